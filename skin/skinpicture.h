@@ -1,0 +1,50 @@
+// The skin's picture: 24-bit colour per pixel, addressed as (x, y) from the top left.
+#pragma once
+
+#include "colorref.h"
+
+#include <cstdint>
+#include <vector>
+
+// Pixels are kept as COLORREF words whose top byte is always zero, one row after
+// another from the top, so that the file's pixel block maps onto them directly.
+class twSkinPicture
+{
+public:
+    std::int32_t Width() const { return width_; }
+    std::int32_t Height() const { return height_; }
+
+    // Resizing keeps the pixels that still lie inside at their places and makes every
+    // new pixel white. Negative sizes count as 0. Throws std::bad_alloc when the
+    // picture cannot be made.
+    void SetWidth(std::int32_t width) { SetSize(width, height_); }
+    void SetHeight(std::int32_t height) { SetSize(width_, height); }
+    void SetSize(std::int32_t width, std::int32_t height);
+
+    // InvalidColor outside the picture.
+    COLORREF Pixel(std::int32_t x, std::int32_t y) const;
+    // Keeps the low 24 bits; a point outside the picture is ignored.
+    void SetPixel(std::int32_t x, std::int32_t y, COLORREF color);
+
+    // Row y, Width() words; y must lie inside. Writers keep the top byte zero.
+    const COLORREF* Row(std::int32_t y) const
+    {
+        return pixels_.data() + static_cast<std::size_t>(y) * width_;
+    }
+    COLORREF* Row(std::int32_t y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+
+    friend bool operator==(const twSkinPicture& a, const twSkinPicture& b)
+    {
+        return a.width_ == b.width_ && a.height_ == b.height_ && a.pixels_ == b.pixels_;
+    }
+
+private:
+    bool Contains(std::int32_t x, std::int32_t y) const
+    {
+        return x >= 0 && y >= 0 && x < width_ && y < height_;
+    }
+
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::vector<COLORREF> pixels_;
+};

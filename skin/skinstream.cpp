@@ -1,0 +1,59 @@
+#include "skinstream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+twFileStream::twFileStream(const std::string& path, Mode mode)
+{
+    file_ = std::fopen(path.c_str(), mode == Mode::Read ? "rb" : "wb");
+    if (!file_) {
+        const char* what = mode == Mode::Read ? "Cannot open file " : "Cannot create file ";
+        throw std::runtime_error(what + path + ": " + std::strerror(errno));
+    }
+}
+
+twFileStream::~twFileStream()
+{
+    std::fclose(file_);
+}
+
+std::size_t twFileStream::Read(void* buffer, std::size_t count)
+{
+    return std::fread(buffer, 1, count, file_);
+}
+
+std::size_t twFileStream::Write(const void* buffer, std::size_t count)
+{
+    const std::size_t written = std::fwrite(buffer, 1, count, file_);
+    // Bytes still in the C library's buffer are not in the file yet.
+    if (std::fflush(file_) != 0)
+        return 0;
+    return written;
+}
+
+twMemoryStream::twMemoryStream(const void* bytes, std::size_t count)
+    : bytes_(static_cast<const std::uint8_t*>(bytes), static_cast<const std::uint8_t*>(bytes) + count)
+{
+}
+
+std::size_t twMemoryStream::Read(void* buffer, std::size_t count)
+{
+    const std::size_t moved = std::min(count, bytes_.size() - std::min(position_, bytes_.size()));
+    if (moved > 0)
+        std::memcpy(buffer, bytes_.data() + position_, moved);
+    position_ += moved;
+    return moved;
+}
+
+std::size_t twMemoryStream::Write(const void* buffer, std::size_t count)
+{
+    if (count == 0)
+        return 0;
+    if (bytes_.size() - std::min(position_, bytes_.size()) < count)
+        bytes_.resize(position_ + count);
+    std::memcpy(bytes_.data() + position_, buffer, count);
+    position_ += count;
+    return count;
+}

@@ -1,0 +1,58 @@
+// The byte streams a skin is read from and written to.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Read and Write move up to `count` bytes and return how many they moved; a stream
+// may also throw, which the skin record turns into a result code.
+class twStream
+{
+public:
+    virtual ~twStream() = default;
+    virtual std::size_t Read(void* buffer, std::size_t count) = 0;
+    virtual std::size_t Write(const void* buffer, std::size_t count) = 0;
+};
+
+// A file opened for reading, or created anew (an existing file is truncated).
+// The constructor throws std::runtime_error when the file cannot be opened or created.
+class twFileStream : public twStream
+{
+public:
+    enum class Mode { Read, Create };
+
+    twFileStream(const std::string& path, Mode mode);
+    ~twFileStream() override;
+    twFileStream(const twFileStream&) = delete;
+    twFileStream& operator=(const twFileStream&) = delete;
+
+    std::size_t Read(void* buffer, std::size_t count) override;
+    std::size_t Write(const void* buffer, std::size_t count) override;
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+// Bytes in memory with a position: reads and writes start at the position and move
+// it on; a write past the end grows the bytes.
+class twMemoryStream : public twStream
+{
+public:
+    twMemoryStream() = default;
+    explicit twMemoryStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    twMemoryStream(const void* bytes, std::size_t count);
+
+    std::size_t Read(void* buffer, std::size_t count) override;
+    std::size_t Write(const void* buffer, std::size_t count) override;
+
+    void Rewind() { position_ = 0; }
+    std::size_t Position() const { return position_; }
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t position_ = 0;
+};

@@ -1,0 +1,187 @@
+#include "twskin.h"
+
+#include "littleendian.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr std::int64_t FixedPartSize = 36;  // the signature and eight header words
+constexpr std::int64_t ChecksumSize = 4;
+
+std::u16string twJDSkin::*const TextFields[] = {
+    &twJDSkin::SkinName,    &twJDSkin::SkinVersion, &twJDSkin::AuthorName,
+    &twJDSkin::AuthorEmail, &twJDSkin::ICQNumber,   &twJDSkin::Comments,
+};
+
+}  // namespace
+
+const char* SkinResultText(std::int32_t result)
+{
+    switch (result) {
+    case SkinOk:
+        return "ok";
+    case SkinException:
+        return "read or write failed";
+    case SkinBadLength:
+        return "missing or out-of-range length";
+    case SkinCorrupt:
+        return "content does not fit its length or checksum mismatch";
+    case SkinShortTransfer:
+        return "file shorter than its length";
+    default:
+        return "unknown result";
+    }
+}
+
+twJDSkin::twJDSkin() : Picture(std::make_unique<twSkinPicture>()), Codec(std::make_unique<twTextCodec>()) {}
+
+twJDSkin::~twJDSkin() = default;
+
+std::int32_t twJDSkin::GetFileSize(std::int32_t& size) const
+{
+    if (Width < 0 || Height < 0)
+        return SkinException;
+    std::int64_t total = FixedPartSize + 4 * static_cast<std::int64_t>(Width) * Height + ChecksumSize;
+    for (auto field : TextFields) {
+        total += Codec->GetTextSize(this->*field);
+        if (total > INT32_MAX)
+            return SkinException;
+    }
+    if (total > INT32_MAX)
+        return SkinException;
+    size = static_cast<std::int32_t>(total);
+    return SkinOk;
+}
+
+std::int32_t twJDSkin::SaveToBuffer(std::uint8_t* content, std::int32_t size) const
+{
+    std::int32_t expected = 0;
+    if (GetFileSize(expected) != SkinOk || expected != size || Picture->Width() != Width ||
+        Picture->Height() != Height)
+        return SkinException;
+
+    std::uint8_t* p = content;
+    std::memcpy(p, Signature, 4);
+    p += 4;
+    for (std::int32_t word : {ProgramId, Param1, Param2, Width, Height, Param3, Param4}) {
+        WriteLE32(p, static_cast<std::uint32_t>(word));
+        p += 4;
+    }
+    WriteLE32(p, TransparentColor);
+    p += 4;
+    for (auto field : TextFields)
+        p += Codec->WriteText(this->*field, p);
+    // Rows follow each other in the picture as in the file.
+    const std::int64_t count = static_cast<std::int64_t>(Width) * Height;
+    const COLORREF* pixels = count > 0 ? Picture->Row(0) : nullptr;
+    for (std::int64_t i = 0; i < count; ++i, p += 4)
+        WriteLE32(p, pixels[i]);
+    return SkinOk;
+}
+
+std::int32_t twJDSkin::ComputeChecksum(const std::uint8_t* content, std::int32_t size)
+{
+    const std::int64_t words = size >= 4 ? (static_cast<std::int64_t>(size) - 4) / 4 : 0;
+    // Four running values let the compiler use wide registers.
+    std::uint32_t lanes[4] = {ChecksumSeed, 0, 0, 0};
+    std::int64_t i = 0;
+    for (; i + 4 <= words; i += 4)
+        for (int lane = 0; lane < 4; ++lane)
+            lanes[lane] ^= ReadLE32(content + 4 * (i + lane));
+    for (; i < words; ++i)
+        lanes[0] ^= ReadLE32(content + 4 * i);
+    return static_cast<std::int32_t>(lanes[0] ^ lanes[1] ^ lanes[2] ^ lanes[3]);
+}
+
+std::int32_t twJDSkin::LoadFromBuffer(const std::uint8_t* content, std::int32_t size)
+{
+    try {
+        const std::int64_t end = size;
+        std::int64_t at = 0;
+
+        if (end < FixedPartSize)
+            return SkinCorrupt;
+        std::memcpy(Signature, content, 4);
+        Signature[4] = '\0';
+        std::int32_t* const words[] = {&ProgramId, &Param1, &Param2, &Width, &Height, &Param3, &Param4};
+        at = 4;
+        for (std::int32_t* word : words) {
+            *word = ReadLE32Signed(content + at);
+            at += 4;
+        }
+        TransparentColor = ReadLE32(content + at);
+        at += 4;
+
+        for (auto field : TextFields) {
+            const std::int64_t taken = Codec->ReadText(content + at, end - at, this->*field);
+            if (taken < 0)
+                return SkinCorrupt;
+            at += taken;
+        }
+
+        if (Width < 0 || Height < 0)
+            return SkinCorrupt;
+        const std::int64_t pixelBytes = 4 * static_cast<std::int64_t>(Width) * Height;
+        if (pixelBytes + ChecksumSize > end - at)
+            return SkinCorrupt;
+
+        Picture->SetSize(Width, Height);
+        const std::int64_t count = static_cast<std::int64_t>(Width) * Height;
+        COLORREF* pixels = count > 0 ? Picture->Row(0) : nullptr;
+        const std::uint8_t* stored = content + at;
+        // A stored value whose top byte is set keeps its low 24 bits.
+        for (std::int64_t i = 0; i < count; ++i)
+            pixels[i] = ReadLE32(stored + 4 * i) & 0x00FFFFFFu;
+        at += pixelBytes;
+        Checksum = ReadLE32Signed(content + at);
+        return SkinOk;
+    } catch (...) {
+        return SkinException;
+    }
+}
+
+std::int32_t twJDSkin::SaveToStream(twStream& stream)
+{
+    std::int32_t size = 0;
+    if (GetFileSize(size) != SkinOk || size > MaxContentSize)
+        return SkinBadLength;
+    try {
+        std::unique_ptr<std::uint8_t[]> file(new std::uint8_t[static_cast<std::size_t>(size) + 4]);
+        WriteLE32(file.get(), static_cast<std::uint32_t>(size));
+        std::uint8_t* content = file.get() + 4;
+        const std::int32_t laidOut = SaveToBuffer(content, size);
+        if (laidOut != SkinOk)
+            return laidOut;
+        Checksum = ComputeChecksum(content, size);
+        WriteLE32(content + size - 4, static_cast<std::uint32_t>(Checksum));
+        const std::size_t total = static_cast<std::size_t>(size) + 4;
+        return stream.Write(file.get(), total) < total ? SkinShortTransfer : SkinOk;
+    } catch (...) {
+        return SkinException;
+    }
+}
+
+std::int32_t twJDSkin::LoadFromStream(twStream& stream)
+{
+    try {
+        std::uint8_t prefix[4];
+        if (stream.Read(prefix, 4) < 4)
+            return SkinBadLength;
+        const std::int32_t size = ReadLE32Signed(prefix);
+        if (size < 0 || size > MaxContentSize)
+            return SkinBadLength;
+
+        std::unique_ptr<std::uint8_t[]> content(new std::uint8_t[static_cast<std::size_t>(size)]);
+        if (stream.Read(content.get(), static_cast<std::size_t>(size)) < static_cast<std::size_t>(size))
+            return SkinShortTransfer;
+
+        const std::int32_t takenApart = LoadFromBuffer(content.get(), size);
+        if (takenApart != SkinOk)
+            return takenApart;
+        return ComputeChecksum(content.get(), size) == Checksum ? SkinOk : SkinCorrupt;
+    } catch (...) {
+        return SkinException;
+    }
+}

@@ -1,0 +1,79 @@
+// The in-memory skin and its file format.
+//
+// A skin file is a little-endian 32-bit length N followed by N bytes of content:
+// "twPK", eight 32-bit header words, six text fields, Width × Height COLORREF pixels
+// row by row from the top, and a 32-bit checksum (ChecksumSeed exclusive-or every
+// whole 32-bit word of the content before the checksum's own place).
+#pragma once
+
+#include "colorref.h"
+#include "skinpicture.h"
+#include "skinstream.h"
+#include "twstructs.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Result codes of the file operations.
+enum twSkinResult : std::int32_t {
+    SkinOk = 0,
+    SkinException = -1,      // no memory, the stream raised, a text or the picture cannot be made
+    SkinBadLength = -2,      // size not computable or too large; length prefix missing, negative or too large
+    SkinCorrupt = -3,        // the content does not fit its length, or the checksum does not match
+    SkinShortTransfer = -4,  // fewer bytes read or written than the file needs
+};
+
+// A short lowercase text for a result code, for messages and the command-line tool.
+const char* SkinResultText(std::int32_t result);
+
+inline constexpr std::uint32_t ChecksumSeed = 0x1A2B3D4Eu;
+inline constexpr std::int32_t MaxContentSize = 16777216;  // the largest N a reader accepts
+
+class twJDSkin
+{
+public:
+    twJDSkin();
+    ~twJDSkin();
+    twJDSkin(const twJDSkin&) = delete;
+    twJDSkin& operator=(const twJDSkin&) = delete;
+
+    // Fields in file order. Nothing here tests ranges: each holds what was last
+    // assigned or read.
+    char Signature[5] = {0, 0, 0, 0, 0};  // four characters and a terminating zero
+    std::int32_t ProgramId = 0;           // 1 Jotter Desk, 2 Rally Desk, 3 Moss Desk
+    std::int32_t Param1 = 0;
+    std::int32_t Param2 = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::int32_t Param3 = 0;  // carried from the last file read, never assigned otherwise
+    std::int32_t Param4 = 0;
+    COLORREF TransparentColor = 0;
+    std::u16string SkinName;
+    std::u16string SkinVersion;
+    std::u16string AuthorName;
+    std::u16string AuthorEmail;
+    std::u16string ICQNumber;
+    std::u16string Comments;
+    std::unique_ptr<twSkinPicture> Picture;  // must be Width × Height whenever the record is written
+    std::int32_t Checksum = 0;  // the last checksum written, or the one stored in the last file read
+    std::unique_ptr<twTextCodec> Codec;
+
+    // The content length N; SkinException when Width or Height is negative or N does
+    // not fit in a signed 32-bit value.
+    std::int32_t GetFileSize(std::int32_t& size) const;
+    // Lays out every field but the checksum into `content` of `size` (= N) bytes;
+    // SkinException when the picture is not Width × Height or the layout does not fit.
+    std::int32_t SaveToBuffer(std::uint8_t* content, std::int32_t size) const;
+    // ChecksumSeed exclusive-or the first (size - 4) / 4 little-endian words of `content`.
+    static std::int32_t ComputeChecksum(const std::uint8_t* content, std::int32_t size);
+    // Takes `content` apart into the fields, assigning each as soon as it is taken;
+    // SkinCorrupt as soon as a piece does not fit, SkinException on an exception.
+    std::int32_t LoadFromBuffer(const std::uint8_t* content, std::int32_t size);
+
+    // The whole file in one Write. Changes no field but Checksum. Refuses (SkinBadLength)
+    // content larger than MaxContentSize, which no reader would take back.
+    std::int32_t SaveToStream(twStream& stream);
+    // The 4-byte length in one Read, the content in a second. Never throws.
+    std::int32_t LoadFromStream(twStream& stream);
+};

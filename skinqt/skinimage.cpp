@@ -1,0 +1,28 @@
+#include "skinimage.h"
+
+#include <algorithm>
+
+QImage SkinPictureToImage(const twSkinPicture& picture)
+{
+    QImage image(picture.Width(), picture.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < picture.Height(); ++y) {
+        const COLORREF* source = picture.Row(y);
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < picture.Width(); ++x)
+            line[x] = RgbFromColorRef(source[x]);
+    }
+    return image;
+}
+
+void CopyImageToSkinPicture(const QImage& image, twSkinPicture& picture)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const int coveredWidth = std::min(picture.Width(), rgb.width());
+    const int coveredHeight = std::min(picture.Height(), rgb.height());
+    for (int y = 0; y < picture.Height(); ++y) {
+        COLORREF* target = picture.Row(y);
+        const auto* line = y < coveredHeight ? reinterpret_cast<const QRgb*>(rgb.constScanLine(y)) : nullptr;
+        for (int x = 0; x < picture.Width(); ++x)
+            target[x] = (line && x < coveredWidth) ? ColorRefFromRgb(line[x]) : WhiteColor;
+    }
+}
