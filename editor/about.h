@@ -12,6 +12,8 @@ class TAboutBox;
 extern const char* const JotterDeskPageAddress;
 extern const char* const RallyDeskPageAddress;
 
+// Made once at start-up and shown modally (exec()) as often as the user asks; it only
+// hides between showings, so it comes back where the user left it.
 class TAboutBox : public QDialog
 {
     Q_OBJECT
@@ -19,6 +21,9 @@ class TAboutBox : public QDialog
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
     ~TAboutBox() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TAboutBox> ui;
