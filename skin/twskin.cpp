@@ -10,6 +10,14 @@ namespace {
 constexpr std::int64_t FixedPartSize = 36;  // the signature and eight header words
 constexpr std::int64_t ChecksumSize = 4;
 
+// Bytes of the pixel block, or -1 when it is larger than `limit`. Width × Height always
+// fits in 64 bits, four times it does not.
+std::int64_t PixelBlockSize(std::int32_t width, std::int32_t height, std::int64_t limit)
+{
+    const std::int64_t count = static_cast<std::int64_t>(width) * height;
+    return count > limit / 4 ? -1 : 4 * count;
+}
+
 std::u16string twJDSkin::*const TextFields[] = {
     &twJDSkin::SkinName,    &twJDSkin::SkinVersion, &twJDSkin::AuthorName,
     &twJDSkin::AuthorEmail, &twJDSkin::ICQNumber,   &twJDSkin::Comments,
@@ -43,7 +51,10 @@ std::int32_t twJDSkin::GetFileSize(std::int32_t& size) const
 {
     if (Width < 0 || Height < 0)
         return SkinException;
-    std::int64_t total = FixedPartSize + 4 * static_cast<std::int64_t>(Width) * Height + ChecksumSize;
+    const std::int64_t pixelBytes = PixelBlockSize(Width, Height, INT32_MAX);
+    if (pixelBytes < 0)
+        return SkinException;
+    std::int64_t total = FixedPartSize + pixelBytes + ChecksumSize;
     for (auto field : TextFields) {
         total += Codec->GetTextSize(this->*field);
         if (total > INT32_MAX)
@@ -123,8 +134,8 @@ std::int32_t twJDSkin::LoadFromBuffer(const std::uint8_t* content, std::int32_t 
 
         if (Width < 0 || Height < 0)
             return SkinCorrupt;
-        const std::int64_t pixelBytes = 4 * static_cast<std::int64_t>(Width) * Height;
-        if (pixelBytes + ChecksumSize > end - at)
+        const std::int64_t pixelBytes = PixelBlockSize(Width, Height, end - at - ChecksumSize);
+        if (pixelBytes < 0 || pixelBytes + ChecksumSize > end - at)
             return SkinCorrupt;
 
         Picture->SetSize(Width, Height);
