@@ -1,0 +1,508 @@
+// Writing and reading skin files: the exact bytes, every result code and what the
+// record holds after it.
+#include "skinfilemodel.h"
+#include "teststreams.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A skin as the editor saves it: "[no name]", five empty texts, 308 × 90.
+SkinFileModel EditorSkin()
+{
+    SkinFileModel m;
+    m.WithPicture(308, 90).texts[0].units = u"[no name]";
+    return m;
+}
+
+// Odd in every way the layout cares about: 31 code units in all, so the last two
+// bytes of the pixel block are outside the checksum.
+SkinFileModel SampleSkin()
+{
+    SkinFileModel m;
+    m.programId = 2;
+    m.param3 = 7;
+    m.param4 = -8;
+    m.transparentColor = 0x00123456;
+    m.WithPicture(3, 2).WithTexts({u"Name", u"1.0", u"Author", u"a@b.example", u"", u"Comment"});
+    return m;
+}
+
+void SetRecordFrom(twJDSkin& skin, const SkinFileModel& m)
+{
+    std::copy(m.signature.begin(), m.signature.end(), skin.Signature);
+    skin.ProgramId = m.programId;
+    skin.Param1 = m.param1;
+    skin.Param2 = m.param2;
+    skin.Width = m.width;
+    skin.Height = m.height;
+    skin.Param3 = m.param3;
+    skin.Param4 = m.param4;
+    skin.TransparentColor = m.transparentColor;
+    std::u16string* texts[] = {&skin.SkinName,    &skin.SkinVersion, &skin.AuthorName,
+                               &skin.AuthorEmail, &skin.ICQNumber,   &skin.Comments};
+    for (int i = 0; i < 6; ++i)
+        *texts[i] = m.texts[i].units;
+    skin.Picture->SetSize(m.width, m.height);
+    for (std::int32_t y = 0; y < m.height; ++y)
+        for (std::int32_t x = 0; x < m.width; ++x)
+            skin.Picture->SetPixel(x, y, m.pixels[static_cast<std::size_t>(y) * m.width + x]);
+}
+
+// A record holding something different from every file the tests read.
+SkinSnapshot Previous()
+{
+    twJDSkin skin;
+    SkinFileModel m;
+    m.signature = {'O', 'L', 'D', '!'};
+    m.programId = 9;
+    m.param1 = m.param2 = 99;
+    m.param3 = m.param4 = 999;
+    m.transparentColor = 0x00ABCDEF;
+    m.WithPicture(1, 1).WithTexts({u"old", u"old", u"old", u"old", u"old", u"old"});
+    SetRecordFrom(skin, m);
+    skin.Checksum = 0x5555;
+    return SkinSnapshot::Of(skin);
+}
+
+std::uint32_t StoredChecksum(const SkinFileModel& m)
+{
+    const std::vector<std::uint8_t> content = m.Content();
+    const std::size_t at = content.size() - m.trailing.size() - 4;
+    return content[at] | content[at + 1] << 8 | content[at + 2] << 16 |
+           static_cast<std::uint32_t>(content[at + 3]) << 24;
+}
+
+std::vector<std::uint8_t> AsBytes(std::uint32_t word)
+{
+    return {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+            static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
+}
+
+}  // namespace
+
+TEST(SkinFile, ConstructedRecordWritesTheSmallestFile)
+{
+    twJDSkin skin;
+    std::int32_t result = 1;
+    const std::vector<std::uint8_t> bytes = SaveToBytes(skin, &result);
+    ASSERT_EQ(result, SkinOk);
+    std::vector<std::uint8_t> expected = {0x40, 0, 0, 0};
+    expected.resize(64, 0);
+    expected.insert(expected.end(), {0x4E, 0x3D, 0x2B, 0x1A});
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(static_cast<std::uint32_t>(skin.Checksum), ChecksumSeed);
+
+    twJDSkin read;
+    EXPECT_EQ(LoadFromBytes(read, bytes), SkinOk);
+    EXPECT_EQ(read.Picture->Width(), 0);
+    EXPECT_EQ(read.Picture->Height(), 0);
+    EXPECT_EQ(SkinSnapshot::Of(read), SkinSnapshot::Of(skin));
+}
+
+TEST(SkinFile, EditorSkinLeavesItsLastTwoPixelBytesOutsideTheChecksum)
+{
+    twJDSkin skin;
+    SetRecordFrom(skin, EditorSkin());
+    std::vector<std::uint8_t> bytes = SaveToBytes(skin);
+    ASSERT_EQ(bytes.size(), 110966u);
+    EXPECT_EQ(bytes, EditorSkin().Bytes());
+
+    const std::size_t checksumAt = bytes.size() - 4;
+    std::vector<std::uint8_t> changed = bytes;
+    changed[checksumAt - 2] ^= 0x5A;  // blue of the bottom-right pixel
+    twJDSkin read;
+    EXPECT_EQ(LoadFromBytes(read, changed), SkinOk);
+    EXPECT_EQ(read.Picture->Pixel(307, 89), skin.Picture->Pixel(307, 89) ^ 0x5A0000u);
+    changed[checksumAt - 1] = 0x80;  // its top byte
+    EXPECT_EQ(LoadFromBytes(read, changed), SkinOk);
+
+    changed = bytes;
+    changed[checksumAt - 3] ^= 0x01;  // green of the same pixel, covered
+    EXPECT_EQ(LoadFromBytes(read, changed), SkinCorrupt);
+}
+
+// The writer against the encoder of these tests, and the reader back.
+struct WriteCase
+{
+    friend void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
+    const char* name;
+    std::function<SkinFileModel()> model;
+};
+
+class SkinWrite : public testing::TestWithParam<WriteCase>
+{
+};
+
+TEST_P(SkinWrite, WritesTheFormatAndReadsItBack)
+{
+    const SkinFileModel m = GetParam().model();
+    twJDSkin skin;
+    SetRecordFrom(skin, m);
+    const SkinSnapshot written = SkinSnapshot::Of(skin);
+    std::int32_t result = 1;
+    const std::vector<std::uint8_t> bytes = SaveToBytes(skin, &result);
+    ASSERT_EQ(result, SkinOk);
+    EXPECT_EQ(bytes, m.Bytes());
+    EXPECT_EQ(static_cast<std::uint32_t>(skin.Checksum), StoredChecksum(m));
+
+    twJDSkin read;
+    ASSERT_EQ(LoadFromBytes(read, bytes), SkinOk);
+    SkinSnapshot expected = written;
+    expected.checksum = skin.Checksum;
+    EXPECT_EQ(SkinSnapshot::Of(read), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SkinWrite,
+    testing::Values(WriteCase{"odd_text_units_shift_later_fields", SampleSkin},
+                    WriteCase{"zero_units_and_unpaired_surrogates",
+                              [] {
+                                  SkinFileModel m;
+                                  m.WithPicture(2, 2).WithTexts({std::u16string(u"a\0b", 3), u"\xD800",
+                                                                 u"\xDC00x", std::u16string(2, u'\0'),
+                                                                 u"\xFFFF", u"\xDBFF\xDFFF"});
+                                  return m;
+                              }},
+                    WriteCase{"zero_width", [] { return SkinFileModel().WithPicture(0, 5); }},
+                    WriteCase{"zero_height", [] { return SkinFileModel().WithPicture(5, 0); }},
+                    WriteCase{"any_signature_and_header_words",
+                              [] {
+                                  SkinFileModel m;
+                                  m.signature = {'\0', '\xFF', 'a', 'Z'};
+                                  m.programId = -5;
+                                  m.param1 = INT32_MIN;
+                                  m.param2 = INT32_MAX;
+                                  m.param3 = -1;
+                                  m.transparentColor = 0x00FFFFFF;
+                                  return m.WithPicture(1, 3);
+                              }}),
+    [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+// Every result of a read, and which fields it leaves changed.
+struct ReadCase
+{
+    friend void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+    const char* name;
+    std::function<void(SkinFileModel&)> change;
+    std::int32_t result;
+    Piece taken;  // the last piece that holds the file's values afterwards
+};
+
+class SkinRead : public testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(SkinRead, GivesItsResultAndKeepsWhatItTook)
+{
+    SkinFileModel m = SampleSkin();
+    GetParam().change(m);
+    twJDSkin skin;
+    const SkinSnapshot before = Previous();
+    before.AssignTo(skin);
+
+    EXPECT_EQ(LoadFromBytes(skin, m.Bytes()), GetParam().result);
+    EXPECT_EQ(SkinSnapshot::Of(skin), ExpectedAfterRead(before, m, GetParam().taken));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, SkinRead,
+    testing::Values(
+        ReadCase{"valid", [](SkinFileModel&) {}, SkinOk, Piece::Everything},
+        ReadCase{"checksum_mismatch", [](SkinFileModel& m) { m.checksum = StoredChecksum(m) ^ 0x100; },
+                 SkinCorrupt, Piece::Everything},
+        ReadCase{"length_negative", [](SkinFileModel& m) { m.length = -1; }, SkinBadLength, Piece::None},
+        ReadCase{"length_past_the_bytes_that_follow",
+                 [](SkinFileModel& m) { m.contentBytes = m.Content().size() - 1; }, SkinShortTransfer,
+                 Piece::None},
+        ReadCase{"content_shorter_than_fixed_part",
+                 [](SkinFileModel& m) {
+                     m.length = 35;
+                     m.contentBytes = 35;
+                 },
+                 SkinCorrupt, Piece::None},
+        ReadCase{"first_count_0x7FFFFFFF", [](SkinFileModel& m) { m.texts[0].count = INT32_MAX; },
+                 SkinCorrupt, Piece::FixedPart},
+        ReadCase{"third_count_past_end", [](SkinFileModel& m) { m.texts[2].count = 1000; }, SkinCorrupt,
+                 Piece::Text2},
+        ReadCase{"last_count_cut_by_length",
+                 [](SkinFileModel& m) {
+                     // The content ends two bytes into the last text's count.
+                     const std::size_t cut = 36 + 4 * 5 + 2 * (4 + 3 + 6 + 11 + 0) + 2;
+                     m.length = static_cast<std::int32_t>(cut);
+                     m.contentBytes = cut;
+                 },
+                 SkinCorrupt, Piece::Text5},
+        ReadCase{"negative_width", [](SkinFileModel& m) { m.width = -3; }, SkinCorrupt, Piece::Text6},
+        ReadCase{"negative_height", [](SkinFileModel& m) { m.height = -2; }, SkinCorrupt, Piece::Text6},
+        ReadCase{"pixel_block_past_end", [](SkinFileModel& m) { m.width = 5; }, SkinCorrupt, Piece::Text6},
+        ReadCase{"checksum_missing",
+                 [](SkinFileModel& m) {
+                     m.length = static_cast<std::int32_t>(m.Content().size() - 4);
+                     m.contentBytes = m.Content().size() - 4;
+                 },
+                 SkinCorrupt, Piece::Text6},
+        ReadCase{"width_65536_height_65536",
+                 [](SkinFileModel& m) {
+                     m.width = 65536;
+                     m.height = 65536;
+                 },
+                 SkinCorrupt, Piece::Text6},
+        ReadCase{"width_0x40000001_height_1",
+                 [](SkinFileModel& m) {
+                     m.width = 0x40000001;
+                     m.height = 1;
+                 },
+                 SkinCorrupt, Piece::Text6},
+        ReadCase{"width_and_height_0x7FFFFFFF",
+                 [](SkinFileModel& m) {
+                     m.width = INT32_MAX;
+                     m.height = INT32_MAX;
+                 },
+                 SkinCorrupt, Piece::Text6},
+        ReadCase{"negative_counts_read_as_empty",
+                 [](SkinFileModel& m) {
+                     m.texts[1] = {u"", -1};
+                     m.texts[5] = {u"", INT32_MIN};
+                 },
+                 SkinOk, Piece::Everything},
+        ReadCase{"signature_not_twPK",
+                 [](SkinFileModel& m) {
+                     m.signature = {'X', '\0', '\x7F', '\xFF'};
+                 },
+                 SkinOk, Piece::Everything},
+        ReadCase{"pixel_top_byte_set_keeps_low_24_bits", [](SkinFileModel& m) { m.pixels[4] |= 0xAB000000u; },
+                 SkinOk, Piece::Everything},
+        ReadCase{"zero_width_without_pixels",
+                 [](SkinFileModel& m) {
+                     m.width = 0;
+                     m.pixels.clear();
+                 },
+                 SkinOk, Piece::Everything},
+        ReadCase{"two_trailing_bytes_outside_checksum",
+                 [](SkinFileModel& m) {
+                     m.texts[4].units = u"x";  // an even number of units in all
+                     m.trailing = {1, 2};
+                 },
+                 SkinOk, Piece::Everything},
+        // Trailing bytes count in the words the checksum covers, which then take in
+        // the stored checksum itself; the trailing word after it can balance that.
+        ReadCase{"trailing_word_balances_checksum",
+                 [](SkinFileModel& m) {
+                     m.texts[4].units = u"x";
+                     m.trailing = {};
+                     const std::uint32_t others = FormatChecksum(m.Content());
+                     m.trailing = AsBytes(others);
+                     m.trailing.insert(m.trailing.end(), {9, 9, 9, 9});
+                     m.checksum = 0xDEADBEEF;
+                 },
+                 SkinOk, Piece::Everything},
+        ReadCase{"trailing_word_unbalances_checksum",
+                 [](SkinFileModel& m) {
+                     m.texts[4].units = u"x";
+                     m.trailing = {};
+                     const std::uint32_t others = FormatChecksum(m.Content());
+                     m.trailing = AsBytes(others ^ 1);
+                     m.trailing.insert(m.trailing.end(), {9, 9, 9, 9});
+                     m.checksum = 0xDEADBEEF;
+                 },
+                 SkinCorrupt, Piece::Everything}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+TEST(SkinReadStream, StreamThatThrowsGivesExceptionAndLeavesTheRecord)
+{
+    for (int throwAt : {1, 2}) {
+        SCOPED_TRACE(throwAt == 1 ? "reading the length" : "reading the content");
+        twJDSkin skin;
+        Previous().AssignTo(skin);
+        ThrowingStream stream(SampleSkin().Bytes(), throwAt);
+        EXPECT_EQ(skin.LoadFromStream(stream), SkinException);
+        EXPECT_EQ(SkinSnapshot::Of(skin), Previous());
+    }
+}
+
+TEST(SkinReadLimits, LengthPrefixOutOfRangeIsRefused)
+{
+    for (std::int32_t length : {MaxContentSize + 1, -1, INT32_MIN, INT32_MAX}) {
+        SCOPED_TRACE(length);
+        SkinFileModel m = SampleSkin();
+        m.length = length;
+        twJDSkin skin;
+        EXPECT_EQ(LoadFromBytes(skin, m.Bytes()), SkinBadLength);
+    }
+}
+
+TEST(SkinReadLimits, FilesShorterThanTheLengthAreRefused)
+{
+    const std::vector<std::uint8_t> bytes = SampleSkin().Bytes();
+    for (std::size_t size = 0; size < 4; ++size) {
+        SCOPED_TRACE(size);
+        twJDSkin skin;
+        EXPECT_EQ(LoadFromBytes(skin, {bytes.begin(), bytes.begin() + size}), SkinBadLength);
+    }
+}
+
+TEST(SkinReadLimits, ContentOfFewerThan64BytesNeverFits)
+{
+    for (std::int32_t size = 0; size < 64; ++size) {
+        SCOPED_TRACE(size);
+        std::vector<std::uint8_t> bytes = AsBytes(static_cast<std::uint32_t>(size));
+        bytes.resize(4 + static_cast<std::size_t>(size), 0);
+        twJDSkin skin;
+        EXPECT_EQ(LoadFromBytes(skin, bytes), SkinCorrupt);
+    }
+}
+
+// 40 + 6 × 4 + 2 × 4064 units + 4 × 2048 × 2047 = 16,777,216.
+SkinFileModel SkinAtTheLimit()
+{
+    SkinFileModel m;
+    m.WithPicture(2048, 2047).texts[5].units.assign(4064, u'x');
+    return m;
+}
+
+TEST(SkinFile, ContentOfExactlyMaxContentSizeIsWrittenAndRead)
+{
+    twJDSkin skin;
+    SetRecordFrom(skin, SkinAtTheLimit());
+    std::int32_t size = 0;
+    ASSERT_EQ(skin.GetFileSize(size), SkinOk);
+    ASSERT_EQ(size, MaxContentSize);
+    std::int32_t result = 1;
+    std::vector<std::uint8_t> bytes = SaveToBytes(skin, &result);
+    ASSERT_EQ(result, SkinOk);
+    twJDSkin read;
+    EXPECT_EQ(LoadFromBytes(read, bytes), SkinOk);
+    EXPECT_EQ(*read.Picture, *skin.Picture);
+
+    // One byte more is refused before anything is read.
+    bytes[0] = 0x01;
+    bytes.push_back(0);
+    EXPECT_EQ(LoadFromBytes(read, bytes), SkinBadLength);
+}
+
+// What the writer refuses it refuses before writing anything.
+struct RefusedWrite
+{
+    friend void PrintTo(const RefusedWrite& c, std::ostream* out) { *out << c.name; }
+    const char* name;
+    std::function<void(twJDSkin&)> change;
+    std::int32_t result;
+};
+
+class SkinWriteRefused : public testing::TestWithParam<RefusedWrite>
+{
+};
+
+TEST_P(SkinWriteRefused, WritesNothingAndKeepsTheRecord)
+{
+    twJDSkin skin;
+    SetRecordFrom(skin, SampleSkin());
+    GetParam().change(skin);
+    const SkinSnapshot before = SkinSnapshot::Of(skin);
+    std::int32_t result = 1;
+    EXPECT_TRUE(SaveToBytes(skin, &result).empty());
+    EXPECT_EQ(result, GetParam().result);
+    EXPECT_EQ(SkinSnapshot::Of(skin), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, SkinWriteRefused,
+    testing::Values(RefusedWrite{"negative_width", [](twJDSkin& s) { s.Width = -1; }, SkinBadLength},
+                    RefusedWrite{"negative_height", [](twJDSkin& s) { s.Height = INT32_MIN; }, SkinBadLength},
+                    RefusedWrite{"content_one_byte_over_the_limit",
+                                 [](twJDSkin& s) {
+                                     SetRecordFrom(s, SkinAtTheLimit());
+                                     s.Comments.push_back(u'y');
+                                 },
+                                 SkinBadLength},
+                    RefusedWrite{"size_past_int32",
+                                 [](twJDSkin& s) {
+                                     s.Width = 65536;
+                                     s.Height = 65536;
+                                 },
+                                 SkinBadLength},
+                    RefusedWrite{"width_and_height_0x7FFFFFFF",
+                                 [](twJDSkin& s) {
+                                     s.Width = INT32_MAX;
+                                     s.Height = INT32_MAX;
+                                 },
+                                 SkinBadLength},
+                    RefusedWrite{"picture_not_width_by_height", [](twJDSkin& s) { s.Picture->SetSize(3, 3); },
+                                 SkinException}),
+    [](const testing::TestParamInfo<RefusedWrite>& info) { return std::string(info.param.name); });
+
+TEST(SkinWriteStream, StreamTakingPartOfTheFileGivesShortTransfer)
+{
+    twJDSkin skin;
+    SetRecordFrom(skin, SampleSkin());
+    const std::vector<std::uint8_t> whole = SampleSkin().Bytes();
+    PartialWriteStream stream(10);
+    EXPECT_EQ(skin.SaveToStream(stream), SkinShortTransfer);
+    EXPECT_EQ(stream.written, std::vector<std::uint8_t>(whole.begin(), whole.begin() + 10));
+    EXPECT_EQ(static_cast<std::uint32_t>(skin.Checksum), StoredChecksum(SampleSkin()));
+}
+
+TEST(SkinWriteStream, StreamThatThrowsGivesExceptionWithTheChecksumSet)
+{
+    twJDSkin skin;
+    SetRecordFrom(skin, SampleSkin());
+    ThrowingStream stream({}, 1);
+    EXPECT_EQ(skin.SaveToStream(stream), SkinException);
+    EXPECT_EQ(static_cast<std::uint32_t>(skin.Checksum), StoredChecksum(SampleSkin()));
+}
+
+// Every single-byte change and every cut of a small file gives the one code it must.
+class SmallFile : public testing::Test
+{
+protected:
+    const SkinFileModel model = SampleSkin();
+    const std::vector<std::uint8_t> bytes = model.Bytes();
+    // 31 code units: the two bytes before the checksum lie outside it.
+    const std::size_t checksumAt = bytes.size() - 4;
+
+    std::int32_t ExpectedForChange(const std::vector<std::uint8_t>& changed, std::size_t at) const
+    {
+        if (at >= 4)
+            return at == checksumAt - 2 || at == checksumAt - 1 ? SkinOk : SkinCorrupt;
+        const auto length = static_cast<std::int32_t>(changed[0] | changed[1] << 8 | changed[2] << 16 |
+                                                      static_cast<std::uint32_t>(changed[3]) << 24);
+        if (length < 0 || length > MaxContentSize)
+            return SkinBadLength;
+        if (static_cast<std::size_t>(length) > bytes.size() - 4)
+            return SkinShortTransfer;
+        return SkinCorrupt;
+    }
+};
+
+TEST_F(SmallFile, EverySingleByteChangeGivesItsCode)
+{
+    ASSERT_EQ(bytes.size() % 4, 2u);
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        for (int value = 0; value < 256; ++value) {
+            if (value == bytes[at])
+                continue;
+            std::vector<std::uint8_t> changed = bytes;
+            changed[at] = static_cast<std::uint8_t>(value);
+            twJDSkin skin;
+            const std::int32_t result = LoadFromBytes(skin, changed);
+            ASSERT_EQ(result, ExpectedForChange(changed, at)) << "byte " << at << " set to " << value;
+            if (result == SkinOk && at != checksumAt - 1) {
+                ASSERT_EQ(SaveToBytes(skin), changed) << "byte " << at << " set to " << value;
+            }
+        }
+    }
+}
+
+TEST_F(SmallFile, EveryCutGivesItsCodeAndLeavesTheRecord)
+{
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        twJDSkin skin;
+        Previous().AssignTo(skin);
+        const std::int32_t result = LoadFromBytes(skin, {bytes.begin(), bytes.begin() + size});
+        ASSERT_EQ(result, size < 4 ? SkinBadLength : SkinShortTransfer) << "cut to " << size;
+        ASSERT_EQ(SkinSnapshot::Of(skin), Previous()) << "cut to " << size;
+    }
+}
