@@ -1,0 +1,629 @@
+// peltwright-skin run as a user runs it: every command, its errors, and what it leaves
+// on disk. Fixtures are written with the skin library itself.
+
+#include "skinimage.h"
+#include "twskin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+const QString Tool = QStringLiteral(PELTWRIGHT_SKIN_TOOL);
+
+struct Outcome
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Outcome Run(const QStringList& arguments, const QString& folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(Tool, arguments);
+    Outcome outcome;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return outcome;
+    }
+    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    outcome.out = process.readAllStandardOutput();
+    outcome.err = process.readAllStandardError();
+    return outcome;
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray SaveSkin(twJDSkin& skin)
+{
+    twMemoryStream stream;
+    if (skin.SaveToStream(stream) != SkinOk)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(stream.Bytes().data()),
+                      static_cast<qsizetype>(stream.Bytes().size()));
+}
+
+std::int32_t LoadSkin(const QString& path, twJDSkin& skin)
+{
+    const QByteArray bytes = ReadBytes(path);
+    twMemoryStream stream(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return skin.LoadFromStream(stream);
+}
+
+// Every field set to something no default would give, Param3 and Param4 included.
+void FillSample(twJDSkin& skin)
+{
+    std::copy_n("twPK", 5, skin.Signature);
+    skin.ProgramId = 2;
+    skin.Param1 = 7;
+    skin.Param2 = 8;
+    skin.Width = 308;
+    skin.Height = 90;
+    skin.Param3 = 0x1234;
+    skin.Param4 = -5;
+    skin.TransparentColor = 0x00ABCDEF;
+    skin.SkinName = u"Sample";
+    skin.SkinVersion = u"2.1";
+    skin.AuthorName = u"Åsa";
+    skin.AuthorEmail = u"asa@example.org";
+    skin.ICQNumber = u"123456";
+    skin.Comments = u"first\r\nsecond";
+    skin.Picture->SetSize(308, 90);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 308; ++x)
+            skin.Picture->SetPixel(x, y, static_cast<COLORREF>(x | y << 9 | (x ^ y) << 16) & 0xFFFFFF);
+}
+
+QByteArray SampleBytes()
+{
+    twJDSkin skin;
+    FillSample(skin);
+    return SaveSkin(skin);
+}
+
+void ExpectSameFields(const twJDSkin& actual, const twJDSkin& expected)
+{
+    QCOMPARE(QByteArray(actual.Signature, 4), QByteArray(expected.Signature, 4));
+    QCOMPARE(actual.ProgramId, expected.ProgramId);
+    QCOMPARE(actual.Param1, expected.Param1);
+    QCOMPARE(actual.Param2, expected.Param2);
+    QCOMPARE(actual.Width, expected.Width);
+    QCOMPARE(actual.Height, expected.Height);
+    QCOMPARE(actual.Param3, expected.Param3);
+    QCOMPARE(actual.Param4, expected.Param4);
+    QCOMPARE(actual.TransparentColor, expected.TransparentColor);
+    QCOMPARE(QStringFromSkinText(actual.SkinName), QStringFromSkinText(expected.SkinName));
+    QCOMPARE(QStringFromSkinText(actual.SkinVersion), QStringFromSkinText(expected.SkinVersion));
+    QCOMPARE(QStringFromSkinText(actual.AuthorName), QStringFromSkinText(expected.AuthorName));
+    QCOMPARE(QStringFromSkinText(actual.AuthorEmail), QStringFromSkinText(expected.AuthorEmail));
+    QCOMPARE(QStringFromSkinText(actual.ICQNumber), QStringFromSkinText(expected.ICQNumber));
+    QCOMPARE(QStringFromSkinText(actual.Comments), QStringFromSkinText(expected.Comments));
+    QVERIFY(*actual.Picture == *expected.Picture);
+}
+
+// A picture whose every pixel differs from its neighbours, so that an offset shows.
+QImage Pattern(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x * 7 + y * 3) & 0xFF));
+    return image;
+}
+
+// The picture the editor's save makes from `image`: its top-left 308 × 90, white beyond.
+twSkinPicture ExpectedPicture(const QImage& image)
+{
+    twSkinPicture picture;
+    picture.SetSize(308, 90);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 308; ++x)
+            picture.SetPixel(x, y,
+                             x < image.width() && y < image.height() ? ColorRefFromRgb(image.pixel(x, y))
+                                                                     : WhiteColor);
+    return picture;
+}
+
+// Names of the broken files that `Fixtures` writes, with what the reader says of them.
+struct BrokenFile
+{
+    const char* name;
+    QByteArray bytes;
+};
+
+QList<BrokenFile> BrokenFiles()
+{
+    QByteArray mismatch = SampleBytes();
+    mismatch[44] = static_cast<char>(mismatch[44] ^ 0x01);  // a unit of the name, covered by the checksum
+    QByteArray noFit(4 + 40, '\0');
+    noFit[0] = 40;  // the fixed part and one text count, then nothing
+    QByteArray shortContent = SampleBytes();
+    shortContent.chop(10);
+    return {
+        {"mismatch.tws", mismatch},
+        {"nofit.tws", noFit},
+        {"short.tws", shortContent},
+        {"tiny.tws", QByteArray("\x01\x02", 2)},
+        {"huge.tws", QByteArray("\x01\x00\x00\x01", 4)},  // N = 16,777,217
+    };
+}
+
+// Changes a test makes to the sample record to get the record it expects.
+using Edit = std::function<void(twJDSkin&)>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(std::u16string)
+Q_DECLARE_METATYPE(Edit)
+
+class TestSkinTool : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    // The folder holds good.tws, the broken files, a directory and two pictures.
+    void WriteFixtures()
+    {
+        WriteBytes(Path("good.tws"), SampleBytes());
+        for (const BrokenFile& file : BrokenFiles())
+            WriteBytes(Path(file.name), file.bytes);
+        QVERIFY(QDir(dir_.path()).mkpath("folder.tws"));
+        QVERIFY(Pattern(10, 5).save(Path("small.bmp"), "BMP"));
+        QVERIFY(Pattern(400, 200).save(Path("large.png"), "PNG"));
+        WriteBytes(Path("notimage.bmp"), "BM but nothing else");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        QVERIFY2(QFile::exists(Tool), qPrintable(Tool));
+        WriteFixtures();
+    }
+
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("message");  // in stdout for exit 0, in stderr otherwise
+
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArray("peltwright-skin 1.2.0");
+        QTest::newRow("--help lists the commands") << QStringList{"--help"} << 0 << QByteArray("thumbnail");
+        QTest::newRow("command --help") << QStringList{"set", "--help"} << 0 << QByteArray("--skin-version");
+        QTest::newRow("no command") << QStringList{} << 2 << QByteArray("no command");
+        QTest::newRow("unknown command") << QStringList{"show", "good.tws"} << 2 << QByteArray("show");
+        QTest::newRow("unknown option")
+            << QStringList{"info", "--bogus", "good.tws"} << 2 << QByteArray("bogus");
+        QTest::newRow("--version is not the skin version")
+            << QStringList{"create", "new.tws", "--version", "2"} << 2 << QByteArray("--skin-version");
+        QTest::newRow("info without file") << QStringList{"info"} << 2 << QByteArray("FILE");
+        QTest::newRow("export with three operands")
+            << QStringList{"export", "good.tws", "a.png", "b.png"} << 2 << QByteArray("FILE.tws OUT");
+        QTest::newRow("export to an unknown format")
+            << QStringList{"export", "good.tws", "new.jpg"} << 2 << QByteArray(".png");
+        QTest::newRow("transparent with a non-hex digit")
+            << QStringList{"create", "new.tws", "--transparent", "12345G"} << 2 << QByteArray("12345G");
+        QTest::newRow("transparent with five digits")
+            << QStringList{"create", "new.tws", "--transparent", "12345"} << 2 << QByteArray("BBGGRR");
+        QTest::newRow("transparent with a 0x prefix")
+            << QStringList{"set", "good.tws", "--transparent", "0x123456"} << 2 << QByteArray("BBGGRR");
+        QTest::newRow("program out of range")
+            << QStringList{"create", "new.tws", "--program", "4"} << 2 << QByteArray("--program");
+        QTest::newRow("both kinds of comments")
+            << QStringList{"create", "new.tws", "--comments", "a", "--comments-file", "good.tws"} << 2
+            << QByteArray("--comments-file");
+        QTest::newRow("thumbnail size 0")
+            << QStringList{"thumbnail", "-s", "0", "good.tws", "new.png"} << 2 << QByteArray("--size");
+        QTest::newRow("thumbnail size not a number")
+            << QStringList{"thumbnail", "-s", "big", "good.tws", "new.png"} << 2 << QByteArray("--size");
+    }
+
+    void usage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, message);
+        const QByteArray before = ReadBytes(Path("good.tws"));
+        const Outcome outcome = Run(arguments, dir_.path());
+        QCOMPARE(outcome.exitCode, exitCode);
+        QVERIFY2((exitCode == 0 ? outcome.out : outcome.err).contains(message), outcome.err.constData());
+        // Wrong usage is caught before any file is touched.
+        QVERIFY(!QFile::exists(Path("new.tws")) && !QFile::exists(Path("new.png")) &&
+                !QFile::exists(Path("new.jpg")));
+        QCOMPARE(ReadBytes(Path("good.tws")), before);
+    }
+
+    void infoJson_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("fields");  // the content was taken apart completely
+
+        QTest::newRow("good") << "good.tws" << 0 << true;
+        QTest::newRow("checksum mismatch keeps every field") << "mismatch.tws" << -3 << true;
+        QTest::newRow("content does not fit its length") << "nofit.tws" << -3 << false;
+        QTest::newRow("shorter than its length") << "short.tws" << -4 << false;
+        QTest::newRow("length prefix missing") << "tiny.tws" << -2 << false;
+        QTest::newRow("length above the limit") << "huge.tws" << -2 << false;
+        QTest::newRow("missing file") << "missing.tws" << -1 << false;
+        QTest::newRow("directory") << "folder.tws" << -1 << false;
+    }
+
+    void infoJson()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, result);
+        QFETCH(bool, fields);
+        const Outcome outcome = Run({"info", "--json", file}, dir_.path());
+        QCOMPARE(outcome.exitCode, result == 0 ? 0 : 1);
+        QJsonParseError error;
+        const QJsonObject json = QJsonDocument::fromJson(outcome.out, &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, outcome.out.constData());
+        QCOMPARE(json.value("result").toInt(-99), result);
+        QCOMPARE(json.contains("error"), result != 0);
+        QCOMPARE(json.contains("signature"), fields);
+        QCOMPARE(json.contains("computedChecksum"), fields);
+        if (QFileInfo(Path(file)).isFile())
+            QCOMPARE(json.value("fileSize").toInteger(), QFileInfo(Path(file)).size());
+        if (fields && result != 0)
+            QVERIFY(json.value("storedChecksum").toInteger() != json.value("computedChecksum").toInteger());
+    }
+
+    void infoJsonFields()
+    {
+        const Outcome outcome = Run({"info", "--json", "good.tws"}, dir_.path());
+        QCOMPARE(outcome.exitCode, 0);
+        const QJsonObject json = QJsonDocument::fromJson(outcome.out).object();
+        twJDSkin skin;
+        FillSample(skin);
+        SaveSkin(skin);
+        const QJsonObject expected{
+            {"result", 0},
+            {"signature", "twPK"},
+            {"programId", 2},
+            {"param1", 7},
+            {"param2", 8},
+            {"width", 308},
+            {"height", 90},
+            {"param3", 0x1234},
+            {"param4", -5},
+            {"transparentColor", 0xABCDEF},
+            {"skinName", "Sample"},
+            {"skinVersion", "2.1"},
+            {"authorName", QString::fromUtf8("Åsa")},
+            {"authorEmail", "asa@example.org"},
+            {"icqNumber", "123456"},
+            {"comments", "first\r\nsecond"},
+            {"storedChecksum", static_cast<qint64>(static_cast<std::uint32_t>(skin.Checksum))},
+            {"computedChecksum", static_cast<qint64>(static_cast<std::uint32_t>(skin.Checksum))},
+            {"fileSize", QFileInfo(Path("good.tws")).size()},
+        };
+        QCOMPARE(json, expected);
+    }
+
+    // QJsonDocument would turn these units into replacement characters, so the raw
+    // output is compared.
+    void infoJsonKeepsEveryCodeUnit()
+    {
+        twJDSkin skin;
+        FillSample(skin);
+        std::copy_n("t\0\xFFK", 4, skin.Signature);
+        skin.Comments = std::u16string(u"a\0b", 3) + u'\xD800' + u"x" + u'\xDC00' + u"\U0001F600\"\\\x01";
+        skin.TransparentColor = 0xFFFFFFFF;  // a top byte only a file can bring
+        WriteBytes(Path("units.tws"), SaveSkin(skin));
+        const Outcome outcome = Run({"info", "--json", "units.tws"}, dir_.path());
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY2(outcome.out.contains("\"signature\":\"t\\u0000\xC3\xBFK\""), outcome.out.constData());
+        QVERIFY2(
+            outcome.out.contains("\"comments\":\"a\\u0000b\\ud800x\\udc00\xF0\x9F\x98\x80\\\"\\\\\\u0001\""),
+            outcome.out.constData());
+        QVERIFY(outcome.out.contains("\"transparentColor\":4294967295,"));
+    }
+
+    void infoText()
+    {
+        const Outcome good = Run({"info", "good.tws"}, dir_.path());
+        QCOMPARE(good.exitCode, 0);
+        for (const char* expected : {"2 (Rally Desk)", "4660, -5", "308 x 90", "ABCDEF", "Sample",
+                                     "\xC3\x85sa", "asa@example.org", "first\n", "second\n", "OK"})
+            QVERIFY2(good.out.contains(expected), expected);
+        // A checksum mismatch still shows the fields, and says why it is refused.
+        const Outcome mismatch = Run({"info", "mismatch.tws"}, dir_.path());
+        QCOMPARE(mismatch.exitCode, 1);
+        QVERIFY(mismatch.out.contains("Rally Desk"));
+        QVERIFY(mismatch.err.contains("checksum mismatch"));
+    }
+
+    void verify()
+    {
+        const Outcome outcome = Run({"verify", "good.tws", "mismatch.tws", "nofit.tws", "short.tws",
+                                     "tiny.tws", "missing.tws", "folder.tws"},
+                                    dir_.path());
+        QCOMPARE(outcome.exitCode, 1);
+        const QList<QByteArray> lines = outcome.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines[0], QByteArray("good.tws: OK"));
+        QVERIFY(lines[1].startsWith("mismatch.tws: checksum mismatch (stored 0x"));
+        QCOMPARE(lines[2], QByteArray("nofit.tws: content does not fit its length"));
+        QCOMPARE(lines[3], QByteArray("short.tws: file shorter than its length"));
+        QCOMPARE(lines[4], QByteArray("tiny.tws: missing or out-of-range length"));
+        QVERIFY(lines[5].startsWith("missing.tws: cannot open: "));
+        QCOMPARE(lines[6], QByteArray("folder.tws: cannot open: is a directory"));
+
+        QCOMPARE(Run({"verify", "good.tws", "good.tws"}, dir_.path()).exitCode, 0);
+    }
+
+    void exportPicture_data()
+    {
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("bmp") << "picture.bmp" << QByteArray("BMP");
+        QTest::newRow("png") << "picture.png" << QByteArray("PNG");
+        QTest::newRow("upper-case extension") << "picture2.PNG" << QByteArray("PNG");
+    }
+
+    void exportPicture()
+    {
+        QFETCH(QString, out);
+        QFETCH(QByteArray, format);
+        QCOMPARE(Run({"export", "good.tws", out}, dir_.path()).exitCode, 0);
+        QImage image;
+        QVERIFY(image.load(Path(out), format.constData()));
+        twJDSkin skin;
+        FillSample(skin);
+        QCOMPARE(image.convertToFormat(QImage::Format_RGB32), SkinPictureToImage(*skin.Picture));
+    }
+
+    void createDefaults()
+    {
+        QCOMPARE(Run({"create", "plain.tws"}, dir_.path()).exitCode, 0);
+        twJDSkin skin;
+        QCOMPARE(LoadSkin(Path("plain.tws"), skin), 0);
+        twJDSkin expected;
+        std::copy_n("twPK", 5, expected.Signature);
+        expected.ProgramId = 1;
+        expected.Param1 = expected.Param2 = 1;
+        expected.Width = 308;
+        expected.Height = 90;
+        expected.SkinName = u"[no name]";
+        expected.Picture->SetSize(308, 90);  // white
+        ExpectSameFields(skin, expected);
+        QCOMPARE(QFileInfo(Path("plain.tws")).size(), 110966);
+    }
+
+    void createFields_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("picture");  // empty: none given
+        QTest::addColumn<std::u16string>("name");
+        QTest::addColumn<std::u16string>("comments");
+
+        const QStringList all{"--program", "2",     "--skin-version", "v1", "--author",      "Ann",
+                              "--email",   "a@b.c", "--icq",          "42", "--transparent", "0000ff"};
+        QTest::newRow("smaller BMP padded with white, typed line breaks become CR LF")
+            << all +
+                   QStringList{"--picture", "small.bmp", "--name", "Blue", "--comments", "one\ntwo\r\nthree"}
+            << "small.bmp" << std::u16string(u"Blue") << std::u16string(u"one\r\ntwo\r\nthree");
+        QTest::newRow("larger PNG cut to its top-left, empty name stored as [no name]")
+            << all + QStringList{"--picture", "large.png", "--name", ""} << "large.png"
+            << std::u16string(u"[no name]") << std::u16string();
+        QTest::newRow("comments file taken exactly")
+            << all + QStringList{"--comments-file", "comments.txt"} << QString()
+            << std::u16string(u"[no name]") << std::u16string(u"\xFEFFline\nnext\r\n\x00C5 \U0001F600");
+    }
+
+    void createFields()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, picture);
+        QFETCH(std::u16string, name);
+        QFETCH(std::u16string, comments);
+        WriteBytes(Path("comments.txt"),
+                   QStringFromSkinText(u"\xFEFFline\nnext\r\n\x00C5 \U0001F600").toUtf8());
+        QCOMPARE(Run(QStringList{"create", "made.tws"} + arguments, dir_.path()).exitCode, 0);
+
+        twJDSkin skin;
+        QCOMPARE(LoadSkin(Path("made.tws"), skin), 0);
+        twJDSkin expected;
+        std::copy_n("twPK", 5, expected.Signature);
+        expected.ProgramId = 2;
+        expected.Param1 = expected.Param2 = 1;
+        expected.Width = 308;
+        expected.Height = 90;
+        expected.TransparentColor = 0x000000FF;
+        expected.SkinName = name;
+        expected.SkinVersion = u"v1";
+        expected.AuthorName = u"Ann";
+        expected.AuthorEmail = u"a@b.c";
+        expected.ICQNumber = u"42";
+        expected.Comments = comments;
+        if (picture.isEmpty())
+            expected.Picture->SetSize(308, 90);
+        else
+            *expected.Picture = ExpectedPicture(QImage(Path(picture)));
+        ExpectSameFields(skin, expected);
+    }
+
+    void setKeepsOtherFields_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Edit>("edit");
+
+        QTest::newRow("nothing") << QStringList{} << Edit([](twJDSkin&) {});
+        QTest::newRow("program") << QStringList{"--program", "1"}
+                                 << Edit([](twJDSkin& s) { s.ProgramId = 1; });
+        QTest::newRow("name") << QStringList{"--name", "New"}
+                              << Edit([](twJDSkin& s) { s.SkinName = u"New"; });
+        QTest::newRow("empty name") << QStringList{"--name", ""}
+                                    << Edit([](twJDSkin& s) { s.SkinName = u"[no name]"; });
+        QTest::newRow("version") << QStringList{"--skin-version", "3"}
+                                 << Edit([](twJDSkin& s) { s.SkinVersion = u"3"; });
+        QTest::newRow("author and e-mail")
+            << QStringList{"--author", "Bo", "--email", ""} << Edit([](twJDSkin& s) {
+                   s.AuthorName = u"Bo";
+                   s.AuthorEmail.clear();
+               });
+        QTest::newRow("icq") << QStringList{"--icq", "7"} << Edit([](twJDSkin& s) { s.ICQNumber = u"7"; });
+        QTest::newRow("comments") << QStringList{"--comments", "x\ny"}
+                                  << Edit([](twJDSkin& s) { s.Comments = u"x\r\ny"; });
+        QTest::newRow("transparent") << QStringList{"--transparent", "010203"}
+                                     << Edit([](twJDSkin& s) { s.TransparentColor = 0x010203; });
+        QTest::newRow("picture") << QStringList{"--picture", "small.bmp"} << Edit([this](twJDSkin& s) {
+            *s.Picture = ExpectedPicture(QImage(Path("small.bmp")));
+        });
+    }
+
+    void setKeepsOtherFields()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Edit, edit);
+        WriteBytes(Path("edit.tws"), SampleBytes());
+        QCOMPARE(Run(QStringList{"set", "edit.tws"} + arguments, dir_.path()).exitCode, 0);
+        twJDSkin skin;
+        QCOMPARE(LoadSkin(Path("edit.tws"), skin), 0);
+        twJDSkin expected;
+        FillSample(expected);
+        edit(expected);
+        ExpectSameFields(skin, expected);
+    }
+
+    void setKeepsAnOddPictureSize()
+    {
+        twJDSkin skin;
+        FillSample(skin);
+        skin.Width = 3;
+        skin.Height = 2;
+        skin.Picture->SetSize(3, 2);
+        WriteBytes(Path("odd.tws"), SaveSkin(skin));
+        QCOMPARE(Run({"set", "odd.tws", "--name", "Odd"}, dir_.path()).exitCode, 0);
+        twJDSkin read;
+        QCOMPARE(LoadSkin(Path("odd.tws"), read), 0);
+        skin.SkinName = u"Odd";
+        ExpectSameFields(read, skin);
+    }
+
+    // A failed command leaves the file it would have written byte for byte as it was,
+    // with no temporary file beside it.
+    void failureLeavesFilesAlone_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("message");
+
+        QTest::newRow("create, picture missing")
+            << QStringList{"create", "target.tws", "--picture", "missing.png"} << "target.tws"
+            << QByteArray("missing.png");
+        QTest::newRow("create, picture not an image")
+            << QStringList{"create", "target.tws", "--picture", "notimage.bmp"} << "target.tws"
+            << QByteArray("notimage.bmp");
+        QTest::newRow("create, content beyond the reader's limit")
+            << QStringList{"create", "target.tws", "--comments-file", "big.txt"} << "target.tws"
+            << QByteArray("target.tws");
+        QTest::newRow("create, comments file not UTF-8")
+            << QStringList{"create", "target.tws", "--comments-file", "latin1.txt"} << "target.tws"
+            << QByteArray("UTF-8");
+        QTest::newRow("set, skin refused") << QStringList{"set", "target.tws", "--name", "x"} << "target.tws"
+                                           << QByteArray("checksum mismatch");
+        QTest::newRow("set, picture missing")
+            << QStringList{"set", "good-copy.tws", "--name", "x", "--picture", "missing.png"}
+            << "good-copy.tws" << QByteArray("missing.png");
+        QTest::newRow("export, skin refused") << QStringList{"export", "mismatch.tws", "target.png"}
+                                              << "target.png" << QByteArray("mismatch.tws");
+        QTest::newRow("thumbnail, skin refused")
+            << QStringList{"thumbnail", "nofit.tws", "target.png"} << "target.png" << QByteArray("nofit.tws");
+        QTest::newRow("thumbnail, skin without a picture")
+            << QStringList{"thumbnail", "empty.tws", "target.png"} << "target.png"
+            << QByteArray("no picture");
+    }
+
+    void failureLeavesFilesAlone()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, target);
+        QFETCH(QByteArray, message);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const auto put = [&](const QString& name, const QByteArray& bytes) {
+            WriteBytes(folder.filePath(name), bytes);
+        };
+        put("target.tws", BrokenFiles()[0].bytes);
+        put("target.png", "an existing file");
+        put("good-copy.tws", SampleBytes());
+        put("mismatch.tws", BrokenFiles()[0].bytes);
+        put("nofit.tws", BrokenFiles()[1].bytes);
+        put("notimage.bmp", "BM but nothing else");
+        put("latin1.txt", "caf\xE9");
+        twJDSkin empty;
+        put("empty.tws", SaveSkin(empty));
+        // 8,388,600 units of comments put the content just past what a reader accepts.
+        put("big.txt", QByteArray(8388600, 'c'));
+        const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+        const QByteArray bytes = ReadBytes(folder.filePath(target));
+
+        const Outcome outcome = Run(arguments, folder.path());
+        QCOMPARE(outcome.exitCode, 1);
+        QVERIFY2(outcome.err.contains(message), outcome.err.constData());
+        QCOMPARE(ReadBytes(folder.filePath(target)), bytes);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), before);
+    }
+
+    void thumbnail_data()
+    {
+        QTest::addColumn<QStringList>("size");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("default 128") << QStringList{} << QSize(128, 37);
+        QTest::newRow("-s 64") << QStringList{"-s", "64"} << QSize(64, 18);
+        QTest::newRow("--size 512 enlarges") << QStringList{"--size", "512"} << QSize(512, 149);
+    }
+
+    void thumbnail()
+    {
+        QFETCH(QStringList, size);
+        QFETCH(QSize, expected);
+        // Left half in the transparent colour, right half red.
+        twJDSkin skin;
+        FillSample(skin);
+        skin.TransparentColor = 0x00112233;
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 308; ++x)
+                skin.Picture->SetPixel(x, y, x < 154 ? 0x00112233 : 0x000000FF);
+        WriteBytes(Path("halves.tws"), SaveSkin(skin));
+
+        QCOMPARE(Run(QStringList{"thumbnail"} + size + QStringList{"halves.tws", "thumb.out"}, dir_.path())
+                     .exitCode,
+                 0);
+        QImage image;
+        QVERIFY(image.load(Path("thumb.out"), "PNG"));  // PNG whatever the name
+        QCOMPARE(image.size(), expected);
+        const int middle = image.height() / 2;
+        QCOMPARE(qAlpha(image.pixel(2, middle)), 0);
+        QCOMPARE(image.pixel(image.width() - 3, middle), qRgba(255, 0, 0, 255));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSkinTool)
+#include "tst_skintool.moc"

@@ -1,0 +1,491 @@
+// peltwright-skin: the command-line companion of the Peltwright editor.
+//
+// Exit codes: 0 success, 1 a skin was refused or a command failed, 2 wrong usage.
+// `--version` counts only before a command; the skin's version text is `--skin-version`.
+
+#include "colorref.h"
+#include "skinimage.h"
+#include "skinjson.h"
+#include "skintool.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace {
+
+enum ExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
+
+const char* const ToolName = "peltwright-skin";
+
+struct UsageError
+{
+    QString message;
+};
+
+struct Failure
+{
+    QString message;
+};
+
+void Print(const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stdout);
+}
+void PrintError(const QString& text)
+{
+    std::fprintf(stderr, "%s: %s\n", ToolName, text.toUtf8().constData());
+}
+
+// --- Options -----------------------------------------------------------------------
+
+struct FieldOptions
+{
+    QCommandLineOption program{"program", "Target program: 1 Jotter Desk, 2 Rally Desk, 3 Moss Desk.", "N"};
+    QCommandLineOption name{"name", "Skin name; an empty name is stored as \"[no name]\".", "T"};
+    QCommandLineOption version{"skin-version", "Skin version text.", "T"};
+    QCommandLineOption author{"author", "Author's name.", "T"};
+    QCommandLineOption email{"email", "Author's e-mail address.", "T"};
+    QCommandLineOption icq{"icq", "Author's ICQ number.", "T"};
+    QCommandLineOption comments{"comments", "Comments; each line break is stored as CR LF.", "T"};
+    QCommandLineOption commentsFile{"comments-file", "Comments from a UTF-8 file, taken exactly.", "F"};
+    QCommandLineOption transparent{"transparent", "Transparent colour as six hex digits, blue first.",
+                                   "BBGGRR"};
+    QCommandLineOption picture{"picture", "Picture (BMP or PNG); its top-left 308 x 90 pixels are used.",
+                               "IMAGE"};
+
+    void AddTo(QCommandLineParser& parser) const
+    {
+        parser.addOptions(
+            {program, name, version, author, email, icq, comments, commentsFile, transparent, picture});
+    }
+};
+
+// The values of the field options, checked before any file is touched.
+struct FieldValues
+{
+    std::optional<std::int32_t> programId;
+    std::optional<QString> name, version, author, email, icq, comments;
+    std::optional<QString> commentsFile;
+    std::optional<COLORREF> transparent;
+    std::optional<QString> picture;
+};
+
+FieldValues CheckFieldOptions(const QCommandLineParser& parser, const FieldOptions& options)
+{
+    FieldValues values;
+    if (parser.isSet(options.program)) {
+        bool ok = false;
+        const int id = parser.value(options.program).toInt(&ok);
+        if (!ok || id < 1 || id > 3)
+            throw UsageError{
+                QStringLiteral("--program takes 1, 2 or 3, not \"%1\"").arg(parser.value(options.program))};
+        values.programId = id;
+    }
+    const auto text = [&](const QCommandLineOption& option, std::optional<QString>& value) {
+        if (parser.isSet(option))
+            value = parser.value(option);
+    };
+    text(options.name, values.name);
+    text(options.version, values.version);
+    text(options.author, values.author);
+    text(options.email, values.email);
+    text(options.icq, values.icq);
+    text(options.comments, values.comments);
+    text(options.commentsFile, values.commentsFile);
+    text(options.picture, values.picture);
+    if (values.comments && values.commentsFile)
+        throw UsageError{QStringLiteral("--comments and --comments-file cannot be given together")};
+    if (parser.isSet(options.transparent)) {
+        COLORREF color = 0;
+        const QByteArray digits = parser.value(options.transparent).toLatin1();
+        if (!ColorRefFromText(std::string_view(digits.constData(), static_cast<std::size_t>(digits.size())),
+                              color))
+            throw UsageError{QStringLiteral("--transparent takes six hex digits BBGGRR, not \"%1\"")
+                                 .arg(parser.value(options.transparent))};
+        values.transparent = color;
+    }
+    return values;
+}
+
+QString ReadCommentsFile(const QString& path)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir())
+        throw Failure{QStringLiteral("%1: is a directory").arg(path)};
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure{QStringLiteral("%1: %2").arg(path, file.errorString())};
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        throw Failure{QStringLiteral("%1: not valid UTF-8").arg(path)};
+    return text;
+}
+
+QImage LoadPicture(const QString& path)
+{
+    QImage image;
+    QString error;
+    if (!LoadPictureFile(path, image, error))
+        throw Failure{QStringLiteral("%1: %2").arg(path, error)};
+    return image;
+}
+
+// Files are read before the record is touched, so that a failure changes nothing.
+void ApplyFields(const FieldValues& values, twJDSkin& skin)
+{
+    std::optional<QImage> picture;
+    if (values.picture)
+        picture = LoadPicture(*values.picture);
+    std::optional<QString> comments;
+    if (values.commentsFile)
+        comments = ReadCommentsFile(*values.commentsFile);
+    else if (values.comments)
+        comments = WithEditorLineBreaks(*values.comments);
+
+    if (values.programId)
+        skin.ProgramId = *values.programId;
+    if (values.name)
+        skin.SkinName =
+            values.name->isEmpty() ? std::u16string(NoNameText) : SkinTextFromQString(*values.name);
+    if (values.version)
+        skin.SkinVersion = SkinTextFromQString(*values.version);
+    if (values.author)
+        skin.AuthorName = SkinTextFromQString(*values.author);
+    if (values.email)
+        skin.AuthorEmail = SkinTextFromQString(*values.email);
+    if (values.icq)
+        skin.ICQNumber = SkinTextFromQString(*values.icq);
+    if (comments)
+        skin.Comments = SkinTextFromQString(*comments);
+    if (values.transparent)
+        skin.TransparentColor = *values.transparent;
+    if (picture) {
+        skin.Width = EditorPictureWidth;
+        skin.Height = EditorPictureHeight;
+        PutPicture(skin, *picture);
+    }
+}
+
+// --- Reading -------------------------------------------------------------------------
+
+SkinFileReport ReadAcceptedSkin(const QString& path)
+{
+    SkinFileReport report = ReadSkinFile(path);
+    if (!report.ok())
+        throw Failure{QStringLiteral("%1: %2").arg(
+            path, report.opened ? QStringLiteral("refused: ") + report.verdict() : report.verdict())};
+    return report;
+}
+
+void WriteSkin(twJDSkin& skin, const QString& path)
+{
+    QString error;
+    if (!WriteSkinFile(skin, path, error))
+        throw Failure{QStringLiteral("%1: cannot write: %2").arg(path, error)};
+}
+
+// Texts for a terminal: control characters, zero units and unpaired surrogates as \u
+// escapes; in multi-line texts CR LF and LF end a line.
+QString Readable(const std::u16string& text, const QString& indent = QString())
+{
+    QString out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (!indent.isNull() && unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            out += QLatin1Char('\n') + indent;
+            ++i;
+        } else if (!indent.isNull() && unit == u'\n') {
+            out += QLatin1Char('\n') + indent;
+        } else if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            out += QChar(unit);
+            out += QChar(text[++i]);
+        } else if (unit < 0x20 || unit == 0x7F || high || low) {
+            out += QStringLiteral("\\u%1").arg(static_cast<unsigned>(unit), 4, 16, QLatin1Char('0'));
+        } else {
+            out += QChar(unit);
+        }
+    }
+    return out;
+}
+
+QString ReadableSignature(const char* signature)
+{
+    QString out;
+    for (int i = 0; i < 4; ++i) {
+        const auto byte = static_cast<unsigned char>(signature[i]);
+        if (byte >= 0x20 && byte < 0x7F)
+            out += QLatin1Char(static_cast<char>(byte));
+        else
+            out += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+QString Hex32(std::uint32_t value)
+{
+    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(8, QLatin1Char('0'));
+}
+
+QString DescribeSkin(const QString& path, const SkinFileReport& report)
+{
+    const twJDSkin& skin = *report.skin;
+    const QString indent(21, QLatin1Char(' '));
+    const auto line = [&](const char* label, const QString& value) {
+        return QString::fromUtf8(label).leftJustified(indent.size()) + value + QLatin1Char('\n');
+    };
+    const char* program = ProgramName(skin.ProgramId);
+    QString out;
+    out += line("File:", path);
+    out += line("File size:", QStringLiteral("%1 bytes").arg(report.fileSize));
+    out += line("Signature:", ReadableSignature(skin.Signature));
+    out +=
+        line("Program:", program ? QStringLiteral("%1 (%2)").arg(skin.ProgramId).arg(QLatin1String(program))
+                                 : QStringLiteral("%1 (none)").arg(skin.ProgramId));
+    out += line("Param1, Param2:", QStringLiteral("%1, %2").arg(skin.Param1).arg(skin.Param2));
+    out += line("Param3, Param4:", QStringLiteral("%1, %2").arg(skin.Param3).arg(skin.Param4));
+    out += line("Picture:", QStringLiteral("%1 x %2").arg(skin.Width).arg(skin.Height));
+    out += line(
+        "Transparent colour:",
+        QStringLiteral("%1 (BBGGRR)").arg(QString::fromStdString(ColorRefToText(skin.TransparentColor))));
+    out += line("Skin name:", Readable(skin.SkinName));
+    out += line("Skin version:", Readable(skin.SkinVersion));
+    out += line("Author:", Readable(skin.AuthorName));
+    out += line("E-mail:", Readable(skin.AuthorEmail));
+    out += line("ICQ:", Readable(skin.ICQNumber));
+    out += line("Comments:", Readable(skin.Comments, indent));
+    out += line("Checksum:",
+                QStringLiteral("stored %1, computed %2")
+                    .arg(Hex32(static_cast<std::uint32_t>(skin.Checksum)), Hex32(report.computedChecksum)));
+    out += line("Verdict:", report.verdict());
+    return out;
+}
+
+// --- Commands ------------------------------------------------------------------------
+
+// Parses a command's arguments (the command itself first) and hands back its operands.
+struct CommandSyntax
+{
+    QString operands;     // as the usage line shows them
+    QString operandHelp;  // what they are
+    QString description;
+    qsizetype minimum;
+    qsizetype maximum;  // -1: any number
+};
+
+QStringList ParseCommand(QCommandLineParser& parser, const QStringList& arguments,
+                         const CommandSyntax& syntax)
+{
+    parser.setApplicationDescription(syntax.description);
+    const QCommandLineOption help = parser.addHelpOption();
+    parser.addPositionalArgument(arguments.value(1), QStringLiteral("The command."), arguments.value(1));
+    parser.addPositionalArgument(syntax.operands, syntax.operandHelp, syntax.operands);
+    if (!parser.parse(arguments)) {
+        QString message = parser.errorText();
+        if (arguments.contains(QLatin1String("--version")))
+            message += QStringLiteral(" (the skin's version text is --skin-version)");
+        throw UsageError{message};
+    }
+    if (parser.isSet(help)) {
+        Print(parser.helpText());
+        throw ExitCode(ExitOk);
+    }
+    const QStringList rest = parser.positionalArguments().mid(1);
+    if (rest.size() < syntax.minimum || (syntax.maximum >= 0 && rest.size() > syntax.maximum))
+        throw UsageError{QStringLiteral("%1 takes %2").arg(arguments.value(1), syntax.operands)};
+    return rest;
+}
+
+int Info(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption json("json", "Print one JSON object.");
+    parser.addOption(json);
+    const QStringList files = ParseCommand(
+        parser, arguments, {"FILE", "The skin file.", "Shows every field of a skin file.", 1, 1});
+    const SkinFileReport report = ReadSkinFile(files[0]);
+    if (parser.isSet(json)) {
+        const QByteArray text = SkinReportToJson(report);
+        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+    } else if (report.takenApart) {
+        Print(DescribeSkin(files[0], report));
+    }
+    if (report.ok())
+        return ExitOk;
+    PrintError(QStringLiteral("%1: %2").arg(
+        files[0], report.opened ? QStringLiteral("refused: ") + report.verdict() : report.verdict()));
+    return ExitFailed;
+}
+
+int Verify(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const QStringList files =
+        ParseCommand(parser, arguments,
+                     {"FILE...", "Skin files.",
+                      "Checks skin files as the editor reads them; exits with 1 if any is refused.", 1, -1});
+    bool allAccepted = true;
+    for (const QString& file : files) {
+        const SkinFileReport report = ReadSkinFile(file);
+        allAccepted = allAccepted && report.ok();
+        Print(QStringLiteral("%1: %2\n").arg(file, report.verdict()));
+    }
+    return allAccepted ? ExitOk : ExitFailed;
+}
+
+int Export(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const QStringList files =
+        ParseCommand(parser, arguments,
+                     {"FILE.tws OUT", "The skin file and the picture file to write.",
+                      "Writes the skin's picture as BMP or PNG, by OUT's extension.", 2, 2});
+    const char* format = ImageFormatForName(files[1]);
+    if (!format)
+        throw UsageError{QStringLiteral("%1: the picture is written as .bmp or .png").arg(files[1])};
+    const SkinFileReport report = ReadAcceptedSkin(files[0]);
+    if (report.skin->Picture->Width() == 0 || report.skin->Picture->Height() == 0)
+        throw Failure{QStringLiteral("%1: the skin has no picture").arg(files[0])};
+    QString error;
+    if (!WriteImageFile(SkinPictureToImage(*report.skin->Picture), files[1], format, error))
+        throw Failure{QStringLiteral("%1: cannot write: %2").arg(files[1], error)};
+    return ExitOk;
+}
+
+int Create(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const FieldOptions options;
+    options.AddTo(parser);
+    const QStringList files = ParseCommand(parser, arguments,
+                                           {"OUT.tws", "The skin file to write.",
+                                            "Makes a skin file as the editor saves it: Jotter Desk, \"[no "
+                                            "name]\", transparent colour 000000 and a "
+                                            "white picture unless given.",
+                                            1, 1});
+    const FieldValues values = CheckFieldOptions(parser, options);
+    twJDSkin skin;
+    skin.ProgramId = 1;
+    skin.SkinName = NoNameText;
+    PrepareForSave(skin);
+    ApplyFields(values, skin);
+    WriteSkin(skin, files[0]);
+    return ExitOk;
+}
+
+int Set(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const FieldOptions options;
+    options.AddTo(parser);
+    const QStringList files =
+        ParseCommand(parser, arguments,
+                     {"FILE.tws", "The skin file to change.",
+                      "Changes the given fields of a skin file and keeps every other field.", 1, 1});
+    const FieldValues values = CheckFieldOptions(parser, options);
+    SkinFileReport report = ReadAcceptedSkin(files[0]);
+    ApplyFields(values, *report.skin);
+    WriteSkin(*report.skin, files[0]);
+    return ExitOk;
+}
+
+int Thumbnail(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption sizeOption({"s", "size"}, "Largest width and height in pixels (default 128).",
+                                        "SIZE", "128");
+    parser.addOption(sizeOption);
+    const QStringList files = ParseCommand(
+        parser, arguments,
+        {"FILE.tws OUT.png", "The skin file and the PNG file to write.",
+         "Draws the skin's picture, its transparent colour see-through, as a PNG for file managers.", 2, 2});
+    bool ok = false;
+    const int size = parser.value(sizeOption).toInt(&ok);
+    if (!ok || size < 1 || size > 4096)
+        throw UsageError{QStringLiteral("--size takes 1 to 4096, not \"%1\"").arg(parser.value(sizeOption))};
+    const SkinFileReport report = ReadAcceptedSkin(files[0]);
+    if (report.skin->Picture->Width() == 0 || report.skin->Picture->Height() == 0)
+        throw Failure{QStringLiteral("%1: the skin has no picture").arg(files[0])};
+    QString error;
+    if (!WriteImageFile(MakeThumbnail(*report.skin, size), files[1], "png", error))
+        throw Failure{QStringLiteral("%1: cannot write: %2").arg(files[1], error)};
+    return ExitOk;
+}
+
+const std::map<QString, std::function<int(const QStringList&)>> Commands = {
+    {"info", Info},     {"verify", Verify}, {"export", Export},
+    {"create", Create}, {"set", Set},       {"thumbnail", Thumbnail},
+};
+
+const char* const Description = R"(Inspects, checks, makes and edits Peltwright skin files (.tws).
+
+Commands:
+  info [--json] FILE        every field of a skin
+  verify FILE...            OK or the reason, one line per file
+  export FILE.tws OUT       the picture as OUT.bmp or OUT.png
+  create OUT.tws [fields]   a new skin, as the editor saves it
+  set FILE.tws [fields]     change the given fields, keep the others
+  thumbnail [-s SIZE] FILE.tws OUT.png
+                            a picture for file managers
+
+Fields: --program N --name T --skin-version T --author T --email T --icq T
+        --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
+"COMMAND --help" describes one command.)";
+
+int Run(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(Description));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument("command", "info, verify, export, create, set or thumbnail.", "COMMAND");
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    if (!parser.parse(arguments))
+        throw UsageError{parser.errorText()};
+    if (parser.isSet(version)) {
+        Print(QStringLiteral("%1 %2\n").arg(QLatin1String(ToolName), QCoreApplication::applicationVersion()));
+        return ExitOk;
+    }
+    if (parser.isSet(help)) {
+        Print(parser.helpText());
+        return ExitOk;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        throw UsageError{QStringLiteral("no command given")};
+    const auto command = Commands.find(positional[0]);
+    if (command == Commands.end())
+        throw UsageError{QStringLiteral("unknown command \"%1\"").arg(positional[0])};
+    return command->second(QStringList{arguments[0]} + positional);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(ToolName));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PELTWRIGHT_VERSION));
+    try {
+        return Run(QCoreApplication::arguments());
+    } catch (const UsageError& error) {
+        PrintError(error.message);
+        std::fprintf(stderr, "Try \"%s --help\".\n", ToolName);
+        return ExitUsage;
+    } catch (const Failure& failure) {
+        PrintError(failure.message);
+        return ExitFailed;
+    } catch (ExitCode code) {
+        return code;
+    }
+}

@@ -1,0 +1,234 @@
+#include "skintool.h"
+
+#include "bitmapfile.h"
+#include "devicestream.h"
+#include "littleendian.h"
+#include "skinimage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace {
+
+QString Hex32(std::uint32_t value)
+{
+    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(8, QLatin1Char('0'));
+}
+
+bool OpenForReading(QFile& file, QString& error)
+{
+    const QFileInfo info(file.fileName());
+    if (info.isDir()) {
+        error = QStringLiteral("is a directory");
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Tells a -3 from the checksum apart from a -3 for content that does not fit: the
+// content is taken apart again into a spare record, which succeeds only in the first case.
+void ExamineCorruptContent(QFile& file, SkinFileReport& report)
+{
+    if (!file.seek(0))
+        return;
+    const QByteArray prefix = file.read(4);
+    if (prefix.size() != 4)
+        return;
+    const std::int32_t size = ReadLE32Signed(reinterpret_cast<const std::uint8_t*>(prefix.constData()));
+    if (size < 0 || size > MaxContentSize)
+        return;
+    const QByteArray content = file.read(size);
+    if (content.size() != size)
+        return;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.constData());
+    twJDSkin spare;
+    if (spare.LoadFromBuffer(bytes, size) != SkinOk)
+        return;
+    report.takenApart = true;
+    report.computedChecksum = static_cast<std::uint32_t>(twJDSkin::ComputeChecksum(bytes, size));
+}
+
+}  // namespace
+
+QString SkinFileReport::verdict() const
+{
+    if (!opened)
+        return QStringLiteral("cannot open: %1").arg(openError);
+    if (result == SkinOk)
+        return QStringLiteral("OK");
+    if (checksumMismatch())
+        return QStringLiteral("checksum mismatch (stored %1, computed %2)")
+            .arg(Hex32(static_cast<std::uint32_t>(skin->Checksum)), Hex32(computedChecksum));
+    if (result == SkinCorrupt)
+        return QStringLiteral("content does not fit its length");
+    return QString::fromUtf8(SkinResultText(result));
+}
+
+SkinFileReport ReadSkinFile(const QString& path)
+{
+    SkinFileReport report;
+    QFile file(path);
+    if (!OpenForReading(file, report.openError))
+        return report;
+    report.opened = true;
+    report.fileSize = file.size();
+    twDeviceStream stream(file);
+    report.result = report.skin->LoadFromStream(stream);
+    if (report.result == SkinOk) {
+        report.takenApart = true;
+        report.computedChecksum = static_cast<std::uint32_t>(report.skin->Checksum);
+    } else if (report.result == SkinCorrupt) {
+        ExamineCorruptContent(file, report);
+    }
+    return report;
+}
+
+bool WriteSkinFile(twJDSkin& skin, const QString& path, QString& error)
+{
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    twDeviceStream stream(file);
+    const std::int32_t result = skin.SaveToStream(stream);
+    if (result != SkinOk) {
+        file.cancelWriting();
+        error = QString::fromUtf8(SkinResultText(result));
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool WriteImageFile(const QImage& image, const QString& path, const char* format, QString& error)
+{
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    QImageWriter writer(&file, format);
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        error = writer.errorString();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+const char* ImageFormatForName(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("bmp"))
+        return "bmp";
+    if (suffix == QLatin1String("png"))
+        return "png";
+    return nullptr;
+}
+
+bool LoadPictureFile(const QString& path, QImage& image, QString& error)
+{
+    QFile file(path);
+    if (!OpenForReading(file, error))
+        return false;
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    if (format != "bmp" && format != "png") {
+        error = QStringLiteral("not a BMP or PNG picture");
+        return false;
+    }
+    if (format == "bmp") {
+        file.close();
+        try {
+            image = LoadBitmapFile(path);
+        } catch (const BitmapFileError& failure) {
+            error = failure.Message();
+            return false;
+        }
+        return true;
+    }
+    image = reader.read();
+    if (image.isNull()) {
+        error = reader.errorString();
+        return false;
+    }
+    return true;
+}
+
+void PrepareForSave(twJDSkin& skin)
+{
+    std::copy_n("twPK", 5, skin.Signature);
+    skin.Param1 = 1;
+    skin.Param2 = 1;
+    skin.Width = EditorPictureWidth;
+    skin.Height = EditorPictureHeight;
+    skin.Picture->SetWidth(skin.Width);
+    skin.Picture->SetHeight(skin.Height);
+}
+
+void PutPicture(twJDSkin& skin, const QImage& image)
+{
+    skin.Picture->SetSize(skin.Width, skin.Height);
+    CopyImageToSkinPicture(image, *skin.Picture);
+}
+
+QString WithEditorLineBreaks(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\n') && (i == 0 || text[i - 1] != QLatin1Char('\r')))
+            result += QLatin1Char('\r');
+        result += text[i];
+    }
+    return result;
+}
+
+QImage MakeThumbnail(const twJDSkin& skin, int size)
+{
+    QImage image = SkinPictureToImage(*skin.Picture).convertToFormat(QImage::Format_ARGB32);
+    const QRgb transparent = RgbFromColorRef(skin.TransparentColor);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] == transparent)
+                line[x] = 0;
+    }
+    // Scaling in premultiplied form keeps the see-through pixels from bleeding their colour.
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+const char* ProgramName(std::int32_t programId)
+{
+    switch (programId) {
+    case 1:
+        return "Jotter Desk";
+    case 2:
+        return "Rally Desk";
+    case 3:
+        return "Moss Desk";
+    default:
+        return nullptr;
+    }
+}

@@ -1,0 +1,62 @@
+// The file work behind peltwright-skin: reading skins with the reader's full verdict,
+// writing skins and images so that a failure leaves an existing file untouched,
+// loading pictures and drawing thumbnails.
+#pragma once
+
+#include "twskin.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+struct SkinFileReport
+{
+    std::unique_ptr<twJDSkin> skin = std::make_unique<twJDSkin>();
+    bool opened = false;  // false when the file could not be opened; openError says why
+    QString openError;
+    std::int32_t result = SkinException;
+    // True when every field holds the file's value: a result of 0, or a -3 that came
+    // from the checksum alone and not from content that does not fit its length.
+    bool takenApart = false;
+    std::uint32_t computedChecksum = 0;
+    qint64 fileSize = -1;
+
+    bool ok() const { return opened && result == SkinOk; }
+    bool checksumMismatch() const { return result == SkinCorrupt && takenApart; }
+    // "OK", or why the file is refused.
+    QString verdict() const;
+};
+
+SkinFileReport ReadSkinFile(const QString& path);
+
+// Both go through QSaveFile without a direct-write fallback: the target is replaced only
+// once everything was written. False with `error` set otherwise.
+bool WriteSkinFile(twJDSkin& skin, const QString& path, QString& error);
+bool WriteImageFile(const QImage& image, const QString& path, const char* format, QString& error);
+
+// "bmp" or "png" from the name's extension, nullptr for anything else.
+const char* ImageFormatForName(const QString& path);
+
+// A BMP or PNG picture, recognised by its content.
+bool LoadPictureFile(const QString& path, QImage& image, QString& error);
+
+// What the editor's save puts into the record from its window: the signature, the two
+// fixed header words, the 308 × 90 size and, when given, the picture's top-left part
+// (white where the picture does not reach).
+inline constexpr int EditorPictureWidth = 308;
+inline constexpr int EditorPictureHeight = 90;
+void PrepareForSave(twJDSkin& skin);
+void PutPicture(twJDSkin& skin, const QImage& image);
+
+// The editor stores an empty skin name as this.
+inline constexpr char16_t NoNameText[] = u"[no name]";
+
+// The comments field of the editor keeps line breaks as "\r\n": a bare "\n" gets its "\r".
+QString WithEditorLineBreaks(const QString& text);
+
+// The skin's picture scaled to fit size × size, its transparent colour see-through.
+QImage MakeThumbnail(const twJDSkin& skin, int size);
+
+const char* ProgramName(std::int32_t programId);
