@@ -1,0 +1,136 @@
+// Saves and loads a skin whose content is exactly MaxContentSize bytes through a
+// twMemoryStream, beside a memcpy of the same bytes, and prints each as a ratio to that
+// copy, so that the figures compare across machines.
+#include "twskin.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// 40 + 6 × 4 + 2 × 4064 code units + 4 × 2048 × 2047 = 16,777,216.
+twJDSkin& SkinAtTheLimit()
+{
+    static twJDSkin skin;
+    static const bool made = [] {
+        std::memcpy(skin.Signature, "twPK", 4);
+        skin.ProgramId = skin.Param1 = skin.Param2 = 1;
+        skin.Width = 2048;
+        skin.Height = 2047;
+        skin.SkinName = u"Benchmark";
+        skin.Comments.assign(4064 - skin.SkinName.size(), u'x');
+        skin.Picture->SetSize(skin.Width, skin.Height);
+        for (std::int32_t y = 0; y < skin.Height; ++y)
+            for (std::int32_t x = 0; x < skin.Width; ++x)
+                skin.Picture->SetPixel(x, y, static_cast<COLORREF>(x * 0x010203 + y * 0x030201));
+        return true;
+    }();
+    (void)made;
+    return skin;
+}
+
+const std::vector<std::uint8_t>& SkinFile()
+{
+    static const std::vector<std::uint8_t> bytes = [] {
+        twMemoryStream stream;
+        std::int32_t size = 0;
+        if (SkinAtTheLimit().GetFileSize(size) != SkinOk || size != MaxContentSize ||
+            SkinAtTheLimit().SaveToStream(stream) != SkinOk) {
+            std::fprintf(stderr, "skin_bench: the skin at the limit cannot be written\n");
+            std::exit(1);
+        }
+        return stream.Bytes();
+    }();
+    return bytes;
+}
+
+void BM_Memcpy(benchmark::State& state)
+{
+    const std::vector<std::uint8_t>& source = SkinFile();
+    std::vector<std::uint8_t> target(source.size());
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), source.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(source.size()));
+}
+
+void BM_Save(benchmark::State& state)
+{
+    twJDSkin& skin = SkinAtTheLimit();
+    twMemoryStream stream;
+    for (auto _ : state) {
+        stream.Rewind();
+        if (skin.SaveToStream(stream) != SkinOk)
+            state.SkipWithError("save failed");
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(SkinFile().size()));
+}
+
+void BM_Load(benchmark::State& state)
+{
+    twMemoryStream stream(SkinFile());
+    twJDSkin skin;
+    for (auto _ : state) {
+        stream.Rewind();
+        if (skin.LoadFromStream(stream) != SkinOk)
+            state.SkipWithError("load failed");
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(SkinFile().size()));
+}
+
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+
+// Shows the runs as usual and keeps the fastest time of each benchmark, which other
+// work on the machine disturbs least.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            const std::string name = run.run_name.function_name;
+            const double time = run.GetAdjustedRealTime();
+            auto [it, added] = fastest.emplace(name, time);
+            if (!added)
+                it->second = std::min(it->second, time);
+        }
+    }
+    std::map<std::string, double> fastest;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    SkinFile();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto copy = reporter.fastest.find("BM_Memcpy");
+    if (copy == reporter.fastest.end())
+        return 0;
+    for (const auto& [name, label] : {std::pair{"BM_Load", "load"}, std::pair{"BM_Save", "save"}}) {
+        const auto it = reporter.fastest.find(name);
+        if (it != reporter.fastest.end())
+            std::printf("%s/memcpy ratio: %.1f\n", label, it->second / copy->second);
+    }
+    return 0;
+}
