@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# `cmake --install` into a scratch prefix puts every program and desktop file in its
+# place, and the installed files pass the desktop's own validators.
+# Usage: install-check.sh BUILD_DIR APP_ID
+set -euo pipefail
+build=$1
+app_id=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+expected=(
+    bin/peltwright
+    bin/peltwright-skin
+    "share/applications/$app_id.desktop"
+    "share/metainfo/$app_id.metainfo.xml"
+    share/mime/packages/peltwright.xml
+    share/thumbnailers/peltwright.thumbnailer
+    share/icons/hicolor/scalable/apps/peltwright.svg
+)
+for size in 16 24 32 48 64 128 256; do
+    expected+=("share/icons/hicolor/${size}x${size}/apps/peltwright.png")
+done
+for file in "${expected[@]}"; do
+    [ -f "$prefix/$file" ] || fail "$file was not installed"
+done
+for program in peltwright peltwright-skin; do
+    [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
+done
+echo "ok: ${#expected[@]} files installed"
+
+# Each PNG holds the size its folder names.
+for size in 16 24 32 48 64 128 256; do
+    description=$(file -b "$prefix/share/icons/hicolor/${size}x${size}/apps/peltwright.png")
+    case $description in
+    "PNG image data, $size x $size,"*) ;;
+    *) fail "${size}x${size} icon is $description" ;;
+    esac
+done
+
+desktop-file-validate "$prefix/share/applications/$app_id.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml"
+grep -qx "<id>$app_id</id>" <(sed 's/^ *//' "$prefix/share/metainfo/$app_id.metainfo.xml") || fail "metainfo id"
+echo "ok: the validators accept the installed desktop entry and metainfo"
+
+# The installed MIME package compiles, and the thumbnailer's program is the installed one.
+XDG_DATA_DIRS="$prefix/share" update-mime-database "$prefix/share/mime"
+[ -f "$prefix/share/mime/application/x-peltwright-skin.xml" ] || fail "MIME type missing from the database"
+"$prefix/bin/peltwright-skin" --version | grep -q '^peltwright-skin ' || fail "installed peltwright-skin"
+echo "ok: MIME database and installed tool"

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The skin MIME type as the desktop resolves it, and the thumbnailer entry run the way a
+# file manager runs it.
+# Usage: mime-thumbnailer.sh PACKAGING_DIR PELTWRIGHT_SKIN
+set -euo pipefail
+packaging=$1
+tool=$2
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A data folder that holds only this MIME package on top of the system's.
+export XDG_DATA_HOME="$scratch/share" XDG_DATA_DIRS="$scratch/share:/usr/share" GIO_USE_VFS=local
+mkdir -p "$scratch/share/mime/packages"
+cp "$packaging/peltwright.xml" "$scratch/share/mime/packages/"
+update-mime-database "$scratch/share/mime"
+
+"$tool" create "$scratch/sample.tws" --name Sample --transparent FFFFFF
+cp "$scratch/sample.tws" "$scratch/renamed.dat"
+printf 'BM not a skin' > "$scratch/picture.bmp"
+
+content_type() { gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'; }
+while read -r file expected why; do
+    actual=$(content_type "$scratch/$file")
+    [ "$actual" = "$expected" ] || fail "$file is $actual, expected $expected ($why)"
+    echo "ok: $file is $actual ($why)"
+done <<'CASES'
+sample.tws application/x-peltwright-skin by its name
+renamed.dat application/x-peltwright-skin by the signature at offset 4
+picture.bmp image/bmp another type stays itself
+CASES
+
+# The thumbnailer entry: its type, and its command with the file manager's fields filled in.
+entry="$packaging/peltwright.thumbnailer"
+grep -qx 'MimeType=application/x-peltwright-skin;' "$entry" || fail "thumbnailer MimeType"
+command=$(sed -n 's/^Exec=//p' "$entry")
+command=${command//%s/64}
+command=${command//%i/$scratch\/sample.tws}
+command=${command//%o/$scratch\/thumb.png}
+PATH="$(dirname "$tool"):$PATH" timeout 60 bash -c "$command"
+description=$(file -b "$scratch/thumb.png")
+case $description in
+"PNG image data, 64 x 18, 8-bit/color RGBA"*) echo "ok: thumbnail $description" ;;
+*) fail "thumbnail is $description" ;;
+esac
