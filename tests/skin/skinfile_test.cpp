@@ -67,14 +67,6 @@ SkinSnapshot Previous()
     return SkinSnapshot::Of(skin);
 }
 
-std::uint32_t StoredChecksum(const SkinFileModel& m)
-{
-    const std::vector<std::uint8_t> content = m.Content();
-    const std::size_t at = content.size() - m.trailing.size() - 4;
-    return content[at] | content[at + 1] << 8 | content[at + 2] << 16 |
-           static_cast<std::uint32_t>(content[at + 3]) << 24;
-}
-
 std::vector<std::uint8_t> AsBytes(std::uint32_t word)
 {
     return {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
@@ -146,7 +138,7 @@ TEST_P(SkinWrite, WritesTheFormatAndReadsItBack)
     const std::vector<std::uint8_t> bytes = SaveToBytes(skin, &result);
     ASSERT_EQ(result, SkinOk);
     EXPECT_EQ(bytes, m.Bytes());
-    EXPECT_EQ(static_cast<std::uint32_t>(skin.Checksum), StoredChecksum(m));
+    EXPECT_EQ(static_cast<std::uint32_t>(skin.Checksum), m.StoredChecksum());
 
     twJDSkin read;
     ASSERT_EQ(LoadFromBytes(read, bytes), SkinOk);
@@ -211,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
     Results, SkinRead,
     testing::Values(
         ReadCase{"valid", [](SkinFileModel&) {}, SkinOk, Piece::Everything},
-        ReadCase{"checksum_mismatch", [](SkinFileModel& m) { m.checksum = StoredChecksum(m) ^ 0x100; },
+        ReadCase{"checksum_mismatch", [](SkinFileModel& m) { m.checksum = m.StoredChecksum() ^ 0x100; },
                  SkinCorrupt, Piece::Everything},
         ReadCase{"length_negative", [](SkinFileModel& m) { m.length = -1; }, SkinBadLength, Piece::None},
         ReadCase{"length_past_the_bytes_that_follow",
@@ -442,7 +434,7 @@ TEST(SkinWriteStream, StreamTakingPartOfTheFileGivesShortTransfer)
     PartialWriteStream stream(10);
     EXPECT_EQ(skin.SaveToStream(stream), SkinShortTransfer);
     EXPECT_EQ(stream.written, std::vector<std::uint8_t>(whole.begin(), whole.begin() + 10));
-    EXPECT_EQ(static_cast<std::uint32_t>(skin.Checksum), StoredChecksum(SampleSkin()));
+    EXPECT_EQ(static_cast<std::uint32_t>(skin.Checksum), SampleSkin().StoredChecksum());
 }
 
 TEST(SkinWriteStream, StreamThatThrowsGivesExceptionWithTheChecksumSet)
@@ -451,7 +443,7 @@ TEST(SkinWriteStream, StreamThatThrowsGivesExceptionWithTheChecksumSet)
     SetRecordFrom(skin, SampleSkin());
     ThrowingStream stream({}, 1);
     EXPECT_EQ(skin.SaveToStream(stream), SkinException);
-    EXPECT_EQ(static_cast<std::uint32_t>(skin.Checksum), StoredChecksum(SampleSkin()));
+    EXPECT_EQ(static_cast<std::uint32_t>(skin.Checksum), SampleSkin().StoredChecksum());
 }
 
 // Every single-byte change and every cut of a small file gives the one code it must.

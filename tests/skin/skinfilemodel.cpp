@@ -81,6 +81,12 @@ std::vector<std::uint8_t> SkinFileModel::Bytes() const
     return out;
 }
 
+std::uint32_t SkinFileModel::StoredChecksum() const
+{
+    const std::vector<std::uint8_t> content = Content();
+    return Get32(content, content.size() - trailing.size() - 4);
+}
+
 std::uint32_t FormatChecksum(const std::vector<std::uint8_t>& content)
 {
     std::uint32_t sum = ChecksumSeed;
@@ -139,9 +145,7 @@ SkinSnapshot ExpectedAfterRead(const SkinSnapshot& before, const SkinFileModel& 
         for (std::int32_t y = 0; y < file.height; ++y)
             for (std::int32_t x = 0; x < file.width; ++x)
                 s.picture.SetPixel(x, y, file.pixels[static_cast<std::size_t>(y) * file.width + x]);
-        const std::vector<std::uint8_t> content = file.Content();
-        const std::size_t checksumAt = content.size() - file.trailing.size() - 4;
-        s.checksum = static_cast<std::int32_t>(Get32(content, checksumAt));
+        s.checksum = static_cast<std::int32_t>(file.StoredChecksum());
     }
     return s;
 }

@@ -43,7 +43,8 @@ struct SkinFileModel
     SkinFileModel& WithTexts(std::array<std::u16string, 6> units);
 
     std::vector<std::uint8_t> Content() const;  // all content bytes, before any cut
-    std::vector<std::uint8_t> Bytes() const;    // the file
+    std::uint32_t StoredChecksum() const;
+    std::vector<std::uint8_t> Bytes() const;  // the file
 };
 
 // ChecksumSeed exclusive-or each whole word of `content` before its last four bytes.
