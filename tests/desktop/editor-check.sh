@@ -54,7 +54,8 @@ log "install into $work/prefix"
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
 bin=$work/prefix/bin
 tool=$bin/peltwright-skin
-if ! ldd "$bin/peltwright" | grep -q libQt6Widgets; then
+libraries=$(ldd "$bin/peltwright")
+if [[ $libraries != *libQt6Widgets* ]]; then
     echo "SKIP: the installed peltwright is not the Qt Widgets editor yet (no main window to check)"
     exit 77
 fi
@@ -80,9 +81,13 @@ colours=$(identify -format '%k' "$work/screenshot.png")
 [ "$colours" -gt 8 ] || fail "the screenshot is nearly blank ($colours colours)"
 log "screenshot.png with $colours colours"
 
-# The skin name field: the first edit, right of "Skin Name:".
+# The skin name field, 257 x 21 at (88, 40) of the client area, which starts below the
+# menu bar: the window is 288 pixels high without it.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+menu_bar=$((HEIGHT > 288 ? HEIGHT - 288 : 0))
+log "window ${WIDTH}x${HEIGHT}, menu bar $menu_bar"
 xdotool windowfocus --sync "$window"
-xdotool mousemove --window "$window" 200 50 click 1
+xdotool mousemove --window "$window" 200 $((menu_bar + 50)) click 1
 sleep 0.3
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "Typed on a desktop"

@@ -48,5 +48,6 @@ echo "ok: the validators accept the installed desktop entry and metainfo"
 # The installed MIME package compiles, and the thumbnailer's program is the installed one.
 XDG_DATA_DIRS="$prefix/share" update-mime-database "$prefix/share/mime"
 [ -f "$prefix/share/mime/application/x-peltwright-skin.xml" ] || fail "MIME type missing from the database"
-"$prefix/bin/peltwright-skin" --version | grep -q '^peltwright-skin ' || fail "installed peltwright-skin"
+version=$("$prefix/bin/peltwright-skin" --version)
+[[ $version == "peltwright-skin "* ]] || fail "installed peltwright-skin says $version"
 echo "ok: MIME database and installed tool"
