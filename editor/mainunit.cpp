@@ -1,0 +1,549 @@
+#include "mainunit.h"
+
+#include "about.h"
+#include "bitmapfile.h"
+#include "devicestream.h"
+#include "skinimage.h"
+#include "tntcontrols.h"
+#include "twskin.h"
+#include "ui_mainunit.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLayout>
+#include <QPainter>
+#include <QSaveFile>
+#include <QScreen>
+#include <QShowEvent>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+const int PictureWidth = 308;
+const int PictureHeight = 90;
+const int TextLimit = 256;
+const int CommentsLimit = 450;
+const int HexLimit = 6;
+const QString StartupSkinName = QStringLiteral("default_jd.tws");
+const QString SkinFilter = QStringLiteral("Tamber Works Skin (*.tws)");
+const QString PictureFilter = QStringLiteral("Bitmaps *.bmp (*.bmp)");
+
+TMessageRequest ErrorBox(const QString& text)
+{
+    TMessageRequest request;
+    request.Text = text;
+    return request;
+}
+
+TMessageRequest SavePrompt()
+{
+    TMessageRequest request;
+    request.Icon = QMessageBox::Question;
+    request.Text = QStringLiteral("Skin has been changed. Save it before exit?");
+    request.Buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    request.DefaultButton = QMessageBox::Yes;
+    request.EscapeButton = QMessageBox::Cancel;
+    return request;
+}
+
+}  // namespace
+
+TForm1::TForm1(TUserDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), ui_(std::make_unique<Ui::TForm1>())
+{
+    SetUpForm();
+}
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), ownDialogs_(std::make_unique<TStandardUserDialogs>()), dialogs_(*ownDialogs_),
+      ui_(std::make_unique<Ui::TForm1>())
+{
+    SetUpForm();
+}
+
+TForm1::~TForm1()
+{
+    if (SkinRecord)
+        FormDestroy();
+    // The controls outlive this destructor by a little; none of them may reach a handler.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
+
+void TForm1::SetUpForm()
+{
+    ui_->setupUi(this);
+    TntMainMenu1 = ui_->TntMainMenu1;
+    Skin1 = ui_->Skin1;
+    Load1 = ui_->Load1;
+    Save1 = ui_->Save1;
+    Exit1 = ui_->Exit1;
+    About1 = ui_->About1;
+    AboutPeltwright1 = ui_->AboutPeltwright1;
+    JotterDeskLink1 = ui_->JotterDeskLink1;
+    RallyDeskLink1 = ui_->RallyDeskLink1;
+    TntLabel1 = ui_->TntLabel1;
+    TntComboBox1 = ui_->TntComboBox1;
+    TntLabel2 = ui_->TntLabel2;
+    TntEdit1 = ui_->TntEdit1;
+    TntLabel3 = ui_->TntLabel3;
+    TntEdit2 = ui_->TntEdit2;
+    TntLabel4 = ui_->TntLabel4;
+    TntEdit3 = ui_->TntEdit3;
+    TntLabel5 = ui_->TntLabel5;
+    TntEdit4 = ui_->TntEdit4;
+    TntLabel6 = ui_->TntLabel6;
+    TntEdit5 = ui_->TntEdit5;
+    TntLabel7 = ui_->TntLabel7;
+    TntMemo1 = ui_->TntMemo1;
+    TntLabel8 = ui_->TntLabel8;
+    TntBevel1 = ui_->TntBevel1;
+    TntImage1 = ui_->TntImage1;
+    Button1 = ui_->Button1;
+    Button2 = ui_->Button2;
+    TntLabel9 = ui_->TntLabel9;
+    TntImage2 = ui_->TntImage2;
+    TntLabel10 = ui_->TntLabel10;
+    Edit1 = ui_->Edit1;
+
+    // The form file cannot name separators; they are the third entry of Skin and the
+    // second of About.
+    N1 = Skin1->actions().at(2);
+    N1->setObjectName(QStringLiteral("N1"));
+    N2 = About1->actions().at(1);
+    N2->setObjectName(QStringLiteral("N2"));
+
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFont(FormFont());
+    for (QLabel* label : {TntLabel1, TntLabel2, TntLabel3, TntLabel4, TntLabel5, TntLabel6, TntLabel7,
+                          TntLabel8, TntLabel9, TntLabel10})
+        label->adjustSize();
+    // The client area keeps its size; the window is that plus the menu bar, and fixed.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (TTntEdit* edit : {TntEdit1, TntEdit2, TntEdit3, TntEdit4, TntEdit5})
+        edit->SetTypingLimit(TextLimit);
+    TntMemo1->SetTypingLimit(CommentsLimit);
+    ui_->Edit1->SetTypingLimit(HexLimit);
+
+    SkinRecord = std::make_unique<twJDSkin>();
+    ConnectHandlers();
+}
+
+// The layout is fixed in pixels, so the platform's font gets a pixel size to match it:
+// 11 pixels, or less where a caption would run under the control beside it.
+QFont TForm1::FormFont() const
+{
+    const std::pair<const QLabel*, int> captions[] = {
+        {TntLabel1, TntComboBox1->x()}, {TntLabel2, TntEdit1->x()}, {TntLabel3, TntEdit2->x()},
+        {TntLabel4, TntEdit3->x()},     {TntLabel5, TntEdit4->x()}, {TntLabel6, TntEdit5->x()},
+        {TntLabel7, TntMemo1->x()},     {TntLabel10, Edit1->x()}};
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    for (int pixels = 11; pixels > 8; --pixels) {
+        font.setPixelSize(pixels);
+        const QFontMetrics metrics(font);
+        bool fits = true;
+        for (const auto& [label, end] : captions)
+            fits = fits && label->x() + metrics.horizontalAdvance(label->text()) < end;
+        if (fits)
+            break;
+    }
+    return font;
+}
+
+void TForm1::ConnectHandlers()
+{
+    connect(TntComboBox1, &QComboBox::activated, this, &TForm1::TntEdit1Change);
+    connect(TntEdit1, &QLineEdit::textChanged, this, &TForm1::TntEdit1Change);
+    connect(TntEdit2, &QLineEdit::textChanged, this, &TForm1::TntEdit1Change);
+    connect(TntEdit3, &QLineEdit::textChanged, this, &TForm1::TntEdit1Change);
+    connect(TntEdit4, &QLineEdit::textChanged, this, &TForm1::TntEdit1Change);
+    connect(TntEdit5, &QLineEdit::textChanged, this, &TForm1::TntEdit1Change);
+    connect(TntMemo1, &QPlainTextEdit::textChanged, this, &TForm1::TntEdit1Change);
+    connect(TntImage1, &TTntImage::MouseDown, this, &TForm1::TntImage1MouseDown);
+    connect(TntImage1, &TTntImage::MouseMove, this, &TForm1::TntImage1MouseMove);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(TntImage2, &TTntImage::Click, this, &TForm1::TntImage2Click);
+    AttachEdit1Change();
+    connect(Load1, &QAction::triggered, this, &TForm1::Load1Click);
+    connect(Save1, &QAction::triggered, this, &TForm1::Save1Click);
+    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(AboutPeltwright1, &QAction::triggered, this, &TForm1::AboutPeltwright1Click);
+    connect(JotterDeskLink1, &QAction::triggered, this, &TForm1::JotterDeskLink1Click);
+    connect(RallyDeskLink1, &QAction::triggered, this, &TForm1::RallyDeskLink1Click);
+}
+
+void TForm1::AttachEdit1Change()
+{
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change, Qt::UniqueConnection);
+}
+
+void TForm1::DetachEdit1Change()
+{
+    disconnect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
+}
+
+// Start-up
+
+void TForm1::FormCreate()
+{
+    Guarded([&] {
+        SkinRecord->Width = PictureWidth;
+        SkinRecord->Height = PictureHeight;
+        TntComboBox1->removeItem(2);
+
+        QImage picture(TntImage1->size(), QImage::Format_RGB32);
+        {
+            QPainter painter(&picture);
+            painter.fillRect(picture.rect(), Qt::black);
+            painter.fillRect(picture.rect().adjusted(1, 1, -1, -1), Qt::white);
+        }
+        TntImage1->SetPicture(picture);
+
+        const QString folder =
+            programFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : QString(programFolder_);
+        BaseFolder = folder.endsWith(u'/') ? folder : folder + u'/';
+        const QString startupSkin = BaseFolder + StartupSkinName;
+        if (QFileInfo(startupSkin).isFile()) {
+            SkinFileName = startupSkin;
+            // Read in place and silently: whatever the file gave before a failure is shown.
+            try {
+                QFile file(startupSkin);
+                if (file.open(QIODevice::ReadOnly)) {
+                    twDeviceStream stream(file);
+                    SkinRecord->LoadFromStream(stream);
+                }
+            } catch (...) {
+            }
+        } else {
+            SkinFileName.clear();
+        }
+        if (SkinRecord->ProgramId < 1 || SkinRecord->ProgramId > 3)
+            SkinRecord->ProgramId = 1;
+        ShowSkin();
+        SkinChanged = false;
+    });
+}
+
+void TForm1::FormDestroy()
+{
+    SkinRecord.reset();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    if (!shown_ && !event->spontaneous()) {
+        shown_ = true;
+        if (QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    QMainWindow::showEvent(event);
+}
+
+// Transfers
+
+void TForm1::ShowSkin()
+{
+    ShowTransparentColor(SkinRecord->TransparentColor);
+    SkinRecord->Picture->SetWidth(SkinRecord->Width);
+    SkinRecord->Picture->SetHeight(SkinRecord->Height);
+    TntImage1->DrawPicture(SkinPictureToImage(*SkinRecord->Picture));
+    TntEdit1->SetSkinText(QStringFromSkinText(SkinRecord->SkinName));
+    TntEdit2->SetSkinText(QStringFromSkinText(SkinRecord->SkinVersion));
+    TntEdit3->SetSkinText(QStringFromSkinText(SkinRecord->AuthorName));
+    TntEdit4->SetSkinText(QStringFromSkinText(SkinRecord->AuthorEmail));
+    TntEdit5->SetSkinText(QStringFromSkinText(SkinRecord->ICQNumber));
+    TntMemo1->SetSkinText(QStringFromSkinText(SkinRecord->Comments));
+    const int index = SkinRecord->ProgramId - 1;
+    TntComboBox1->setCurrentIndex(index >= 0 && index < TntComboBox1->count() ? index : -1);
+}
+
+void TForm1::GatherSkin()
+{
+    std::memcpy(SkinRecord->Signature, "twPK", sizeof SkinRecord->Signature);
+    SkinRecord->ProgramId = TntComboBox1->currentIndex() + 1;
+    SkinRecord->Param1 = 1;
+    SkinRecord->Param2 = 1;
+    SkinRecord->Width = PictureWidth;
+    SkinRecord->Height = PictureHeight;
+    SkinRecord->Picture->SetWidth(SkinRecord->Width);
+    SkinRecord->Picture->SetHeight(SkinRecord->Height);
+    CopyImageToSkinPicture(TntImage1->Picture(), *SkinRecord->Picture);
+    const QString name = TntEdit1->SkinText();
+    SkinRecord->SkinName = name.isEmpty() ? std::u16string(u"[no name]") : SkinTextFromQString(name);
+    SkinRecord->SkinVersion = SkinTextFromQString(TntEdit2->SkinText());
+    SkinRecord->AuthorName = SkinTextFromQString(TntEdit3->SkinText());
+    SkinRecord->AuthorEmail = SkinTextFromQString(TntEdit4->SkinText());
+    SkinRecord->ICQNumber = SkinTextFromQString(TntEdit5->SkinText());
+    SkinRecord->Comments = SkinTextFromQString(TntMemo1->SkinText());
+}
+
+void TForm1::ShowTransparentColor(COLORREF color)
+{
+    TntImage2->FillPicture(color);
+    // Raises Edit1Change only when the text differs from what the field holds.
+    Edit1->setText(QString::fromLatin1(ColorRefToText(color)));
+}
+
+void TForm1::TntEdit1Change()
+{
+    SkinChanged = true;
+}
+
+// The picture and the transparent colour
+
+void TForm1::PickColorAt(int x, int y)
+{
+    // Where the control shows no pixel of its picture there is nothing to pick.
+    if (!TntImage1->rect().contains(x, y))
+        return;
+    const COLORREF color = TntImage1->Pixel(x, y);
+    if (color == InvalidColor)
+        return;
+    SkinRecord->TransparentColor = color;
+    ShowTransparentColor(color);
+}
+
+void TForm1::TntImage1MouseDown(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, int X, int Y)
+{
+    Guarded([&] { PickColorAt(X, Y); });
+}
+
+void TForm1::TntImage1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, int X, int Y)
+{
+    if (!(buttons & Qt::LeftButton))
+        return;
+    Guarded([&] { PickColorAt(X, Y); });
+}
+
+void TForm1::TntImage2Click()
+{
+    Guarded([&] {
+        COLORREF chosen = 0;
+        if (!dialogs_.ChooseColor(this, SkinRecord->TransparentColor, chosen))
+            return;
+        SkinRecord->TransparentColor = chosen;
+        ShowTransparentColor(chosen);
+        SkinChanged = true;
+    });
+}
+
+void TForm1::Edit1Change()
+{
+    // The handler writes the field back in upper case; detached meanwhile, so that the
+    // write does not come back here, and attached again whatever happens.
+    DetachEdit1Change();
+    struct Reattach
+    {
+        TForm1* form;
+        ~Reattach() { form->AttachEdit1Change(); }
+    } reattach{this};
+
+    Guarded([&] {
+        const QString text = Edit1->text();
+        if (text.size() != 6)
+            return;
+        COLORREF color = 0;
+        if (!ColorRefFromText(text.toLatin1().toStdString(), color))
+            return;
+        SkinRecord->TransparentColor = color;
+        ShowTransparentColor(color);
+        SkinChanged = true;
+    });
+}
+
+void TForm1::Button1Click()
+{
+    Guarded([&] {
+        QString path;
+        if (!dialogs_.GetFileName(this, PictureOpenDialog(), path))
+            return;
+        TntImage1->SetPicture(LoadBitmapFile(path));
+        SkinChanged = true;
+    });
+}
+
+void TForm1::Button2Click()
+{
+    Guarded([&] {
+        QString path;
+        if (!dialogs_.GetFileName(this, PictureSaveDialog(), path))
+            return;
+        SaveBitmapFile(TntImage1->Picture(), path);
+    });
+}
+
+// The Skin menu
+
+TFileDialogRequest TForm1::WithCurrentSkinFile(TFileDialogRequest request) const
+{
+    if (!SkinFileName.isEmpty()) {
+        const QFileInfo file(SkinFileName);
+        request.InitialFolder = file.path();
+        request.FileName = file.fileName();
+    }
+    return request;
+}
+
+void TForm1::Load1Click()
+{
+    Guarded([&] {
+        QString path;
+        if (!dialogs_.GetFileName(this, WithCurrentSkinFile(SkinOpenDialog()), path))
+            return;
+        // Read into a skin of its own, so that a file that fails leaves the one being
+        // edited as it was.
+        std::unique_ptr<twJDSkin> opened;
+        std::int32_t result = SkinException;
+        try {
+            opened = std::make_unique<twJDSkin>();
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) {
+                twDeviceStream stream(file);
+                result = opened->LoadFromStream(stream);
+            }
+        } catch (...) {
+            result = SkinException;
+        }
+        if (result != SkinOk) {
+            dialogs_.ShowMessage(this, ErrorBox(QStringLiteral("Skin corrupted or file read error")));
+            return;
+        }
+        SkinRecord.swap(opened);
+        ShowSkin();
+        SkinFileName = path;
+        SkinChanged = false;
+    });
+}
+
+void TForm1::Save1Click()
+{
+    Guarded([&] {
+        QString path;
+        if (!dialogs_.GetFileName(this, WithCurrentSkinFile(SkinSaveDialog()), path))
+            return;
+        GatherSkin();
+        // The new file replaces the old one only once it is complete; a failure at any
+        // step leaves the old file as it was and no partial file behind.
+        bool saved = false;
+        try {
+            QSaveFile file(path);
+            file.setDirectWriteFallback(false);
+            if (file.open(QIODevice::WriteOnly)) {
+                twDeviceStream stream(file);
+                const bool written = SkinRecord->SaveToStream(stream) == SkinOk;
+                if (!written)
+                    file.cancelWriting();
+                saved = file.commit() && written;
+            }
+        } catch (...) {
+            saved = false;
+        }
+        if (!saved) {
+            dialogs_.ShowMessage(this, ErrorBox(QStringLiteral("File write error")));
+            return;
+        }
+        SkinChanged = false;
+        SkinFileName = path;
+    });
+}
+
+void TForm1::Exit1Click()
+{
+    Guarded([&] { close(); });
+}
+
+void TForm1::FormClose(bool& closeAllowed)
+{
+    Guarded([&] {
+        if (!SkinChanged)
+            return;
+        switch (dialogs_.ShowMessage(this, SavePrompt())) {
+        case QMessageBox::Yes:
+            Save1Click();
+            break;
+        case QMessageBox::No:
+            SkinChanged = false;
+            break;
+        default:
+            break;
+        }
+    });
+    if (SkinChanged)
+        closeAllowed = false;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    bool closeAllowed = true;
+    FormClose(closeAllowed);
+    event->setAccepted(closeAllowed);
+}
+
+// The About menu
+
+void TForm1::AboutPeltwright1Click()
+{
+    Guarded([&] {
+        if (aboutBox_)
+            dialogs_.ShowModal(*aboutBox_);
+    });
+}
+
+void TForm1::JotterDeskLink1Click()
+{
+    Guarded([&] { dialogs_.OpenUrl(QUrl(QString::fromUtf8(JotterDeskPageAddress))); });
+}
+
+void TForm1::RallyDeskLink1Click()
+{
+    Guarded([&] { dialogs_.OpenUrl(QUrl(QString::fromUtf8(RallyDeskPageAddress))); });
+}
+
+// Dialog settings
+
+TFileDialogRequest TForm1::SkinOpenDialog()
+{
+    TFileDialogRequest request;
+    request.AcceptMode = QFileDialog::AcceptOpen;
+    request.FileMode = QFileDialog::ExistingFile;
+    request.Filter = SkinFilter;
+    request.DefaultSuffix = QStringLiteral("tws");
+    return request;
+}
+
+TFileDialogRequest TForm1::SkinSaveDialog()
+{
+    TFileDialogRequest request;
+    request.AcceptMode = QFileDialog::AcceptSave;
+    request.FileMode = QFileDialog::AnyFile;
+    request.Filter = SkinFilter;
+    request.DefaultSuffix = QStringLiteral("tws");
+    return request;
+}
+
+TFileDialogRequest TForm1::PictureOpenDialog()
+{
+    TFileDialogRequest request;
+    request.AcceptMode = QFileDialog::AcceptOpen;
+    request.FileMode = QFileDialog::ExistingFile;
+    request.Filter = PictureFilter;
+    return request;
+}
+
+TFileDialogRequest TForm1::PictureSaveDialog()
+{
+    TFileDialogRequest request;
+    request.AcceptMode = QFileDialog::AcceptSave;
+    request.FileMode = QFileDialog::AnyFile;
+    request.Filter = PictureFilter;
+    request.DefaultSuffix = QStringLiteral("bmp");
+    return request;
+}

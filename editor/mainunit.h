@@ -1,0 +1,140 @@
+// The main window: one skin being edited, its texts on the left, its picture and
+// transparent colour on the right, and the Skin and About menus.
+#pragma once
+
+#include "colorref.h"
+#include "userdialogs.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class TTntEdit;
+class TTntImage;
+class TTntMemo;
+class twJDSkin;
+
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The window asks the user through `dialogs`, which must outlive it.
+    explicit TForm1(TUserDialogs& dialogs, QWidget* parent = nullptr);
+    // The same with the platform's own dialogs and message boxes.
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The folder where FormCreate looks for the start-up skin; the executable's folder
+    // unless set before FormCreate runs.
+    void SetProgramFolder(const QString& folder) { programFolder_ = folder; }
+    // The box that "About Peltwright..." shows; the window does not own it.
+    void SetAboutBox(QDialog* aboutBox) { aboutBox_ = aboutBox; }
+
+    // Components, named as the form names them.
+    QMenuBar* TntMainMenu1;
+    QMenu* Skin1;
+    QAction* Load1;
+    QAction* Save1;
+    QAction* N1;
+    QAction* Exit1;
+    QMenu* About1;
+    QAction* AboutPeltwright1;
+    QAction* N2;
+    QAction* JotterDeskLink1;
+    QAction* RallyDeskLink1;
+    QLabel* TntLabel1;
+    QComboBox* TntComboBox1;
+    QLabel* TntLabel2;
+    TTntEdit* TntEdit1;
+    QLabel* TntLabel3;
+    TTntEdit* TntEdit2;
+    QLabel* TntLabel4;
+    TTntEdit* TntEdit3;
+    QLabel* TntLabel5;
+    TTntEdit* TntEdit4;
+    QLabel* TntLabel6;
+    TTntEdit* TntEdit5;
+    QLabel* TntLabel7;
+    TTntMemo* TntMemo1;
+    QLabel* TntLabel8;
+    QFrame* TntBevel1;
+    TTntImage* TntImage1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QLabel* TntLabel9;
+    TTntImage* TntImage2;
+    QLabel* TntLabel10;
+    QLineEdit* Edit1;
+
+    // The window's state.
+    QString BaseFolder;    // the program's folder, ending in a separator
+    QString SkinFileName;  // the current skin file; empty when there is none
+    std::unique_ptr<twJDSkin> SkinRecord;
+    bool SkinChanged = false;
+
+    // Copies between the record and the controls.
+    void ShowSkin();
+    void GatherSkin();
+    void ShowTransparentColor(COLORREF color);
+
+    // Event handlers. Each shows an exception that leaves it through the standard
+    // display and returns normally.
+    void FormCreate();
+    void FormClose(bool& closeAllowed);
+    void FormDestroy();
+    void TntEdit1Change();
+    void TntImage1MouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                            int X, int Y);
+    void TntImage1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int X, int Y);
+    void TntImage2Click();
+    void Edit1Change();
+    void Button1Click();
+    void Button2Click();
+    void Load1Click();
+    void Save1Click();
+    void Exit1Click();
+    void AboutPeltwright1Click();
+    void JotterDeskLink1Click();
+    void RallyDeskLink1Click();
+
+    // The settings the five dialogs are shown with, before the current file is filled in.
+    static TFileDialogRequest SkinOpenDialog();
+    static TFileDialogRequest SkinSaveDialog();
+    static TFileDialogRequest PictureOpenDialog();
+    static TFileDialogRequest PictureSaveDialog();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void SetUpForm();
+    QFont FormFont() const;
+    void ConnectHandlers();
+    void AttachEdit1Change();
+    void DetachEdit1Change();
+    void PickColorAt(int x, int y);
+    TFileDialogRequest WithCurrentSkinFile(TFileDialogRequest request) const;
+    template <class Work> void Guarded(Work&& work) { RunGuarded(dialogs_, this, work); }
+
+    std::unique_ptr<TStandardUserDialogs> ownDialogs_;
+    TUserDialogs& dialogs_;
+    std::unique_ptr<Ui::TForm1> ui_;
+    QDialog* aboutBox_ = nullptr;
+    QString programFolder_;
+    bool shown_ = false;
+};

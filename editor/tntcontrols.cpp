@@ -1,0 +1,341 @@
+#include "tntcontrols.h"
+
+#include "skinimage.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QValidator>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+// The limit as a validator sees it: a user's edit may grow the text up to the limit, or
+// up to the length it had, whichever is more. What goes over is cut from the end of the
+// inserted part (the cursor stands right after it), never between the two halves of a
+// surrogate pair. QLineEdit's own maxLength would also cut the texts the program sets.
+class TTypingLimit : public QValidator
+{
+public:
+    explicit TTypingLimit(QLineEdit* edit) : QValidator(edit)
+    {
+        connect(edit, &QLineEdit::textChanged, this,
+                [this](const QString& text) { acceptedLength_ = static_cast<int>(text.size()); });
+    }
+
+    int limit = std::numeric_limits<int>::max();
+    bool programSetting = false;
+
+    State validate(QString& input, int& pos) const override
+    {
+        if (programSetting)
+            return Acceptable;
+        const int allowed = std::max(limit, acceptedLength_);
+        const int excess = static_cast<int>(input.size()) - allowed;
+        if (excess <= 0)
+            return Acceptable;
+        if (excess > pos)
+            return Invalid;
+        int cut = pos - excess;
+        if (cut > 0 && input.at(cut - 1).isHighSurrogate() && input.at(cut).isLowSurrogate())
+            --cut;
+        input.remove(cut, pos - cut);
+        pos = cut;
+        return Acceptable;
+    }
+
+private:
+    int acceptedLength_ = 0;
+};
+
+TTntEdit::TTntEdit(QWidget* parent) : QLineEdit(parent), limit_(new TTypingLimit(this))
+{
+    QLineEdit::setMaxLength(std::numeric_limits<int>::max());
+    setValidator(limit_);
+}
+
+int TTntEdit::TypingLimit() const
+{
+    return limit_->limit;
+}
+
+void TTntEdit::SetTypingLimit(int limit)
+{
+    limit_->limit = limit;
+}
+
+void TTntEdit::SetSkinText(const QString& text)
+{
+    if (text == QLineEdit::text())
+        return;
+    limit_->programSetting = true;
+    setText(text);
+    limit_->programSetting = false;
+}
+
+namespace {
+
+bool IsLineBreak(QChar c)
+{
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+// Length in stored characters of a text as the document holds it.
+int StoredLengthOf(const QString& documentText)
+{
+    int length = static_cast<int>(documentText.size());
+    for (QChar c : documentText)
+        if (IsLineBreak(c))
+            ++length;
+    return length;
+}
+
+}  // namespace
+
+TTntMemo::TTntMemo(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!settingText_)
+            heldText_.reset();
+    });
+}
+
+QString TTntMemo::DisplayedSkinText() const
+{
+    const QString raw = document()->toRawText();
+    QString text;
+    text.reserve(raw.size() + 16);
+    for (QChar c : raw) {
+        if (IsLineBreak(c))
+            text += QStringLiteral("\r\n");
+        else
+            text += c;
+    }
+    return text;
+}
+
+QString TTntMemo::SkinText() const
+{
+    return heldText_ ? *heldText_ : DisplayedSkinText();
+}
+
+void TTntMemo::SetSkinText(const QString& text)
+{
+    if (text == SkinText())
+        return;
+    settingText_ = true;
+    setPlainText(text);
+    settingText_ = false;
+    // The document turns "\n", "\r" and some other characters into its own line breaks
+    // and cannot give them back as they came; the skin's text is kept as it is instead.
+    if (DisplayedSkinText() != text)
+        heldText_ = text;
+    else
+        heldText_.reset();
+}
+
+int TTntMemo::StoredLength() const
+{
+    return StoredLengthOf(document()->toRawText());
+}
+
+QString TTntMemo::FittingPart(const QString& text) const
+{
+    const int current = StoredLength();
+    const int selected = StoredLengthOf(textCursor().selectedText());
+    const int room = std::max(typingLimit_, current) - (current - selected);
+    int used = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        qsizetype units = 1;
+        int cost = 1;
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+            units = 2;
+            cost = 2;
+        } else if (c == u'\r' || c == u'\n' || IsLineBreak(c)) {
+            cost = 2;
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            units = 2;
+            cost = 2;
+        }
+        if (used + cost > room)
+            break;
+        used += cost;
+        i += units;
+    }
+    return text.left(i);
+}
+
+// The text a key press would type, as the text control decides it; empty for a key
+// that types nothing (shortcuts, movement, deletion).
+static QString TypedText(const QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::InsertParagraphSeparator) ||
+        event->matches(QKeySequence::InsertLineSeparator))
+        return QStringLiteral("\n");
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const QString text = event->text();
+    if (text.isEmpty())
+        return {};
+    const QChar c = text.at(0);
+    if (c.category() == QChar::Other_Format)
+        return text;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier))
+        return {};
+    if (c.isPrint() || c.category() == QChar::Other_PrivateUse ||
+        (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()))
+        return text;
+    return {};
+}
+
+void TTntMemo::keyPressEvent(QKeyEvent* event)
+{
+    const QString typed = TypedText(event);
+    if (!typed.isEmpty() && FittingPart(typed).size() < typed.size()) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TTntMemo::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText())
+        return;
+    const QString text = FittingPart(source->text());
+    if (text.isEmpty() && !textCursor().hasSelection())
+        return;
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void TTntMemo::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString fitting = FittingPart(event->commitString());
+    if (fitting.size() == event->commitString().size()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent cut(event->preeditString(), event->attributes());
+    cut.setCommitString(fitting, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&cut);
+    event->accept();
+}
+
+TTntImage::TTntImage(QWidget* parent) : QWidget(parent) {}
+
+void TTntImage::PictureChanged(const QRect& area)
+{
+    // A picture that covers the whole control paints every pixel of it, so nothing
+    // behind needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent, picture_.width() >= width() && picture_.height() >= height());
+    update(area.intersected(rect()));
+}
+
+void TTntImage::SetPicture(const QImage& picture)
+{
+    const QRect old = picture_.rect();
+    picture_ = picture;
+    PictureChanged(old.united(picture_.rect()));
+}
+
+void TTntImage::DrawPicture(const QImage& image)
+{
+    if (picture_.isNull()) {
+        picture_ = QImage(size(), QImage::Format_RGB32);
+        picture_.fill(Qt::white);
+    } else if (picture_.format() != QImage::Format_RGB32) {
+        // Drawn in full colour, so that a skin's colours are not fitted to a palette.
+        picture_ = picture_.convertToFormat(QImage::Format_RGB32);
+    }
+    {
+        QPainter painter(&picture_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, image);
+    }
+    PictureChanged(image.rect().intersected(picture_.rect()));
+}
+
+void TTntImage::FillPicture(COLORREF color)
+{
+    const QRgb rgb = RgbFromColorRef(color);
+    if (!picture_.isNull() && picture_.size() == size() && picture_.format() == QImage::Format_RGB32 &&
+        picture_.pixel(0, 0) == rgb)
+        return;
+    if (picture_.size() != size() || picture_.format() != QImage::Format_RGB32)
+        picture_ = QImage(size(), QImage::Format_RGB32);
+    picture_.fill(rgb);
+    PictureChanged(rect());
+}
+
+COLORREF TTntImage::Pixel(int x, int y) const
+{
+    if (!picture_.valid(x, y))
+        return InvalidColor;
+    return ColorRefFromRgb(picture_.pixel(x, y));
+}
+
+void TTntImage::paintEvent(QPaintEvent*)
+{
+    if (picture_.isNull())
+        return;
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (picture_.hasAlphaChannel()) {
+        // Shown opaque, as the pixel read sees it.
+        QImage opaque = picture_.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < opaque.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(opaque.scanLine(y));
+            for (int x = 0; x < opaque.width(); ++x)
+                line[x] |= 0xFF000000u;
+        }
+        painter.drawImage(0, 0, opaque);
+    } else {
+        painter.drawImage(0, 0, picture_);
+    }
+}
+
+namespace {
+
+int PixelCoordinate(qreal value)
+{
+    return static_cast<int>(std::floor(value));
+}
+
+}  // namespace
+
+void TTntImage::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        leftPressed_ = true;
+    emit MouseDown(event->button(), event->buttons(), event->modifiers(),
+                   PixelCoordinate(event->position().x()), PixelCoordinate(event->position().y()));
+}
+
+void TTntImage::mouseMoveEvent(QMouseEvent* event)
+{
+    emit MouseMove(event->buttons(), event->modifiers(), PixelCoordinate(event->position().x()),
+                   PixelCoordinate(event->position().y()));
+}
+
+void TTntImage::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool inside = rect().contains(event->position().toPoint());
+    const bool click = leftPressed_ && inside;
+    leftPressed_ = false;
+    if (click)
+        emit Click();
+}

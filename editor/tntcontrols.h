@@ -1,0 +1,105 @@
+// The main window's own controls: text fields that keep a skin's texts exactly, and the
+// image that holds the window's picture.
+#pragma once
+
+#include "colorref.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <optional>
+
+class TTypingLimit;
+
+// A single-line field whose length limit holds for typing, pasting and dropping only:
+// a longer text set by the program is kept whole, and a cut never splits a surrogate pair.
+class TTntEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TTntEdit(QWidget* parent = nullptr);
+
+    int TypingLimit() const;
+    void SetTypingLimit(int limit);
+
+    // Sets the text only when it differs, so that the change signal means a change.
+    void SetSkinText(const QString& text);
+    QString SkinText() const { return text(); }
+
+private:
+    TTypingLimit* limit_;
+};
+
+// The comments field. Its text is kept with "\r\n" line breaks, as skins carry them: a
+// text from a skin is given back unchanged until the user edits it, and a line break the
+// user types becomes "\r\n". The typing limit counts a line break as two characters.
+class TTntMemo : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TTntMemo(QWidget* parent = nullptr);
+
+    int TypingLimit() const { return typingLimit_; }
+    void SetTypingLimit(int limit) { typingLimit_ = limit; }
+
+    void SetSkinText(const QString& text);
+    QString SkinText() const;
+    // The length of SkinText() as the user's edits would store it.
+    int StoredLength() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    QString DisplayedSkinText() const;
+    // The part of `text` that fits when it replaces the selection.
+    QString FittingPart(const QString& text) const;
+
+    int typingLimit_ = 0;
+    bool settingText_ = false;
+    std::optional<QString> heldText_;  // a skin's text that the document cannot hold exactly
+};
+
+// An image control: shows its picture from the top-left corner, unscaled and opaque,
+// clipped to the control; where a smaller picture does not reach, the window shows through.
+class TTntImage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TTntImage(QWidget* parent = nullptr);
+
+    const QImage& Picture() const { return picture_; }
+    void SetPicture(const QImage& picture);
+    // Draws `image` opaquely at (0, 0) onto the picture, which keeps its size.
+    void DrawPicture(const QImage& image);
+    // Makes the picture the control's size, filled with `color`.
+    void FillPicture(COLORREF color);
+
+    // The colour at (x, y) of the picture, or InvalidColor outside it.
+    COLORREF Pixel(int x, int y) const;
+
+signals:
+    void MouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x,
+                   int y);
+    void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
+    // A left-button press and release, both on the control.
+    void Click();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void PictureChanged(const QRect& area);
+
+    QImage picture_;
+    bool leftPressed_ = false;
+};

@@ -1,0 +1,86 @@
+// Everything the main window asks of the user or hands to the desktop goes through
+// TUserDialogs: file names, colours, answers, error boxes, modal boxes and web pages.
+// The program uses TStandardUserDialogs; tests put in their own answers.
+#pragma once
+
+#include "colorref.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QString>
+#include <QUrl>
+#include <exception>
+
+class QDialog;
+class QWidget;
+
+// The caption of every message box and of the application.
+inline const QString ApplicationTitle = QStringLiteral("Peltwright");
+
+// How a file dialog is to be set up.
+struct TFileDialogRequest
+{
+    QFileDialog::AcceptMode AcceptMode = QFileDialog::AcceptOpen;
+    QFileDialog::FileMode FileMode = QFileDialog::ExistingFile;  // ExistingFile: the file must exist
+    QFileDialog::Options Options;  // no DontConfirmOverwrite: a save asks before replacing a file
+    QString Filter;                // one entry, as Qt spells it: "Description (*.ext)"
+    QString DefaultSuffix;         // appended to a name typed without one; empty for none
+    QString InitialFolder;         // empty: where the platform's dialog starts by default
+    QString FileName;              // name part only; empty for none
+};
+
+// How a message box is to be set up.
+struct TMessageRequest
+{
+    QMessageBox::Icon Icon = QMessageBox::Critical;
+    QString Title = ApplicationTitle;
+    QString Text;
+    QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton DefaultButton = QMessageBox::Ok;
+    QMessageBox::StandardButton EscapeButton = QMessageBox::Ok;
+};
+
+class TUserDialogs
+{
+public:
+    virtual ~TUserDialogs() = default;
+
+    // The chosen path in `path`; false when the user cancelled.
+    virtual bool GetFileName(QWidget* parent, const TFileDialogRequest& request, QString& path) = 0;
+    // The chosen colour in `chosen`; false when the user cancelled.
+    virtual bool ChooseColor(QWidget* parent, COLORREF initial, COLORREF& chosen) = 0;
+    // The button that ended the box; the escape button when it was closed otherwise.
+    virtual QMessageBox::StandardButton ShowMessage(QWidget* parent, const TMessageRequest& request) = 0;
+    // Shows an existing dialog modally and gives its result.
+    virtual int ShowModal(QDialog& dialog) = 0;
+    // Hands the address to the desktop's browser; nothing is reported.
+    virtual void OpenUrl(const QUrl& url) = 0;
+};
+
+class TStandardUserDialogs : public TUserDialogs
+{
+public:
+    bool GetFileName(QWidget* parent, const TFileDialogRequest& request, QString& path) override;
+    bool ChooseColor(QWidget* parent, COLORREF initial, COLORREF& chosen) override;
+    QMessageBox::StandardButton ShowMessage(QWidget* parent, const TMessageRequest& request) override;
+    int ShowModal(QDialog& dialog) override;
+    void OpenUrl(const QUrl& url) override;
+};
+
+// The application's standard display of an exception: its message, the error icon and OK.
+// Anything not derived from std::exception is shown with an empty message.
+TMessageRequest ExceptionMessage(const std::exception& error);
+TMessageRequest UnknownExceptionMessage();
+
+// Runs `work`, showing whatever exception leaves it through the standard display, so
+// that an exception never crosses a signal or the event loop.
+template <class Work> void RunGuarded(TUserDialogs& dialogs, QWidget* parent, Work&& work)
+{
+    try {
+        work();
+    } catch (const std::exception& error) {
+        dialogs.ShowMessage(parent, ExceptionMessage(error));
+    } catch (...) {
+        dialogs.ShowMessage(parent, UnknownExceptionMessage());
+    }
+}
