@@ -1,0 +1,486 @@
+// The right-hand side: the picture, picking, the hex field, the colour dialog, the picture
+// files, and the About menu.
+#include "about.h"
+#include "bitmapfile.h"
+#include "editortest.h"
+#include "skinimage.h"
+#include "tntcontrols.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QSet>
+#include <QtTest>
+#include <functional>
+
+using TFormAction = std::function<void(TForm1&, TScriptedDialogs&, const QString& folder)>;
+Q_DECLARE_METATYPE(TFormAction)
+
+namespace {
+
+// The start-up picture's pixel at (10, 5) and the colours used around it.
+const COLORREF Shown = 0x00123456;  // the start-up skin's transparent colour
+const QPoint PickPoint(10, 5);
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void TypeHex(TForm1& form, const QString& keys)
+{
+    form.Edit1->selectAll();
+    QTest::keyClicks(form.Edit1, keys);
+}
+
+// Counts paint events per widget.
+class TPaintSpy : public QObject
+{
+public:
+    QHash<QWidget*, QRegion> painted;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted[static_cast<QWidget*>(watched)] += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+}  // namespace
+
+class PictureTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void colourActions_data();
+    void colourActions();
+    void hexField_data();
+    void hexField();
+    void mouseButtons_data();
+    void mouseButtons();
+    void pickOfTheShownColourAfterSave();
+    void pointsWithoutPixelPickNothing();
+    void loadAndSavePicture_data();
+    void loadAndSavePicture();
+    void savePictureAtStart();
+    void pictureFileFailures_data();
+    void pictureFileFailures();
+    void aboutMenu_data();
+    void aboutMenu();
+    void pickRepaintsOnlyTheSwatchAndTheField();
+};
+
+void PictureTest::colourActions_data()
+{
+    QTest::addColumn<TFormAction>("action");
+    QTest::addColumn<COLORREF>("colour");  // the record's colour afterwards
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<COLORREF>("swatch");
+    QTest::addColumn<bool>("changed");
+
+    const COLORREF picked = TestPixel(PickPoint.x(), PickPoint.y());
+    const QString pickedHex = QString::fromLatin1(ColorRefToText(picked));
+    QTest::newRow("colour dialog, OK")
+        << TFormAction([](TForm1& form, TScriptedDialogs& dialogs, const QString&) {
+               dialogs.colorAnswer = 0x00FF8000;
+               form.TntImage2Click();
+           })
+        << COLORREF(0x00FF8000) << QStringLiteral("FF8000") << COLORREF(0x00FF8000) << true;
+    QTest::newRow("colour dialog, OK on the same colour")
+        << TFormAction([](TForm1& form, TScriptedDialogs& dialogs, const QString&) {
+               dialogs.colorAnswer = Shown;
+               form.TntImage2Click();
+           })
+        << Shown << QStringLiteral("123456") << Shown << true;
+    QTest::newRow("colour dialog, Cancel")
+        << TFormAction([](TForm1& form, TScriptedDialogs&, const QString&) { form.TntImage2Click(); })
+        << Shown << QStringLiteral("123456") << Shown << false;
+    QTest::newRow("six hex digits typed") << TFormAction([](TForm1& form, TScriptedDialogs&, const QString&) {
+        TypeHex(form, QStringLiteral("0000ff"));
+    }) << COLORREF(0x000000FF) << QStringLiteral("0000FF")
+                                          << COLORREF(0x000000FF) << true;
+    QTest::newRow("fewer than six typed") << TFormAction([](TForm1& form, TScriptedDialogs&, const QString&) {
+        TypeHex(form, QStringLiteral("0000f"));
+    }) << Shown << QStringLiteral("0000f") << Shown
+                                          << false;
+    QTest::newRow("a pick that shows a new colour")
+        << TFormAction([](TForm1& form, TScriptedDialogs&, const QString&) {
+               QTest::mouseClick(form.TntImage1, Qt::LeftButton, {}, PickPoint);
+           })
+        << picked << pickedHex << picked << true;
+    QTest::newRow("Load Picture") << TFormAction([](TForm1& form, TScriptedDialogs& dialogs,
+                                                    const QString& folder) {
+        SaveBitmapFile(TestImage(20, 20), folder + QStringLiteral("/p.bmp"));
+        dialogs.fileAnswers = {folder + QStringLiteral("/p.bmp")};
+        form.Button1Click();
+    }) << Shown << QStringLiteral("123456")
+                                  << Shown << true;
+    QTest::newRow("Save Picture") << TFormAction(
+                                         [](TForm1& form, TScriptedDialogs& dialogs, const QString& folder) {
+                                             dialogs.fileAnswers = {folder + QStringLiteral("/out.bmp")};
+                                             form.Button2Click();
+                                         })
+                                  << Shown << QStringLiteral("123456") << Shown << false;
+    QTest::newRow("a link") << TFormAction([](TForm1& form, TScriptedDialogs&, const QString&) {
+        form.JotterDeskLink1->trigger();
+    }) << Shown << QStringLiteral("123456")
+                            << Shown << false;
+}
+
+void PictureTest::colourActions()
+{
+    QFETCH(TFormAction, action);
+    QFETCH(COLORREF, colour);
+    QFETCH(QString, hex);
+    QFETCH(COLORREF, swatch);
+    QFETCH(bool, changed);
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+
+    action(form, fixture.dialogs, fixture.folder.path());
+
+    QCOMPARE(form.SkinRecord->TransparentColor, colour);
+    QCOMPARE(form.Edit1->text(), hex);
+    QCOMPARE(form.TntImage2->Pixel(0, 0), swatch);
+    QCOMPARE(form.TntImage2->Pixel(56, 20), swatch);
+    QCOMPARE(form.SkinChanged, changed);
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+    if (!fixture.dialogs.colorRequests.isEmpty())
+        QCOMPARE(fixture.dialogs.colorRequests.first(), Shown);
+}
+
+void PictureTest::hexField_data()
+{
+    QTest::addColumn<QString>("keys");  // "<" is Backspace
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<COLORREF>("colour");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("0000FF is red") << QStringLiteral("0000FF") << QStringLiteral("0000FF")
+                                   << COLORREF(0x000000FF) << true;
+    QTest::newRow("00ff00 is taken and rewritten")
+        << QStringLiteral("00ff00") << QStringLiteral("00FF00") << COLORREF(0x0000FF00) << true;
+    QTest::newRow("five digits do nothing")
+        << QStringLiteral("00FF0") << QStringLiteral("00FF0") << Shown << false;
+    QTest::newRow("12345G does nothing")
+        << QStringLiteral("12345G") << QStringLiteral("12345G") << Shown << false;
+    QTest::newRow("12345G corrected to 12345F")
+        << QStringLiteral("12345G<F") << QStringLiteral("12345F") << COLORREF(0x0012345F) << true;
+    QTest::newRow("the digits already shown, retyped")
+        << QStringLiteral("123456") << QStringLiteral("123456") << Shown << true;
+    QTest::newRow("a blank does nothing")
+        << QStringLiteral("12345 ") << QStringLiteral("12345 ") << Shown << false;
+    QTest::newRow("a sign does nothing")
+        << QStringLiteral("+12345") << QStringLiteral("+12345") << Shown << false;
+    QTest::newRow("a seventh character is refused")
+        << QStringLiteral("ABCDEF1") << QStringLiteral("ABCDEF") << COLORREF(0x00ABCDEF) << true;
+}
+
+void PictureTest::hexField()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, hex);
+    QFETCH(COLORREF, colour);
+    QFETCH(bool, changed);
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+
+    form.Edit1->selectAll();
+    for (QChar key : keys) {
+        if (key == u'<')
+            QTest::keyClick(form.Edit1, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(form.Edit1, QString(key));
+    }
+
+    QCOMPARE(form.Edit1->text(), hex);
+    QCOMPARE(form.SkinRecord->TransparentColor, colour);
+    QCOMPARE(form.TntImage2->Pixel(30, 10), colour);
+    QCOMPARE(form.SkinChanged, changed);
+    // The handler is attached again after every path.
+    TypeHex(form, QStringLiteral("a0b0c0"));
+    QCOMPARE(form.SkinRecord->TransparentColor, COLORREF(0x00A0B0C0));
+}
+
+void PictureTest::mouseButtons_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<bool>("picks");
+    QTest::newRow("left press") << int(QEvent::MouseButtonPress) << int(Qt::LeftButton) << int(Qt::LeftButton)
+                                << true;
+    QTest::newRow("right press") << int(QEvent::MouseButtonPress) << int(Qt::RightButton)
+                                 << int(Qt::RightButton) << true;
+    QTest::newRow("middle press") << int(QEvent::MouseButtonPress) << int(Qt::MiddleButton)
+                                  << int(Qt::MiddleButton) << true;
+    QTest::newRow("move, left held") << int(QEvent::MouseMove) << int(Qt::NoButton) << int(Qt::LeftButton)
+                                     << true;
+    QTest::newRow("move, left and right held")
+        << int(QEvent::MouseMove) << int(Qt::NoButton) << int(Qt::LeftButton | Qt::RightButton) << true;
+    QTest::newRow("move, no button") << int(QEvent::MouseMove) << int(Qt::NoButton) << int(Qt::NoButton)
+                                     << false;
+    QTest::newRow("move, right held")
+        << int(QEvent::MouseMove) << int(Qt::NoButton) << int(Qt::RightButton) << false;
+}
+
+void PictureTest::mouseButtons()
+{
+    QFETCH(int, type);
+    QFETCH(int, button);
+    QFETCH(int, buttons);
+    QFETCH(bool, picks);
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+    form.TntImage1->setMouseTracking(true);  // so that moves with no button arrive at all
+
+    SendMouse(form.TntImage1, QEvent::Type(type), PickPoint, Qt::MouseButton(button),
+              Qt::MouseButtons(buttons));
+
+    const COLORREF expected = picks ? TestPixel(PickPoint.x(), PickPoint.y()) : Shown;
+    QCOMPARE(form.SkinRecord->TransparentColor, expected);
+    QCOMPARE(form.Edit1->text(), QString::fromLatin1(ColorRefToText(expected)));
+    QCOMPARE(form.SkinChanged, picks);
+}
+
+// A pick of the colour the field already shows stores it but leaves the flag alone,
+// also right after a save.
+void PictureTest::pickOfTheShownColourAfterSave()
+{
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    skin->TransparentColor = TestPixel(PickPoint.x(), PickPoint.y());
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+    // A skin whose colour has the same six digits raises no change in the field, so
+    // the colour is kept as the file has it, top byte included.
+    skin->TransparentColor |= 0xAA000000;
+    const QString other = fixture.Path(QStringLiteral("other.tws"));
+    WriteSkinFile(other, *skin);
+    fixture.dialogs.fileAnswers = {other, fixture.Path(QStringLiteral("saved.tws"))};
+    form.Load1Click();
+    QCOMPARE(form.SkinRecord->TransparentColor, skin->TransparentColor);
+    form.Save1Click();
+    QVERIFY(!form.SkinChanged);
+
+    QTest::mouseClick(form.TntImage1, Qt::LeftButton, {}, PickPoint);
+    QCOMPARE(form.SkinRecord->TransparentColor, TestPixel(PickPoint.x(), PickPoint.y()));
+    QVERIFY(!form.SkinChanged);
+}
+
+// Outside the control during a drag, and beyond a smaller picture, there is no pixel:
+// nothing is picked, and a drag that comes back picks again.
+void PictureTest::pointsWithoutPixelPickNothing()
+{
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+    QWidget* image = form.TntImage1;
+
+    SendMouse(image, QEvent::MouseButtonPress, QPoint(1, 1), Qt::LeftButton, Qt::LeftButton);
+    const QStringList afterPress = WindowState(form);
+    for (QPoint outside :
+         {QPoint(308, 10), QPoint(-1, 10), QPoint(10, 90), QPoint(10, -3), QPoint(500, 300)}) {
+        SendMouse(image, QEvent::MouseMove, outside, Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(WindowState(form), afterPress);
+    }
+    SendMouse(image, QEvent::MouseMove, QPoint(307, 89), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(form.SkinRecord->TransparentColor, TestPixel(307, 89));
+    SendMouse(image, QEvent::MouseButtonRelease, QPoint(307, 89), Qt::LeftButton, Qt::NoButton);
+
+    const QString small = fixture.Path(QStringLiteral("small.bmp"));
+    SaveBitmapFile(TestImage(100, 50), small);
+    fixture.dialogs.fileAnswers = {small};
+    form.Button1Click();
+    const QStringList afterLoad = WindowState(form);
+    for (QPoint beyond : {QPoint(100, 10), QPoint(10, 50), QPoint(200, 80)}) {
+        SendMouse(image, QEvent::MouseButtonPress, beyond, Qt::RightButton, Qt::RightButton);
+        QCOMPARE(WindowState(form), afterLoad);
+    }
+}
+
+void PictureTest::loadAndSavePicture_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("400 x 200") << QSize(400, 200);
+    QTest::newRow("100 x 50") << QSize(100, 50);
+}
+
+// The window keeps a loaded picture whole and Save Picture writes it whole; a skin save
+// takes its top-left 308 × 90, white where it does not reach.
+void PictureTest::loadAndSavePicture()
+{
+    QFETCH(QSize, size);
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    const QString in = fixture.Path(QStringLiteral("in.bmp"));
+    SaveBitmapFile(TestImage(size.width(), size.height()), in);
+    fixture.dialogs.fileAnswers = {in, fixture.Path(QStringLiteral("out.bmp")),
+                                   fixture.Path(QStringLiteral("s.tws"))};
+
+    form.Button1Click();
+    QCOMPARE(form.TntImage1->Picture().size(), size);
+    QVERIFY(form.SkinChanged);
+    form.Button2Click();
+    form.Save1Click();
+
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+    const QImage written = LoadBitmapFile(fixture.Path(QStringLiteral("out.bmp")));
+    QCOMPARE(written.convertToFormat(QImage::Format_RGB32), TestImage(size.width(), size.height()));
+    auto saved = ReadSkinFile(fixture.Path(QStringLiteral("s.tws")));
+    QVERIFY(saved);
+    QCOMPARE(saved->Width, 308);
+    QCOMPARE(saved->Height, 90);
+    for (QPoint at : {QPoint(0, 0), QPoint(99, 49), QPoint(100, 10), QPoint(10, 50), QPoint(307, 89)}) {
+        const bool covered = at.x() < size.width() && at.y() < size.height();
+        QCOMPARE(saved->Picture->Pixel(at.x(), at.y()), covered ? TestPixel(at.x(), at.y()) : WhiteColor);
+    }
+    QCOMPARE(fixture.dialogs.fileRequests.at(0).Filter, QStringLiteral("Bitmaps *.bmp (*.bmp)"));
+    QCOMPARE(fixture.dialogs.fileRequests.at(1).DefaultSuffix, QStringLiteral("bmp"));
+}
+
+void PictureTest::savePictureAtStart()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    const QString out = fixture.Path(QStringLiteral("start.bmp"));
+    fixture.dialogs.fileAnswers = {out};
+    form.Button2Click();
+    QCOMPARE(LoadBitmapFile(out).convertToFormat(QImage::Format_RGB32), form.TntImage1->Picture());
+    QCOMPARE(form.TntImage1->Picture().size(), QSize(308, 90));
+    QVERIFY(!form.SkinChanged);
+}
+
+void PictureTest::pictureFileFailures_data()
+{
+    QTest::addColumn<bool>("load");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");  // %1 stands for the path
+    QTest::newRow("load, not a BMP") << true << QStringLiteral("skin.bmp")
+                                     << QStringLiteral("Bitmap image is not valid");
+    QTest::newRow("save, folder missing")
+        << false << QStringLiteral("nowhere/out.bmp") << QStringLiteral("Cannot create file %1");
+}
+
+// The picture library's error reaches the standard exception display; nothing changes.
+void PictureTest::pictureFileFailures()
+{
+    QFETCH(bool, load);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+    const QString path = fixture.Path(name);
+    WriteFile(fixture.Path(QStringLiteral("skin.bmp")), SkinFileBytes(*skin));
+    const QStringList before = WindowState(form);
+    fixture.dialogs.fileAnswers = {path};
+
+    if (load)
+        form.Button1Click();
+    else
+        form.Button2Click();
+
+    QCOMPARE(fixture.dialogs.MessageTexts(),
+             QStringList{QString(message).replace(QStringLiteral("%1"), path)});
+    QCOMPARE(fixture.dialogs.messages.first().Icon, QMessageBox::Critical);
+    QCOMPARE(fixture.dialogs.messages.first().Title, QStringLiteral("Peltwright"));
+    QCOMPARE(WindowState(form), before);
+}
+
+void PictureTest::aboutMenu_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("address");  // empty for the about box
+    QTest::addColumn<bool>("changed");
+    for (bool changed : {false, true}) {
+        const char* state = changed ? ", skin changed" : ", skin unchanged";
+        QTest::addRow("Jotter Desk%s", state)
+            << QStringLiteral("JotterDeskLink1") << QString::fromUtf8(JotterDeskPageAddress) << changed;
+        QTest::addRow("Rally Desk%s", state)
+            << QStringLiteral("RallyDeskLink1") << QString::fromUtf8(RallyDeskPageAddress) << changed;
+        QTest::addRow("About Peltwright%s", state)
+            << QStringLiteral("AboutPeltwright1") << QString() << changed;
+    }
+}
+
+void PictureTest::aboutMenu()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, address);
+    QFETCH(bool, changed);
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    TAboutBox aboutBox;
+    form.SetAboutBox(&aboutBox);
+    form.SkinChanged = changed;
+
+    form.findChild<QAction*>(item)->trigger();
+    form.findChild<QAction*>(item)->trigger();
+
+    if (address.isEmpty()) {
+        QCOMPARE(fixture.dialogs.modalDialogs, (QList<QDialog*>{&aboutBox, &aboutBox}));
+        QVERIFY(fixture.dialogs.openedUrls.isEmpty());
+    } else {
+        QCOMPARE(fixture.dialogs.openedUrls, (QList<QUrl>{QUrl(address), QUrl(address)}));
+        QVERIFY(fixture.dialogs.modalDialogs.isEmpty());
+        QVERIFY(address.startsWith(QStringLiteral("http")));
+    }
+    QCOMPARE(form.SkinChanged, changed);
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+}
+
+// Picking while dragging repaints the swatch and the field, and only the part of the
+// window beneath them.
+void PictureTest::pickRepaintsOnlyTheSwatchAndTheField()
+{
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(50);
+
+    TPaintSpy spy;
+    const QList<QWidget*> widgets = form.findChildren<QWidget*>();
+    for (QWidget* widget : widgets)
+        widget->installEventFilter(&spy);
+    form.installEventFilter(&spy);
+
+    SendMouse(form.TntImage1, QEvent::MouseButtonPress, QPoint(1, 1), Qt::LeftButton, Qt::LeftButton);
+    for (int x = 2; x < 300; ++x)
+        SendMouse(form.TntImage1, QEvent::MouseMove, QPoint(x, x % 90), Qt::NoButton, Qt::LeftButton);
+    SendMouse(form.TntImage1, QEvent::MouseButtonRelease, QPoint(299, 29), Qt::LeftButton, Qt::NoButton);
+    QTRY_VERIFY(spy.painted.contains(form.TntImage2));
+
+    const auto inForm = [&form](QWidget* widget, const QRect& area) {
+        return area.translated(widget->mapTo(&form, QPoint()));
+    };
+    const QRect allowed =
+        inForm(form.TntImage2, form.TntImage2->rect()).united(inForm(form.Edit1, form.Edit1->rect()));
+    for (auto it = spy.painted.cbegin(); it != spy.painted.cend(); ++it) {
+        QWidget* widget = it.key();
+        const QString name =
+            QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
+        QVERIFY2(widget == &form || form.isAncestorOf(widget), qPrintable(name));
+        QVERIFY2(allowed.contains(inForm(widget, it.value().boundingRect())), qPrintable(name));
+    }
+}
+
+QTEST_MAIN(PictureTest)
+#include "picture_test.moc"

@@ -1,0 +1,409 @@
+// The Skin menu: Open, Save, Exit and the save prompt on close.
+#include "editortest.h"
+#include "skinimage.h"
+#include "tntcontrols.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QtTest>
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString ReadError = QStringLiteral("Skin corrupted or file read error");
+const QString WriteError = QStringLiteral("File write error");
+
+QStringList FolderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Starts a window on the sample start-up skin and edits a text, so that the flag is set.
+TForm1& StartEdited(TFormFixture& fixture)
+{
+    auto skin = MakeSkin();
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+    form.TntEdit2->end(false);
+    QTest::keyClicks(form.TntEdit2, QStringLiteral("b"));
+    return form;
+}
+
+}  // namespace
+
+class SkinCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openShowsTheFileAndDropsChanges();
+    void openCancelledChangesNothing();
+    void failedOpenChangesNothing_data();
+    void failedOpenChangesNothing();
+    void dialogsStartAtTheCurrentSkinFile();
+    void saveWritesTheWindow();
+    void saveCancelledGathersNothing();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
+    void fileSizeLimitReachedMidWrite();
+    void pathsOutsideAnyCodePage();
+    void close_data();
+    void close();
+};
+
+void SkinCommandsTest::openShowsTheFileAndDropsChanges()
+{
+    TFormFixture fixture;
+    TForm1& form = StartEdited(fixture);
+    auto other = MakeSkin();
+    other->SkinName = u"Other";
+    other->ProgramId = 1;
+    other->TransparentColor = 0x00ABCDEF;
+    const QString path = fixture.Path(QStringLiteral("other.tws"));
+    WriteSkinFile(path, *other);
+    fixture.dialogs.fileAnswers = {path};
+
+    form.Load1Click();
+
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+    QCOMPARE(form.TntEdit1->text(), QStringLiteral("Other"));
+    QCOMPARE(form.TntEdit2->text(), QStringLiteral("2.0"));
+    QCOMPARE(form.TntComboBox1->currentIndex(), 0);
+    QCOMPARE(form.Edit1->text(), QStringLiteral("ABCDEF"));
+    QCOMPARE(form.SkinRecord->TransparentColor, COLORREF(0x00ABCDEF));
+    QCOMPARE(form.SkinFileName, path);
+    QVERIFY(!form.SkinChanged);
+}
+
+void SkinCommandsTest::openCancelledChangesNothing()
+{
+    TFormFixture fixture;
+    TForm1& form = StartEdited(fixture);
+    const QStringList before = WindowState(form);
+    form.Load1Click();
+    QCOMPARE(fixture.dialogs.fileRequests.size(), 1);
+    QCOMPARE(WindowState(form), before);
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+}
+
+void SkinCommandsTest::failedOpenChangesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("truncated file") << QStringLiteral("truncated");
+    QTest::newRow("bad checksum") << QStringLiteral("checksum");
+    QTest::newRow("not a skin") << QStringLiteral("bitmap");
+    QTest::newRow("empty file") << QStringLiteral("empty");
+    QTest::newRow("a folder") << QStringLiteral("folder");
+    QTest::newRow("missing file") << QStringLiteral("missing");
+}
+
+// The window, the skin being edited (its colour and carried header words included), the
+// current file and the flag all stay as they were.
+void SkinCommandsTest::failedOpenChangesNothing()
+{
+    QFETCH(QString, kind);
+    TFormFixture fixture;
+    TForm1& form = StartEdited(fixture);
+    const QStringList before = WindowState(form);
+
+    auto other = MakeSkin(120, 60);
+    other->TransparentColor = 0x00ABCDEF;
+    other->Param3 = 7;
+    other->ProgramId = 1;
+    other->SkinName = u"Other";
+    QByteArray bytes = SkinFileBytes(*other);
+    const QString path = fixture.Path(QStringLiteral("bad.tws"));
+    if (kind == QLatin1String("truncated"))
+        WriteFile(path, bytes.left(bytes.size() - 10));
+    else if (kind == QLatin1String("checksum"))
+        WriteFile(path, bytes.replace(bytes.size() - 4, 4, QByteArray(4, '\0')));
+    else if (kind == QLatin1String("bitmap"))
+        WriteFile(path, QByteArray("BM\x3E\0\0\0\0\0\0\0\x3E\0\0\0", 14) + QByteArray(48, '\0'));
+    else if (kind == QLatin1String("empty"))
+        WriteFile(path, QByteArray());
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(fixture.folder.path()).mkdir(QStringLiteral("bad.tws")));
+    fixture.dialogs.fileAnswers = {path};
+
+    form.Load1Click();
+
+    QCOMPARE(fixture.dialogs.MessageTexts(), QStringList{ReadError});
+    const TMessageRequest& box = fixture.dialogs.messages.first();
+    QCOMPARE(box.Icon, QMessageBox::Critical);
+    QCOMPARE(box.Title, QStringLiteral("Peltwright"));
+    QCOMPARE(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(WindowState(form), before);
+}
+
+void SkinCommandsTest::dialogsStartAtTheCurrentSkinFile()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    form.Load1Click();
+    form.Save1Click();
+    for (const TFileDialogRequest& request : fixture.dialogs.fileRequests) {
+        QVERIFY(request.InitialFolder.isEmpty());
+        QVERIFY(request.FileName.isEmpty());
+    }
+
+    QVERIFY(QDir(fixture.folder.path()).mkdir(QStringLiteral("skins")));
+    const QString blue = fixture.Path(QStringLiteral("skins/blue.tws"));
+    auto skin = MakeSkin();
+    WriteSkinFile(blue, *skin);
+    fixture.dialogs.fileAnswers = {blue, fixture.Path(QStringLiteral("missing.tws")),
+                                   fixture.Path(QStringLiteral("nofolder/x.tws"))};
+    form.Load1Click();  // succeeds
+    form.Load1Click();  // fails
+    form.Save1Click();  // fails
+    fixture.dialogs.fileRequests.clear();
+    form.Load1Click();
+    form.Save1Click();
+    QCOMPARE(fixture.dialogs.fileRequests.size(), 2);
+    for (const TFileDialogRequest& request : fixture.dialogs.fileRequests) {
+        QCOMPARE(request.InitialFolder, fixture.Path(QStringLiteral("skins")));
+        QCOMPARE(request.FileName, QStringLiteral("blue.tws"));
+    }
+}
+
+void SkinCommandsTest::saveWritesTheWindow()
+{
+    TFormFixture fixture;
+    TForm1& form = StartEdited(fixture);
+    QTest::keyClick(form.TntComboBox1, Qt::Key_Up);
+    const QString path = fixture.Path(QStringLiteral("saved.tws"));
+    fixture.dialogs.fileAnswers = {path};
+
+    form.Save1Click();
+
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+    QVERIFY(!form.SkinChanged);
+    QCOMPARE(form.SkinFileName, path);
+    auto saved = ReadSkinFile(path);
+    QVERIFY(saved);
+    QCOMPARE(QByteArray(saved->Signature), QByteArray("twPK"));
+    QCOMPARE(saved->ProgramId, 1);
+    QCOMPARE(saved->Param1, 1);
+    QCOMPARE(saved->Param2, 1);
+    QCOMPARE(saved->Param3, 33);
+    QCOMPARE(saved->Param4, 44);
+    QCOMPARE(saved->Width, 308);
+    QCOMPARE(saved->Height, 90);
+    QCOMPARE(saved->TransparentColor, COLORREF(0x00123456));
+    QCOMPARE(QStringFromSkinText(saved->SkinName), QStringLiteral("Blue Steel"));
+    QCOMPARE(QStringFromSkinText(saved->SkinVersion), QStringLiteral("2.0b"));
+    QCOMPARE(QStringFromSkinText(saved->Comments), QStringLiteral("First line\r\nSecond line"));
+    QCOMPARE(SkinPictureToImage(*saved->Picture), TestImage(308, 90));
+
+    // A save with nothing changed still writes.
+    QVERIFY(QFile::remove(path));
+    fixture.dialogs.fileAnswers = {path};
+    form.Save1Click();
+    QVERIFY(QFile::exists(path));
+    QVERIFY(!form.SkinChanged);
+}
+
+void SkinCommandsTest::saveCancelledGathersNothing()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    QTest::keyClicks(form.TntEdit1, QStringLiteral("x"));
+    form.Save1Click();
+    QCOMPARE(form.SkinRecord->Param1, 0);
+    QVERIFY(form.SkinRecord->SkinName.empty());
+    QVERIFY(form.SkinChanged);
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+    QCOMPARE(FolderEntries(fixture.folder.path()), QStringList());
+}
+
+void SkinCommandsTest::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder missing") << QStringLiteral("missing");
+    QTest::newRow("target is a folder") << QStringLiteral("folder");
+    QTest::newRow("folder not writable") << QStringLiteral("locked");
+}
+
+void SkinCommandsTest::failedSaveKeepsTheOldFile()
+{
+    QFETCH(QString, kind);
+    TFormFixture fixture;
+    TForm1& form = StartEdited(fixture);
+    const QString folder = fixture.Path(QStringLiteral("target"));
+    QVERIFY(QDir().mkdir(folder));
+    auto old = MakeSkin(10, 10);
+    const QString oldFile = folder + QStringLiteral("/old.tws");
+    WriteSkinFile(oldFile, *old);
+    const QByteArray oldBytes = ReadFile(oldFile);
+    QString path = oldFile;
+    if (kind == QLatin1String("missing"))
+        path = folder + QStringLiteral("/nowhere/new.tws");
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path = folder + QStringLiteral("/sub.tws")));
+    if (kind == QLatin1String("locked")) {
+        if (geteuid() == 0)
+            QSKIP("root writes into a read-only folder; run the tests as another user to check this");
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const QStringList entries = FolderEntries(folder);
+    const QString fileName = form.SkinFileName;
+    fixture.dialogs.fileAnswers = {path};
+
+    form.Save1Click();
+
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(fixture.dialogs.MessageTexts(), QStringList{WriteError});
+    QCOMPARE(fixture.dialogs.messages.first().Icon, QMessageBox::Critical);
+    QVERIFY(form.SkinChanged);
+    QCOMPARE(form.SkinFileName, fileName);
+    QCOMPARE(ReadFile(oldFile), oldBytes);
+    QCOMPARE(FolderEntries(folder), entries);
+}
+
+// The disk fills up in the middle of the write: the child process that saves may write
+// only 4 KiB, far less than the skin. The old file must survive untouched.
+void SkinCommandsTest::fileSizeLimitReachedMidWrite()
+{
+    TFormFixture fixture;
+    TForm1& form = StartEdited(fixture);
+    const QString path = fixture.Path(QStringLiteral("old.tws"));
+    auto old = MakeSkin(10, 10);
+    WriteSkinFile(path, *old);
+    const QByteArray oldBytes = ReadFile(path);
+    const QStringList entries = FolderEntries(fixture.folder.path());
+    fixture.dialogs.fileAnswers = {path};
+
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+        form.Save1Click();
+        int faults = 0;
+        if (fixture.dialogs.MessageTexts() != QStringList{WriteError})
+            faults |= 1;
+        if (!form.SkinChanged)
+            faults |= 2;
+        if (form.SkinFileName == path)
+            faults |= 4;
+        _exit(faults);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);  // 1: no error box, 2: flag cleared, 4: file name taken
+    QCOMPARE(ReadFile(path), oldBytes);
+    QCOMPARE(FolderEntries(fixture.folder.path()), entries);
+}
+
+void SkinCommandsTest::pathsOutsideAnyCodePage()
+{
+    TFormFixture fixture;
+    TForm1& form = StartEdited(fixture);
+    const QString folder = fixture.Path(QStringLiteral("папка 𝄞"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/скин ĳ 中.tws");
+    fixture.dialogs.fileAnswers = {path};
+    form.Save1Click();
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+    QCOMPARE(form.SkinFileName, path);
+
+    form.TntEdit1->SetSkinText(QStringLiteral("changed"));
+    fixture.dialogs.fileAnswers = {path};
+    form.Load1Click();
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+    QCOMPARE(form.TntEdit1->text(), QStringLiteral("Blue Steel"));
+    QCOMPARE(fixture.dialogs.fileRequests.last().InitialFolder, folder);
+    QCOMPARE(fixture.dialogs.fileRequests.last().FileName, QStringLiteral("скин ĳ 中.tws"));
+}
+
+void SkinCommandsTest::close_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("byExit");
+    QTest::addColumn<int>("answer");      // to the prompt
+    QTest::addColumn<QString>("saveTo");  // the save dialog's answer: "" cancels
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("changedAfter");
+    QTest::addColumn<QStringList>("messages");
+
+    const QString prompt = QStringLiteral("Skin has been changed. Save it before exit?");
+    const int none = QMessageBox::NoButton;
+    QTest::newRow("unchanged closes without asking")
+        << false << false << none << QString() << true << false << QStringList();
+    QTest::newRow("unchanged, Exit") << false << true << none << QString() << true << false << QStringList();
+    QTest::newRow("No drops the changes")
+        << true << false << int(QMessageBox::No) << QString() << true << false << QStringList{prompt};
+    QTest::newRow("No, Exit") << true << true << int(QMessageBox::No) << QString() << true << false
+                              << QStringList{prompt};
+    QTest::newRow("Yes saves, then closes")
+        << true << false << int(QMessageBox::Yes) << QStringLiteral("saved.tws") << true << false
+        << QStringList{prompt};
+    QTest::newRow("Yes, save dialog cancelled")
+        << true << false << int(QMessageBox::Yes) << QString() << false << true << QStringList{prompt};
+    QTest::newRow("Yes, save fails") << true << true << int(QMessageBox::Yes)
+                                     << QStringLiteral("nowhere/saved.tws") << false << true
+                                     << QStringList{prompt, WriteError};
+    QTest::newRow("Cancel") << true << false << int(QMessageBox::Cancel) << QString() << false << true
+                            << QStringList{prompt};
+    QTest::newRow("box closed otherwise, Exit")
+        << true << true << none << QString() << false << true << QStringList{prompt};
+}
+
+void SkinCommandsTest::close()
+{
+    QFETCH(bool, edited);
+    QFETCH(bool, byExit);
+    QFETCH(int, answer);
+    QFETCH(QString, saveTo);
+    QFETCH(bool, closes);
+    QFETCH(bool, changedAfter);
+    QFETCH(QStringList, messages);
+    TFormFixture fixture;
+    TForm1& form = edited ? StartEdited(fixture) : fixture.Start();
+    form.show();
+    if (answer != QMessageBox::NoButton)
+        fixture.dialogs.messageAnswers = {QMessageBox::StandardButton(answer)};
+    if (!saveTo.isEmpty())
+        fixture.dialogs.fileAnswers = {fixture.Path(saveTo)};
+    const QStringList entries = FolderEntries(fixture.folder.path());
+
+    if (byExit)
+        form.Exit1->trigger();
+    else
+        form.close();
+
+    QCOMPARE(form.isVisible(), !closes);
+    QCOMPARE(form.SkinChanged, changedAfter);
+    QCOMPARE(fixture.dialogs.MessageTexts(), messages);
+    if (!messages.isEmpty()) {
+        const TMessageRequest& box = fixture.dialogs.messages.first();
+        QCOMPARE(box.Icon, QMessageBox::Question);
+        QCOMPARE(box.Buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(box.DefaultButton, QMessageBox::Yes);
+        QCOMPARE(box.EscapeButton, QMessageBox::Cancel);
+    }
+    const bool wrote = answer == QMessageBox::Yes && closes;
+    QCOMPARE(QFile::exists(fixture.Path(QStringLiteral("saved.tws"))), wrote);
+    if (!wrote)
+        QCOMPARE(FolderEntries(fixture.folder.path()), entries);
+
+    // A window left open asks again.
+    if (!closes) {
+        fixture.dialogs.messages.clear();
+        form.close();
+        QCOMPARE(fixture.dialogs.MessageTexts(),
+                 QStringList{QStringLiteral("Skin has been changed. Save it before exit?")});
+    }
+}
+
+QTEST_MAIN(SkinCommandsTest)
+#include "skincommands_test.moc"
