@@ -1,0 +1,161 @@
+// Drags over the main window's picture with the left button held, 10,000 moves through the
+// event system, every move a new colour, and prints the cost per move as a ratio to the same
+// moves over a plain widget that does nothing. The "Painted" pair lets the event loop paint
+// after every move, as a screen refresh would; the others measure the handlers alone.
+#include "mainunit.h"
+#include "skinimage.h"
+#include "tntcontrols.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+const int Moves = 10000;
+
+QPoint DragPoint(int move)
+{
+    return QPoint(move % 308, (move / 308 * 7) % 90);
+}
+
+void Drag(QWidget* target, bool paint)
+{
+    const auto send = [target](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                               Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseButtonPress, DragPoint(0), Qt::LeftButton, Qt::LeftButton);
+    for (int move = 1; move <= Moves; ++move) {
+        send(QEvent::MouseMove, DragPoint(move), Qt::NoButton, Qt::LeftButton);
+        if (paint)
+            QApplication::processEvents();
+    }
+    send(QEvent::MouseButtonRelease, DragPoint(Moves), Qt::LeftButton, Qt::NoButton);
+}
+
+// Every pixel of the picture differs from its neighbours, so every move picks a new colour.
+QImage Picture()
+{
+    QImage image(308, 90, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 13 + x) & 0xFF, (x * 3 + y * 5) & 0xFF));
+    return image;
+}
+
+// Made on first use and destroyed in main, before the application object.
+std::unique_ptr<TForm1> form;
+std::unique_ptr<QWidget> plainWidget;
+
+TForm1& Form()
+{
+    if (!form) {
+        form = std::make_unique<TForm1>();
+        form->SetProgramFolder(QStringLiteral("/nonexistent"));
+        form->FormCreate();
+        form->TntImage1->SetPicture(Picture());
+        form->show();
+        QApplication::processEvents();
+    }
+    return *form;
+}
+
+QWidget& PlainWidget()
+{
+    if (!plainWidget) {
+        plainWidget = std::make_unique<QWidget>();
+        plainWidget->resize(308, 90);
+        plainWidget->show();
+        QApplication::processEvents();
+    }
+    return *plainWidget;
+}
+
+void Run(benchmark::State& state, QWidget* target, bool paint)
+{
+    for (auto _ : state)
+        Drag(target, paint);
+    state.SetItemsProcessed(state.iterations() * Moves);
+}
+
+void BM_PlainWidget(benchmark::State& state)
+{
+    Run(state, &PlainWidget(), false);
+}
+
+void BM_Picture(benchmark::State& state)
+{
+    Run(state, Form().TntImage1, false);
+}
+
+void BM_PlainWidgetPainted(benchmark::State& state)
+{
+    Run(state, &PlainWidget(), true);
+}
+
+void BM_PicturePainted(benchmark::State& state)
+{
+    Run(state, Form().TntImage1, true);
+}
+
+BENCHMARK(BM_PlainWidget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Picture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWidgetPainted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PicturePainted)->Unit(benchmark::kMillisecond);
+
+// Shows the runs as usual and keeps the fastest time of each benchmark, which other
+// work on the machine disturbs least.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            const double time = run.GetAdjustedRealTime();
+            auto [it, added] = fastest.emplace(run.run_name.function_name, time);
+            if (!added)
+                it->second = std::min(it->second, time);
+        }
+    }
+    std::map<std::string, double> fastest;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto ratio = [&reporter](const char* name, const char* base, const char* label) {
+        const auto it = reporter.fastest.find(name);
+        const auto plain = reporter.fastest.find(base);
+        if (it != reporter.fastest.end() && plain != reporter.fastest.end())
+            std::printf("%s: %.2f us per move, %.1f times a plain widget's\n", label,
+                        it->second * 1000.0 / Moves, it->second / plain->second);
+    };
+    ratio("BM_Picture", "BM_PlainWidget", "picking");
+    ratio("BM_PicturePainted", "BM_PlainWidgetPainted", "picking and painting");
+    form.reset();
+    plainWidget.reset();
+    return 0;
+}
