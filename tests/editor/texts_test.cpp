@@ -162,8 +162,8 @@ void TextsTest::typingLimit()
 
     SetControlText(field, almostFull);
     MoveToEnd(field);
-    Paste(field, QStringLiteral("d\U0001D11E"));
-    QCOMPARE(ControlText(field), almostFull + QLatin1Char('d'));
+    Paste(field, QStringLiteral("\U0001D11Ed"));
+    QCOMPARE(ControlText(field), almostFull);
 
     SetControlText(field, QString(limit - 2, QLatin1Char('z')));
     MoveToEnd(field);
