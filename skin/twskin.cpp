@@ -86,24 +86,15 @@ std::int32_t twJDSkin::SaveToBuffer(std::uint8_t* content, std::int32_t size) co
         p += Codec->WriteText(this->*field, p);
     // Rows follow each other in the picture as in the file.
     const std::int64_t count = static_cast<std::int64_t>(Width) * Height;
-    const COLORREF* pixels = count > 0 ? Picture->Row(0) : nullptr;
-    for (std::int64_t i = 0; i < count; ++i, p += 4)
-        WriteLE32(p, pixels[i]);
+    if (count > 0)
+        WriteLE32Array(p, Picture->Row(0), static_cast<std::size_t>(count));
     return SkinOk;
 }
 
 std::int32_t twJDSkin::ComputeChecksum(const std::uint8_t* content, std::int32_t size)
 {
     const std::int64_t words = size >= 4 ? (static_cast<std::int64_t>(size) - 4) / 4 : 0;
-    // Four running values let the compiler use wide registers.
-    std::uint32_t lanes[4] = {ChecksumSeed, 0, 0, 0};
-    std::int64_t i = 0;
-    for (; i + 4 <= words; i += 4)
-        for (int lane = 0; lane < 4; ++lane)
-            lanes[lane] ^= ReadLE32(content + 4 * (i + lane));
-    for (; i < words; ++i)
-        lanes[0] ^= ReadLE32(content + 4 * i);
-    return static_cast<std::int32_t>(lanes[0] ^ lanes[1] ^ lanes[2] ^ lanes[3]);
+    return static_cast<std::int32_t>(ChecksumSeed ^ XorLE32Array(content, static_cast<std::size_t>(words)));
 }
 
 std::int32_t twJDSkin::LoadFromBuffer(const std::uint8_t* content, std::int32_t size)
@@ -140,11 +131,9 @@ std::int32_t twJDSkin::LoadFromBuffer(const std::uint8_t* content, std::int32_t 
 
         Picture->SetSize(Width, Height);
         const std::int64_t count = static_cast<std::int64_t>(Width) * Height;
-        COLORREF* pixels = count > 0 ? Picture->Row(0) : nullptr;
-        const std::uint8_t* stored = content + at;
         // A stored value whose top byte is set keeps its low 24 bits.
-        for (std::int64_t i = 0; i < count; ++i)
-            pixels[i] = ReadLE32(stored + 4 * i) & 0x00FFFFFFu;
+        if (count > 0)
+            ReadLE32Array(Picture->Row(0), content + at, static_cast<std::size_t>(count), 0x00FFFFFFu);
         at += pixelBytes;
         Checksum = ReadLE32Signed(content + at);
         return SkinOk;
