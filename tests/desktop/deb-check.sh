@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# `cpack -G DEB` makes a package that holds both programs and every desktop file under
+# /usr, with its library dependencies worked out from the programs.
+# Usage: deb-check.sh BUILD_DIR APP_ID
+set -euo pipefail
+build=$1
+app_id=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" ||
+    { cat "$scratch/cpack.log" >&2; fail "cpack"; }
+packages=("$scratch"/*.deb)
+[ -f "${packages[0]}" ] || fail "no .deb made"
+deb=${packages[0]}
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6; do
+    [[ $depends == *"$library "* ]] || fail "Depends lacks $library"
+done
+
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for file in ./usr/bin/peltwright ./usr/bin/peltwright-skin "./usr/share/applications/$app_id.desktop" \
+    "./usr/share/metainfo/$app_id.metainfo.xml" ./usr/share/mime/packages/peltwright.xml \
+    ./usr/share/thumbnailers/peltwright.thumbnailer ./usr/share/icons/hicolor/48x48/apps/peltwright.png \
+    ./usr/share/icons/hicolor/scalable/apps/peltwright.svg; do
+    grep -qxF "$file" <<<"$contents" || fail "the package lacks $file"
+done
+echo "ok: $(basename "$deb") holds the programs and the desktop files"
