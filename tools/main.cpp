@@ -177,12 +177,18 @@ void ApplyFields(const FieldValues& values, twJDSkin& skin)
 
 // --- Reading -------------------------------------------------------------------------
 
+// "FILE: refused: why", or "FILE: cannot open: why".
+QString Refusal(const QString& path, const SkinFileReport& report)
+{
+    return QStringLiteral("%1: %2%3")
+        .arg(path, report.opened ? QStringLiteral("refused: ") : QString(), report.verdict());
+}
+
 SkinFileReport ReadAcceptedSkin(const QString& path)
 {
     SkinFileReport report = ReadSkinFile(path);
     if (!report.ok())
-        throw Failure{QStringLiteral("%1: %2").arg(
-            path, report.opened ? QStringLiteral("refused: ") + report.verdict() : report.verdict())};
+        throw Failure{Refusal(path, report)};
     return report;
 }
 
@@ -230,11 +236,6 @@ QString ReadableSignature(const char* signature)
             out += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
     }
     return out;
-}
-
-QString Hex32(std::uint32_t value)
-{
-    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(8, QLatin1Char('0'));
 }
 
 QString DescribeSkin(const QString& path, const SkinFileReport& report)
@@ -322,8 +323,7 @@ int Info(const QStringList& arguments)
     }
     if (report.ok())
         return ExitOk;
-    PrintError(QStringLiteral("%1: %2").arg(
-        files[0], report.opened ? QStringLiteral("refused: ") + report.verdict() : report.verdict()));
+    PrintError(Refusal(files[0], report));
     return ExitFailed;
 }
 

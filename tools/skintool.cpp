@@ -14,11 +14,6 @@
 
 namespace {
 
-QString Hex32(std::uint32_t value)
-{
-    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(8, QLatin1Char('0'));
-}
-
 bool OpenForReading(QFile& file, QString& error)
 {
     const QFileInfo info(file.fileName());
@@ -231,4 +226,9 @@ const char* ProgramName(std::int32_t programId)
     default:
         return nullptr;
     }
+}
+
+QString Hex32(std::uint32_t value)
+{
+    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(8, QLatin1Char('0'));
 }

@@ -60,3 +60,6 @@ QString WithEditorLineBreaks(const QString& text);
 QImage MakeThumbnail(const twJDSkin& skin, int size);
 
 const char* ProgramName(std::int32_t programId);
+
+// "0x" and eight upper-case hex digits, as checksums are shown.
+QString Hex32(std::uint32_t value);
