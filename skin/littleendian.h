@@ -64,9 +64,8 @@ inline void ReadLE32Array(std::uint32_t* words, const std::uint8_t* p, std::size
         for (; i + Block <= count; i += Block) {
             std::uint32_t block[Block];
             std::memcpy(block, p + 4 * i, sizeof block);
-            for (std::uint32_t& word : block)
-                word &= mask;
-            std::memcpy(words + i, block, sizeof block);
+            for (std::size_t k = 0; k < Block; ++k)
+                words[i + k] = block[k] & mask;
         }
     }
     for (; i < count; ++i)
