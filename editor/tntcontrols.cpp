@@ -79,6 +79,8 @@ void TTntEdit::SetSkinText(const QString& text)
 
 namespace {
 
+const qsizetype LongTextLength = 16384;
+
 bool IsLineBreak(QChar c)
 {
     return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
@@ -131,6 +133,10 @@ void TTntMemo::SetSkinText(const QString& text)
 {
     if (text == SkinText())
         return;
+    // Wrapping at word boundaries takes time that grows with the square of a word's
+    // length; a skin's comments can hold millions of characters without a blank.
+    setWordWrapMode(text.size() > LongTextLength ? QTextOption::WrapAnywhere
+                                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
     settingText_ = true;
     setPlainText(text);
     settingText_ = false;

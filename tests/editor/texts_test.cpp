@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QtTest>
@@ -76,6 +77,7 @@ private slots:
     void commentsLineBreaks_data();
     void commentsLineBreaks();
     void emptyNameIsSavedAsNoName();
+    void hugeTextsWithoutBlanksShowQuickly();
 };
 
 void TextsTest::changeFlag_data()
@@ -311,6 +313,27 @@ void TextsTest::emptyNameIsSavedAsNoName()
     form.TntEdit1->SetSkinText(QStringLiteral(" "));
     form.GatherSkin();
     QCOMPARE(QStringFromSkinText(form.SkinRecord->SkinName), QStringLiteral(" "));
+}
+
+// A crafted skin may hold texts of millions of characters without a blank; the window
+// must still come up (laid out naively, these would take hours).
+void TextsTest::hugeTextsWithoutBlanksShowQuickly()
+{
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    skin->Comments.assign(2000000, u'w');
+    skin->SkinName.assign(2000000, u'n');
+    fixture.PutStartupSkin(*skin);
+    QElapsedTimer timer;
+    timer.start();
+    TForm1& form = fixture.Start();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.TntMemo1->moveCursor(QTextCursor::End);
+    form.TntMemo1->ensureCursorVisible();
+    QCoreApplication::processEvents();
+    QCOMPARE(form.TntMemo1->SkinText().size(), 2000000);
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
 }
 
 QTEST_MAIN(TextsTest)
