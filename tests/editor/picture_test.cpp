@@ -9,9 +9,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QSet>
 #include <QtTest>
 #include <functional>
@@ -77,6 +79,67 @@ private slots:
     void pickRepaintsOnlyTheSwatchAndTheField();
 };
 
+namespace ColourAction {
+
+void DialogOk(TForm1& form, TScriptedDialogs& dialogs, const QString&)
+{
+    dialogs.colorAnswer = 0x00FF8000;
+    QTest::mouseClick(form.TntImage2, Qt::LeftButton);
+}
+
+void DialogOkSameColour(TForm1& form, TScriptedDialogs& dialogs, const QString&)
+{
+    dialogs.colorAnswer = Shown;
+    QTest::mouseClick(form.TntImage2, Qt::LeftButton);
+}
+
+void DialogCancel(TForm1& form, TScriptedDialogs&, const QString&)
+{
+    QTest::mouseClick(form.TntImage2, Qt::LeftButton);
+}
+
+void RightClickOnSwatch(TForm1& form, TScriptedDialogs& dialogs, const QString&)
+{
+    dialogs.colorAnswer = 0x00FF8000;
+    QTest::mouseClick(form.TntImage2, Qt::RightButton);
+}
+
+void TypeSixDigits(TForm1& form, TScriptedDialogs&, const QString&)
+{
+    TypeHex(form, QStringLiteral("0000ff"));
+}
+
+void TypeFiveDigits(TForm1& form, TScriptedDialogs&, const QString&)
+{
+    TypeHex(form, QStringLiteral("0000f"));
+}
+
+void Pick(TForm1& form, TScriptedDialogs&, const QString&)
+{
+    QTest::mouseClick(form.TntImage1, Qt::LeftButton, {}, PickPoint);
+}
+
+void LoadPicture(TForm1& form, TScriptedDialogs& dialogs, const QString& folder)
+{
+    SaveBitmapFile(TestImage(20, 20), folder + QStringLiteral("/p.bmp"));
+    dialogs.fileAnswers = {folder + QStringLiteral("/p.bmp")};
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+}
+
+void SavePicture(TForm1& form, TScriptedDialogs& dialogs, const QString& folder)
+{
+    dialogs.fileAnswers = {folder + QStringLiteral("/out.bmp")};
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QVERIFY(QFile::exists(folder + QStringLiteral("/out.bmp")));
+}
+
+void Link(TForm1& form, TScriptedDialogs&, const QString&)
+{
+    form.JotterDeskLink1->trigger();
+}
+
+}  // namespace ColourAction
+
 void PictureTest::colourActions_data()
 {
     QTest::addColumn<TFormAction>("action");
@@ -87,51 +150,24 @@ void PictureTest::colourActions_data()
 
     const COLORREF picked = TestPixel(PickPoint.x(), PickPoint.y());
     const QString pickedHex = QString::fromLatin1(ColorRefToText(picked));
-    QTest::newRow("colour dialog, OK")
-        << TFormAction([](TForm1& form, TScriptedDialogs& dialogs, const QString&) {
-               dialogs.colorAnswer = 0x00FF8000;
-               form.TntImage2Click();
-           })
-        << COLORREF(0x00FF8000) << QStringLiteral("FF8000") << COLORREF(0x00FF8000) << true;
+    const COLORREF orange = 0x00FF8000;
+    const QString shown = QStringLiteral("123456");
+    using namespace ColourAction;
+    QTest::newRow("colour dialog, OK") << TFormAction(DialogOk) << orange << "FF8000" << orange << true;
     QTest::newRow("colour dialog, OK on the same colour")
-        << TFormAction([](TForm1& form, TScriptedDialogs& dialogs, const QString&) {
-               dialogs.colorAnswer = Shown;
-               form.TntImage2Click();
-           })
-        << Shown << QStringLiteral("123456") << Shown << true;
-    QTest::newRow("colour dialog, Cancel")
-        << TFormAction([](TForm1& form, TScriptedDialogs&, const QString&) { form.TntImage2Click(); })
-        << Shown << QStringLiteral("123456") << Shown << false;
-    QTest::newRow("six hex digits typed") << TFormAction([](TForm1& form, TScriptedDialogs&, const QString&) {
-        TypeHex(form, QStringLiteral("0000ff"));
-    }) << COLORREF(0x000000FF) << QStringLiteral("0000FF")
-                                          << COLORREF(0x000000FF) << true;
-    QTest::newRow("fewer than six typed") << TFormAction([](TForm1& form, TScriptedDialogs&, const QString&) {
-        TypeHex(form, QStringLiteral("0000f"));
-    }) << Shown << QStringLiteral("0000f") << Shown
-                                          << false;
+        << TFormAction(DialogOkSameColour) << Shown << shown << Shown << true;
+    QTest::newRow("colour dialog, Cancel") << TFormAction(DialogCancel) << Shown << shown << Shown << false;
+    QTest::newRow("right click on the swatch")
+        << TFormAction(RightClickOnSwatch) << Shown << shown << Shown << false;
+    QTest::newRow("six hex digits typed")
+        << TFormAction(TypeSixDigits) << COLORREF(0x000000FF) << "0000FF" << COLORREF(0x000000FF) << true;
+    QTest::newRow("fewer than six typed")
+        << TFormAction(TypeFiveDigits) << Shown << "0000f" << Shown << false;
     QTest::newRow("a pick that shows a new colour")
-        << TFormAction([](TForm1& form, TScriptedDialogs&, const QString&) {
-               QTest::mouseClick(form.TntImage1, Qt::LeftButton, {}, PickPoint);
-           })
-        << picked << pickedHex << picked << true;
-    QTest::newRow("Load Picture") << TFormAction([](TForm1& form, TScriptedDialogs& dialogs,
-                                                    const QString& folder) {
-        SaveBitmapFile(TestImage(20, 20), folder + QStringLiteral("/p.bmp"));
-        dialogs.fileAnswers = {folder + QStringLiteral("/p.bmp")};
-        form.Button1Click();
-    }) << Shown << QStringLiteral("123456")
-                                  << Shown << true;
-    QTest::newRow("Save Picture") << TFormAction(
-                                         [](TForm1& form, TScriptedDialogs& dialogs, const QString& folder) {
-                                             dialogs.fileAnswers = {folder + QStringLiteral("/out.bmp")};
-                                             form.Button2Click();
-                                         })
-                                  << Shown << QStringLiteral("123456") << Shown << false;
-    QTest::newRow("a link") << TFormAction([](TForm1& form, TScriptedDialogs&, const QString&) {
-        form.JotterDeskLink1->trigger();
-    }) << Shown << QStringLiteral("123456")
-                            << Shown << false;
+        << TFormAction(Pick) << picked << pickedHex << picked << true;
+    QTest::newRow("Load Picture") << TFormAction(LoadPicture) << Shown << shown << Shown << true;
+    QTest::newRow("Save Picture") << TFormAction(SavePicture) << Shown << shown << Shown << false;
+    QTest::newRow("a link") << TFormAction(Link) << Shown << shown << Shown << false;
 }
 
 void PictureTest::colourActions()
