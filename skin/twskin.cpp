@@ -37,7 +37,7 @@ const char* SkinResultText(std::int32_t result)
     case SkinCorrupt:
         return "content does not fit its length or checksum mismatch";
     case SkinShortTransfer:
-        return "file shorter than its length";
+        return "fewer bytes read or written than the file needs";
     default:
         return "unknown result";
     }

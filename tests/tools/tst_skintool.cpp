@@ -369,7 +369,7 @@ private slots:
         QCOMPARE(lines[0], QByteArray("good.tws: OK"));
         QVERIFY(lines[1].startsWith("mismatch.tws: checksum mismatch (stored 0x"));
         QCOMPARE(lines[2], QByteArray("nofit.tws: content does not fit its length"));
-        QCOMPARE(lines[3], QByteArray("short.tws: file shorter than its length"));
+        QCOMPARE(lines[3], QByteArray("short.tws: fewer bytes read or written than the file needs"));
         QCOMPARE(lines[4], QByteArray("tiny.tws: missing or out-of-range length"));
         QVERIFY(lines[5].startsWith("missing.tws: cannot open: "));
         QCOMPARE(lines[6], QByteArray("folder.tws: cannot open: is a directory"));
