@@ -51,6 +51,8 @@ int main(int argc, char* argv[])
         QApplication::setApplicationName(ApplicationTitle);
         QApplication::setApplicationDisplayName(ApplicationTitle);
         QApplication::setWindowIcon(ProgramIcon());
+        // Lets desktop shells match the window to its menu entry and icon.
+        QGuiApplication::setDesktopFileName(QStringLiteral(PELTWRIGHT_APP_ID));
 
         form = std::make_unique<TForm1>(dialogs);
         Form1 = form.get();
