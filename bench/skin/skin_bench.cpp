@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -112,6 +113,47 @@ public:
     std::map<std::string, double> fastest;
 };
 
+// Rounds of a copy, a load and a save back to back, so that a disturbance from other work
+// on the machine falls on all three alike; the median of each round's ratios.
+void PrintPairedRatios(int rounds)
+{
+    const std::vector<std::uint8_t>& source = SkinFile();
+    std::vector<std::uint8_t> target(source.size());
+    twMemoryStream loadStream(source);
+    twMemoryStream saveStream;
+    twJDSkin loaded;
+    twJDSkin& saved = SkinAtTheLimit();
+    using Clock = std::chrono::steady_clock;
+    const auto time = [](auto&& work) {
+        const auto start = Clock::now();
+        work();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    std::vector<double> loadRatios, saveRatios;
+    for (int round = 0; round < rounds; ++round) {
+        const double copy = time([&] {
+            std::memcpy(target.data(), source.data(), source.size());
+            benchmark::ClobberMemory();
+        });
+        const double load = time([&] {
+            loadStream.Rewind();
+            benchmark::DoNotOptimize(loaded.LoadFromStream(loadStream));
+        });
+        const double save = time([&] {
+            saveStream.Rewind();
+            benchmark::DoNotOptimize(saved.SaveToStream(saveStream));
+        });
+        loadRatios.push_back(load / copy);
+        saveRatios.push_back(save / copy);
+    }
+    const auto median = [](std::vector<double> values) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    std::printf("paired rounds (%d): load/memcpy median %.1f, save/memcpy median %.1f\n", rounds,
+                median(loadRatios), median(saveRatios));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -123,6 +165,8 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+
+    PrintPairedRatios(200);
 
     const auto copy = reporter.fastest.find("BM_Memcpy");
     if (copy == reporter.fastest.end())
