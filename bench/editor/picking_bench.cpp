@@ -6,6 +6,8 @@
 #include "skinimage.h"
 #include "tntcontrols.h"
 
+#include "fastestreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -112,26 +114,6 @@ BENCHMARK(BM_Picture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWidgetPainted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PicturePainted)->Unit(benchmark::kMillisecond);
 
-// Shows the runs as usual and keeps the fastest time of each benchmark, which other
-// work on the machine disturbs least.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            const double time = run.GetAdjustedRealTime();
-            auto [it, added] = fastest.emplace(run.run_name.function_name, time);
-            if (!added)
-                it->second = std::min(it->second, time);
-        }
-    }
-    std::map<std::string, double> fastest;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -142,7 +124,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

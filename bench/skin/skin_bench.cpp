@@ -3,6 +3,8 @@
 // copy, so that the figures compare across machines.
 #include "twskin.h"
 
+#include "fastestreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -92,27 +94,6 @@ BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
-// Shows the runs as usual and keeps the fastest time of each benchmark, which other
-// work on the machine disturbs least.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            const std::string name = run.run_name.function_name;
-            const double time = run.GetAdjustedRealTime();
-            auto [it, added] = fastest.emplace(name, time);
-            if (!added)
-                it->second = std::min(it->second, time);
-        }
-    }
-    std::map<std::string, double> fastest;
-};
-
 // Rounds of a copy, a load and a save back to back, so that a disturbance from other work
 // on the machine falls on all three alike; the median of each round's ratios.
 void PrintPairedRatios(int rounds)
@@ -162,7 +143,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     SkinFile();
-    RatioReporter reporter;
+    FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
