@@ -1,7 +1,8 @@
 // peltwright-skin: the command-line companion of the Peltwright editor.
 //
 // Exit codes: 0 success, 1 a skin was refused or a command failed, 2 wrong usage.
-// `--version` counts only before a command; the skin's version text is `--skin-version`.
+// `--version` alone prints the tool's version; after create or set, `--version T` is the
+// skin's version text (`--skin-version T` says the same).
 
 #include "colorref.h"
 #include "skinimage.h"
@@ -49,7 +50,7 @@ struct FieldOptions
 {
     QCommandLineOption program{"program", "Target program: 1 Jotter Desk, 2 Rally Desk, 3 Moss Desk.", "N"};
     QCommandLineOption name{"name", "Skin name; an empty name is stored as \"[no name]\".", "T"};
-    QCommandLineOption version{"skin-version", "Skin version text.", "T"};
+    QCommandLineOption version{{"version", "skin-version"}, "Skin version text.", "T"};
     QCommandLineOption author{"author", "Author's name.", "T"};
     QCommandLineOption email{"email", "Author's e-mail address.", "T"};
     QCommandLineOption icq{"icq", "Author's ICQ number.", "T"};
@@ -117,8 +118,11 @@ FieldValues CheckFieldOptions(const QCommandLineParser& parser, const FieldOptio
 QString ReadCommentsFile(const QString& path)
 {
     QFile file(path);
-    if (QFileInfo(path).isDir())
+    const QFileInfo info(path);
+    if (info.isDir())
         throw Failure{QStringLiteral("%1: is a directory").arg(path)};
+    if (info.exists() && !info.isFile())
+        throw Failure{QStringLiteral("%1: is not a regular file").arg(path)};
     if (!file.open(QIODevice::ReadOnly))
         throw Failure{QStringLiteral("%1: %2").arg(path, file.errorString())};
     const QByteArray bytes = file.readAll();
@@ -291,12 +295,8 @@ QStringList ParseCommand(QCommandLineParser& parser, const QStringList& argument
     const QCommandLineOption help = parser.addHelpOption();
     parser.addPositionalArgument(arguments.value(1), QStringLiteral("The command."), arguments.value(1));
     parser.addPositionalArgument(syntax.operands, syntax.operandHelp, syntax.operands);
-    if (!parser.parse(arguments)) {
-        QString message = parser.errorText();
-        if (arguments.contains(QLatin1String("--version")))
-            message += QStringLiteral(" (the skin's version text is --skin-version)");
-        throw UsageError{message};
-    }
+    if (!parser.parse(arguments))
+        throw UsageError{parser.errorText()};
     if (parser.isSet(help)) {
         Print(parser.helpText());
         throw ExitCode(ExitOk);
@@ -438,7 +438,7 @@ Commands:
   thumbnail [-s SIZE] FILE.tws OUT.png
                             a picture for file managers
 
-Fields: --program N --name T --skin-version T --author T --email T --icq T
+Fields: --program N --name T --version T --author T --email T --icq T
         --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
 "COMMAND --help" describes one command.)";
 

@@ -59,7 +59,7 @@ if [[ $libraries != *libQt6Widgets* ]]; then
     echo "SKIP: the installed peltwright is not the Qt Widgets editor yet (no main window to check)"
     exit 77
 fi
-"$tool" create "$bin/default_jd.tws" --program 2 --name "Start skin" --skin-version 1.0 --transparent 00FF00
+"$tool" create "$bin/default_jd.tws" --program 2 --name "Start skin" --version 1.0 --transparent 00FF00
 
 log "start Xvfb"
 exec 3>"$work/display"

@@ -185,7 +185,7 @@ private slots:
                 arguments << QString::fromLatin1(name) << value;
         };
         option("--name", values.name);
-        option("--skin-version", values.version);
+        option("--version", values.version);
         option("--author", values.author);
         option("--email", values.email);
         option("--icq", values.icq);

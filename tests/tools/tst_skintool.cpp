@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -185,13 +186,14 @@ private:
     QTemporaryDir dir_;
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
-    // The folder holds good.tws, the broken files, a directory and two pictures.
+    // The folder holds good.tws, the broken files, a directory, a named pipe and two pictures.
     void WriteFixtures()
     {
         WriteBytes(Path("good.tws"), SampleBytes());
         for (const BrokenFile& file : BrokenFiles())
             WriteBytes(Path(file.name), file.bytes);
         QVERIFY(QDir(dir_.path()).mkpath("folder.tws"));
+        QCOMPARE(mkfifo(QFile::encodeName(Path("pipe.tws")).constData(), 0600), 0);
         QVERIFY(Pattern(10, 5).save(Path("small.bmp"), "BMP"));
         QVERIFY(Pattern(400, 200).save(Path("large.png"), "PNG"));
         WriteBytes(Path("notimage.bmp"), "BM but nothing else");
@@ -213,13 +215,14 @@ private slots:
 
         QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArray("peltwright-skin 1.2.0");
         QTest::newRow("--help lists the commands") << QStringList{"--help"} << 0 << QByteArray("thumbnail");
-        QTest::newRow("command --help") << QStringList{"set", "--help"} << 0 << QByteArray("--skin-version");
+        QTest::newRow("command --help")
+            << QStringList{"set", "--help"} << 0 << QByteArray("--version, --skin-version <T>");
         QTest::newRow("no command") << QStringList{} << 2 << QByteArray("no command");
         QTest::newRow("unknown command") << QStringList{"show", "good.tws"} << 2 << QByteArray("show");
         QTest::newRow("unknown option")
             << QStringList{"info", "--bogus", "good.tws"} << 2 << QByteArray("bogus");
-        QTest::newRow("--version is not the skin version")
-            << QStringList{"create", "new.tws", "--version", "2"} << 2 << QByteArray("--skin-version");
+        QTest::newRow("info takes no --version")
+            << QStringList{"info", "--version", "good.tws"} << 2 << QByteArray("version");
         QTest::newRow("info without file") << QStringList{"info"} << 2 << QByteArray("FILE");
         QTest::newRow("export with three operands")
             << QStringList{"export", "good.tws", "a.png", "b.png"} << 2 << QByteArray("FILE.tws OUT");
@@ -271,6 +274,7 @@ private slots:
         QTest::newRow("length above the limit") << "huge.tws" << -2 << false;
         QTest::newRow("missing file") << "missing.tws" << -1 << false;
         QTest::newRow("directory") << "folder.tws" << -1 << false;
+        QTest::newRow("named pipe, which would block a read") << "pipe.tws" << -1 << false;
     }
 
     void infoJson()
@@ -480,8 +484,10 @@ private slots:
                               << Edit([](twJDSkin& s) { s.SkinName = u"New"; });
         QTest::newRow("empty name") << QStringList{"--name", ""}
                                     << Edit([](twJDSkin& s) { s.SkinName = u"[no name]"; });
-        QTest::newRow("version") << QStringList{"--skin-version", "3"}
+        QTest::newRow("version") << QStringList{"--version", "3"}
                                  << Edit([](twJDSkin& s) { s.SkinVersion = u"3"; });
+        QTest::newRow("version by its long name")
+            << QStringList{"--skin-version", "4"} << Edit([](twJDSkin& s) { s.SkinVersion = u"4"; });
         QTest::newRow("author and e-mail")
             << QStringList{"--author", "Bo", "--email", ""} << Edit([](twJDSkin& s) {
                    s.AuthorName = u"Bo";
