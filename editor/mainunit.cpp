@@ -405,7 +405,8 @@ void TForm1::Load1Click()
         try {
             opened = std::make_unique<twJDSkin>();
             QFile file(path);
-            if (file.open(QIODevice::ReadOnly)) {
+            // Only a regular file: a pipe or a device would block the window, waiting.
+            if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
                 twDeviceStream stream(file);
                 result = opened->LoadFromStream(stream);
             }

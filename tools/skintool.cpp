@@ -21,6 +21,11 @@ bool OpenForReading(QFile& file, QString& error)
         error = QStringLiteral("is a directory");
         return false;
     }
+    // A pipe or a device would block the open or the read, waiting for a writer.
+    if (info.exists() && !info.isFile()) {
+        error = QStringLiteral("is not a regular file");
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         error = file.errorString();
         return false;

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,6 +102,7 @@ void SkinCommandsTest::failedOpenChangesNothing_data()
     QTest::newRow("not a skin") << QStringLiteral("bitmap");
     QTest::newRow("empty file") << QStringLiteral("empty");
     QTest::newRow("a folder") << QStringLiteral("folder");
+    QTest::newRow("a named pipe, which would block the read") << QStringLiteral("pipe");
     QTest::newRow("missing file") << QStringLiteral("missing");
 }
 
@@ -130,6 +132,8 @@ void SkinCommandsTest::failedOpenChangesNothing()
         WriteFile(path, QByteArray());
     else if (kind == QLatin1String("folder"))
         QVERIFY(QDir(fixture.folder.path()).mkdir(QStringLiteral("bad.tws")));
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     fixture.dialogs.fileAnswers = {path};
 
     form.Load1Click();
