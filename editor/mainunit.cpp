@@ -225,6 +225,12 @@ void TForm1::FormCreate()
         } else {
             SkinFileName.clear();
         }
+        // A read that failed part-way leaves the file's width and height; a size no
+        // readable skin can have would make a picture of gigabytes out of nothing.
+        if (static_cast<std::int64_t>(SkinRecord->Width) * SkinRecord->Height > MaxContentSize / 4) {
+            SkinRecord->Width = PictureWidth;
+            SkinRecord->Height = PictureHeight;
+        }
         if (SkinRecord->ProgramId < 1 || SkinRecord->ProgramId > 3)
             SkinRecord->ProgramId = 1;
         ShowSkin();

@@ -17,6 +17,7 @@ private slots:
     void withStartupSkin();
     void programIds_data();
     void programIds();
+    void sizeNoSkinCanHave();
     void unusableStartupSkin_data();
     void unusableStartupSkin();
     void smallerPictureKeepsTheBorder();
@@ -136,6 +137,27 @@ void StartupTest::unusableStartupSkin()
         QVERIFY(form.TntEdit1->text().isEmpty());
         QCOMPARE(form.TntImage1->Pixel(0, 0), WhiteColor);
     }
+}
+
+// A start-up skin whose pixels are missing leaves its width and height in the record; a
+// size that no readable skin can have is not blown up into a picture of gigabytes.
+void StartupTest::sizeNoSkinCanHave()
+{
+    auto skin = MakeSkin();
+    QByteArray bytes = SkinFileBytes(*skin);
+    const char size30000[4] = {'\x30', '\x75', 0, 0};
+    bytes.replace(20, 4, size30000, 4);  // Width
+    bytes.replace(24, 4, size30000, 4);  // Height
+    TFormFixture fixture;
+    WriteFile(fixture.Path(QStringLiteral("default_jd.tws")), bytes);
+    TForm1& form = fixture.Start();
+
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+    QCOMPARE(form.TntEdit1->text(), QStringLiteral("Blue Steel"));
+    QCOMPARE(form.SkinRecord->Width, 308);
+    QCOMPARE(form.SkinRecord->Height, 90);
+    QCOMPARE(form.TntImage1->Picture().size(), QSize(308, 90));
+    QCOMPARE(form.TntImage1->Pixel(0, 0), WhiteColor);
 }
 
 void StartupTest::smallerPictureKeepsTheBorder()
