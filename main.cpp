@@ -49,7 +49,6 @@ int main(int argc, char* argv[])
     std::unique_ptr<TAboutBox> aboutBox;
     RunGuarded(dialogs, nullptr, [&] {
         QApplication::setApplicationName(ApplicationTitle);
-        QApplication::setApplicationDisplayName(ApplicationTitle);
         QApplication::setWindowIcon(ProgramIcon());
         // Lets desktop shells match the window to its menu entry and icon.
         QGuiApplication::setDesktopFileName(QStringLiteral(PELTWRIGHT_APP_ID));

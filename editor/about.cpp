@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -58,6 +59,16 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(new Ui::TAboutBox)
 }
 
 TAboutBox::~TAboutBox() = default;
+
+void TAboutBox::keyPressEvent(QKeyEvent* event)
+{
+    // No button of the box cancels it, so Escape does not end it either.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void TAboutBox::showEvent(QShowEvent* event)
 {

@@ -96,6 +96,7 @@ private slots:
     void firstShowingIsCentredOnScreen_data();
     void firstShowingIsCentredOnScreen();
     void reopensWhereTheUserLeftIt();
+    void escapeDoesNotClose();
     void productPages_data();
     void productPages();
 };
@@ -280,6 +281,20 @@ void TestAboutBox::reopensWhereTheUserLeftIt()
                       }});
         QCOMPARE(shownAt, moved);
     }
+}
+
+// The box has no cancel button: only OK, Enter and the close box end it.
+void TestAboutBox::escapeDoesNotClose()
+{
+    TAboutBox box;
+    bool stillShown = false;
+    QCOMPARE(ExecWithSteps(box, {[](TAboutBox& shown) { QTest::keyClick(&shown, Qt::Key_Escape); },
+                                 [&](TAboutBox& shown) {
+                                     stillShown = shown.isVisible();
+                                     ClickOK(shown);
+                                 }}),
+             int(QDialog::Accepted));
+    QVERIFY(stillShown);
 }
 
 void TestAboutBox::productPages_data()
