@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -407,6 +408,10 @@ void PictureTest::pictureFileFailures_data()
     QTest::addColumn<QString>("message");  // %1 stands for the path
     QTest::newRow("load, not a BMP") << true << QStringLiteral("skin.bmp")
                                      << QStringLiteral("Bitmap image is not valid");
+    QTest::newRow("load, pixel data cut short")
+        << true << QStringLiteral("cut.bmp") << QStringLiteral("Stream read error");
+    QTest::newRow("load, empty file")
+        << true << QStringLiteral("empty.bmp") << QStringLiteral("Bitmap image is not valid");
     QTest::newRow("save, folder missing")
         << false << QStringLiteral("nowhere/out.bmp") << QStringLiteral("Cannot create file %1");
 }
@@ -423,6 +428,14 @@ void PictureTest::pictureFileFailures()
     TForm1& form = fixture.Start();
     const QString path = fixture.Path(name);
     WriteFile(fixture.Path(QStringLiteral("skin.bmp")), SkinFileBytes(*skin));
+    QByteArray bitmap;
+    {
+        QBuffer buffer(&bitmap);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(QImage(40, 20, QImage::Format_RGB32).save(&buffer, "BMP"));
+    }
+    WriteFile(fixture.Path(QStringLiteral("cut.bmp")), bitmap.left(bitmap.size() - 100));
+    WriteFile(fixture.Path(QStringLiteral("empty.bmp")), QByteArray());
     const QStringList before = WindowState(form);
     fixture.dialogs.fileAnswers = {path};
 

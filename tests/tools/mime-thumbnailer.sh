@@ -35,9 +35,11 @@ CASES
 entry="$packaging/peltwright.thumbnailer"
 grep -qx 'MimeType=application/x-peltwright-skin;' "$entry" || fail "thumbnailer MimeType"
 command=$(sed -n 's/^Exec=//p' "$entry")
+# The fields become words of their own, as a thumbnail runner passes them; the scratch
+# paths are quoted so that no character of theirs means anything to the shell.
 command=${command//%s/64}
-command=${command//%i/$scratch\/sample.tws}
-command=${command//%o/$scratch\/thumb.png}
+command=${command//%i/$(printf '%q' "$scratch/sample.tws")}
+command=${command//%o/$(printf '%q' "$scratch/thumb.png")}
 PATH="$(dirname "$tool"):$PATH" timeout 60 bash -c "$command"
 description=$(file -b "$scratch/thumb.png")
 case $description in
