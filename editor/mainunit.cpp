@@ -514,43 +514,41 @@ void TForm1::RallyDeskLink1Click()
     Guarded([&] { dialogs_.OpenUrl(QUrl(QString::fromUtf8(RallyDeskPageAddress))); });
 }
 
-// Dialog settings
+// Dialog settings: an open dialog takes only an existing file; a save dialog asks before
+// it replaces one.
+
+namespace {
+
+TFileDialogRequest FileDialog(QFileDialog::AcceptMode acceptMode, const QString& filter,
+                              const QString& defaultSuffix = QString())
+{
+    TFileDialogRequest request;
+    request.AcceptMode = acceptMode;
+    request.FileMode =
+        acceptMode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile;
+    request.Filter = filter;
+    request.DefaultSuffix = defaultSuffix;
+    return request;
+}
+
+}  // namespace
 
 TFileDialogRequest TForm1::SkinOpenDialog()
 {
-    TFileDialogRequest request;
-    request.AcceptMode = QFileDialog::AcceptOpen;
-    request.FileMode = QFileDialog::ExistingFile;
-    request.Filter = SkinFilter;
-    request.DefaultSuffix = QStringLiteral("tws");
-    return request;
+    return FileDialog(QFileDialog::AcceptOpen, SkinFilter, QStringLiteral("tws"));
 }
 
 TFileDialogRequest TForm1::SkinSaveDialog()
 {
-    TFileDialogRequest request;
-    request.AcceptMode = QFileDialog::AcceptSave;
-    request.FileMode = QFileDialog::AnyFile;
-    request.Filter = SkinFilter;
-    request.DefaultSuffix = QStringLiteral("tws");
-    return request;
+    return FileDialog(QFileDialog::AcceptSave, SkinFilter, QStringLiteral("tws"));
 }
 
 TFileDialogRequest TForm1::PictureOpenDialog()
 {
-    TFileDialogRequest request;
-    request.AcceptMode = QFileDialog::AcceptOpen;
-    request.FileMode = QFileDialog::ExistingFile;
-    request.Filter = PictureFilter;
-    return request;
+    return FileDialog(QFileDialog::AcceptOpen, PictureFilter);
 }
 
 TFileDialogRequest TForm1::PictureSaveDialog()
 {
-    TFileDialogRequest request;
-    request.AcceptMode = QFileDialog::AcceptSave;
-    request.FileMode = QFileDialog::AnyFile;
-    request.Filter = PictureFilter;
-    request.DefaultSuffix = QStringLiteral("bmp");
-    return request;
+    return FileDialog(QFileDialog::AcceptSave, PictureFilter, QStringLiteral("bmp"));
 }
