@@ -2,7 +2,7 @@
 
 #include "about.h"
 #include "bitmapfile.h"
-#include "devicestream.h"
+#include "skinfile.h"
 #include "skinimage.h"
 #include "tntcontrols.h"
 #include "twskin.h"
@@ -10,12 +10,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLayout>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShowEvent>
 #include <cstring>
@@ -215,11 +213,7 @@ void TForm1::FormCreate()
             SkinFileName = startupSkin;
             // Read in place and silently: whatever the file gave before a failure is shown.
             try {
-                QFile file(startupSkin);
-                if (file.open(QIODevice::ReadOnly)) {
-                    twDeviceStream stream(file);
-                    SkinRecord->LoadFromStream(stream);
-                }
+                LoadSkinFile(startupSkin, *SkinRecord);
             } catch (...) {
             }
         } else {
@@ -410,12 +404,7 @@ void TForm1::Load1Click()
         std::int32_t result = SkinException;
         try {
             opened = std::make_unique<twJDSkin>();
-            QFile file(path);
-            // Only a regular file: a pipe or a device would block the window, waiting.
-            if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
-                twDeviceStream stream(file);
-                result = opened->LoadFromStream(stream);
-            }
+            result = LoadSkinFile(path, *opened);
         } catch (...) {
             result = SkinException;
         }
@@ -441,15 +430,7 @@ void TForm1::Save1Click()
         // step leaves the old file as it was and no partial file behind.
         bool saved = false;
         try {
-            QSaveFile file(path);
-            file.setDirectWriteFallback(false);
-            if (file.open(QIODevice::WriteOnly)) {
-                twDeviceStream stream(file);
-                const bool written = SkinRecord->SaveToStream(stream) == SkinOk;
-                if (!written)
-                    file.cancelWriting();
-                saved = file.commit() && written;
-            }
+            saved = SaveSkinFile(*SkinRecord, path) == SkinOk;
         } catch (...) {
             saved = false;
         }

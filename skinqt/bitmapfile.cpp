@@ -1,14 +1,13 @@
 #include "bitmapfile.h"
 
 #include "littleendian.h"
+#include "skinfile.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -146,10 +145,8 @@ Check CheckBitmapFile(const QByteArray& file, bool& runLength)
 
 QImage LoadBitmapFile(const QString& path)
 {
-    // Only regular files: opening a named pipe would wait for a writer, and a device
-    // would never end.
     QFile source(path);
-    if (!QFileInfo(path).isFile() || !source.open(QIODevice::ReadOnly))
+    if (!OpenForReading(source))
         throw BitmapFileError(QStringLiteral("Cannot open file %1").arg(ForDisplay(path)));
     const QByteArray file = source.readAll();
     if (source.error() != QFileDevice::NoError)
@@ -187,19 +184,6 @@ QImage LoadBitmapFile(const QString& path)
 
 void SaveBitmapFile(const QImage& image, const QString& path)
 {
-    // The picture goes to a temporary file beside the target that replaces it only once
-    // it is complete, so a failed save leaves the old file as it was.
-    QSaveFile target(path);
-    target.setDirectWriteFallback(false);
-    bool written = false;
-    if (target.open(QIODevice::WriteOnly)) {
-        QImageWriter writer(&target, "bmp");
-        written = writer.write(image);
-        if (written)
-            written = target.commit();
-        else
-            target.cancelWriting();
-    }
-    if (!written)
+    if (!SaveImageFile(image, path, "bmp"))
         throw BitmapFileError(QStringLiteral("Cannot create file %1").arg(ForDisplay(path)));
 }

@@ -5,6 +5,7 @@
 // skin's version text (`--skin-version T` says the same).
 
 #include "colorref.h"
+#include "skinfile.h"
 #include "skinimage.h"
 #include "skinjson.h"
 #include "skintool.h"
@@ -118,13 +119,9 @@ FieldValues CheckFieldOptions(const QCommandLineParser& parser, const FieldOptio
 QString ReadCommentsFile(const QString& path)
 {
     QFile file(path);
-    const QFileInfo info(path);
-    if (info.isDir())
-        throw Failure{QStringLiteral("%1: is a directory").arg(path)};
-    if (info.exists() && !info.isFile())
-        throw Failure{QStringLiteral("%1: is not a regular file").arg(path)};
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure{QStringLiteral("%1: %2").arg(path, file.errorString())};
+    QString error;
+    if (!OpenForReading(file, &error))
+        throw Failure{QStringLiteral("%1: %2").arg(path, error)};
     const QByteArray bytes = file.readAll();
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
@@ -199,7 +196,7 @@ SkinFileReport ReadAcceptedSkin(const QString& path)
 void WriteSkin(twJDSkin& skin, const QString& path)
 {
     QString error;
-    if (!WriteSkinFile(skin, path, error))
+    if (SaveSkinFile(skin, path, &error) != SkinOk)
         throw Failure{QStringLiteral("%1: cannot write: %2").arg(path, error)};
 }
 
@@ -357,7 +354,7 @@ int Export(const QStringList& arguments)
     if (report.skin->Picture->Width() == 0 || report.skin->Picture->Height() == 0)
         throw Failure{QStringLiteral("%1: the skin has no picture").arg(files[0])};
     QString error;
-    if (!WriteImageFile(SkinPictureToImage(*report.skin->Picture), files[1], format, error))
+    if (!SaveImageFile(SkinPictureToImage(*report.skin->Picture), files[1], format, &error))
         throw Failure{QStringLiteral("%1: cannot write: %2").arg(files[1], error)};
     return ExitOk;
 }
@@ -417,7 +414,7 @@ int Thumbnail(const QStringList& arguments)
     if (report.skin->Picture->Width() == 0 || report.skin->Picture->Height() == 0)
         throw Failure{QStringLiteral("%1: the skin has no picture").arg(files[0])};
     QString error;
-    if (!WriteImageFile(MakeThumbnail(*report.skin, size), files[1], "png", error))
+    if (!SaveImageFile(MakeThumbnail(*report.skin, size), files[1], "png", &error))
         throw Failure{QStringLiteral("%1: cannot write: %2").arg(files[1], error)};
     return ExitOk;
 }

@@ -1,43 +1,23 @@
 #include "skintool.h"
 
 #include "bitmapfile.h"
-#include "devicestream.h"
 #include "littleendian.h"
+#include "skinfile.h"
 #include "skinimage.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
 
-bool OpenForReading(QFile& file, QString& error)
-{
-    const QFileInfo info(file.fileName());
-    if (info.isDir()) {
-        error = QStringLiteral("is a directory");
-        return false;
-    }
-    // A pipe or a device would block the open or the read, waiting for a writer.
-    if (info.exists() && !info.isFile()) {
-        error = QStringLiteral("is not a regular file");
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 // Tells a -3 from the checksum apart from a -3 for content that does not fit: the
 // content is taken apart again into a spare record, which succeeds only in the first case.
-void ExamineCorruptContent(QFile& file, SkinFileReport& report)
+void ExamineCorruptContent(const QString& path, SkinFileReport& report)
 {
-    if (!file.seek(0))
+    QFile file(path);
+    if (!OpenForReading(file))
         return;
     const QByteArray prefix = file.read(4);
     if (prefix.size() != 4)
@@ -75,63 +55,18 @@ QString SkinFileReport::verdict() const
 SkinFileReport ReadSkinFile(const QString& path)
 {
     SkinFileReport report;
-    QFile file(path);
-    if (!OpenForReading(file, report.openError))
+    report.result = LoadSkinFile(path, *report.skin, &report.openError);
+    report.opened = report.openError.isEmpty();
+    if (!report.opened)
         return report;
-    report.opened = true;
-    report.fileSize = file.size();
-    twDeviceStream stream(file);
-    report.result = report.skin->LoadFromStream(stream);
+    report.fileSize = QFileInfo(path).size();
     if (report.result == SkinOk) {
         report.takenApart = true;
         report.computedChecksum = static_cast<std::uint32_t>(report.skin->Checksum);
     } else if (report.result == SkinCorrupt) {
-        ExamineCorruptContent(file, report);
+        ExamineCorruptContent(path, report);
     }
     return report;
-}
-
-bool WriteSkinFile(twJDSkin& skin, const QString& path, QString& error)
-{
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    twDeviceStream stream(file);
-    const std::int32_t result = skin.SaveToStream(stream);
-    if (result != SkinOk) {
-        file.cancelWriting();
-        error = QString::fromUtf8(SkinResultText(result));
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-bool WriteImageFile(const QImage& image, const QString& path, const char* format, QString& error)
-{
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    QImageWriter writer(&file, format);
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        error = writer.errorString();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 const char* ImageFormatForName(const QString& path)
@@ -147,7 +82,7 @@ const char* ImageFormatForName(const QString& path)
 bool LoadPictureFile(const QString& path, QImage& image, QString& error)
 {
     QFile file(path);
-    if (!OpenForReading(file, error))
+    if (!OpenForReading(file, &error))
         return false;
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);

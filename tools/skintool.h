@@ -31,11 +31,6 @@ struct SkinFileReport
 
 SkinFileReport ReadSkinFile(const QString& path);
 
-// Both go through QSaveFile without a direct-write fallback: the target is replaced only
-// once everything was written. False with `error` set otherwise.
-bool WriteSkinFile(twJDSkin& skin, const QString& path, QString& error);
-bool WriteImageFile(const QImage& image, const QString& path, const char* format, QString& error);
-
 // "bmp" or "png" from the name's extension, nullptr for anything else.
 const char* ImageFormatForName(const QString& path);
 
