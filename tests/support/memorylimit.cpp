@@ -1,0 +1,41 @@
+// Caps the address space of every test program, and of the programs it starts, so that a
+// size check that lets a picture or a skin through makes its allocation fail at once
+// instead of taking gigabytes. PELTWRIGHT_TEST_MEMORY_MB sets the cap (0: none).
+// AddressSanitizer reserves terabytes of address space up front, so its builds go uncapped.
+#include <sys/resource.h>
+
+#include <cstdlib>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELTWRIGHT_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PELTWRIGHT_ASAN 1
+#endif
+
+namespace {
+
+constexpr unsigned long DefaultLimitMb = 1024;
+
+[[maybe_unused]] const bool memoryLimited = [] {
+#ifndef PELTWRIGHT_ASAN
+    unsigned long megabytes = DefaultLimitMb;
+    if (const char* text = std::getenv("PELTWRIGHT_TEST_MEMORY_MB"))
+        megabytes = std::strtoul(text, nullptr, 10);
+    if (megabytes == 0)
+        return false;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
+    const rlim_t bytes = static_cast<rlim_t>(megabytes) << 20;
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > bytes) {
+        limit.rlim_cur = bytes;
+        return setrlimit(RLIMIT_AS, &limit) == 0;
+    }
+#endif
+    return false;
+}();
+
+}  // namespace
