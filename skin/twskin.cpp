@@ -43,6 +43,26 @@ const char* SkinResultText(std::int32_t result)
     }
 }
 
+const char* LoadProblemText(twLoadProblem problem)
+{
+    switch (problem) {
+    case twLoadProblem::None:
+        return "ok";
+    case twLoadProblem::NoLength:
+    case twLoadProblem::ShortContent:
+        return "file too short";
+    case twLoadProblem::LengthOutOfRange:
+        return "length out of range";
+    case twLoadProblem::DoesNotFit:
+        return "content does not fit its length";
+    case twLoadProblem::ChecksumMismatch:
+        return "checksum does not match";
+    case twLoadProblem::Exception:
+        return "out of memory or read failed";
+    }
+    return "unknown problem";
+}
+
 twJDSkin::twJDSkin() : Picture(std::make_unique<twSkinPicture>()), Codec(std::make_unique<twTextCodec>()) {}
 
 twJDSkin::~twJDSkin() = default;
@@ -168,20 +188,23 @@ std::int32_t twJDSkin::LoadFromStream(twStream& stream)
     try {
         std::uint8_t prefix[4];
         if (stream.Read(prefix, 4) < 4)
-            return SkinBadLength;
+            return Failed(twLoadProblem::NoLength, SkinBadLength);
         const std::int32_t size = ReadLE32Signed(prefix);
         if (size < 0 || size > MaxContentSize)
-            return SkinBadLength;
+            return Failed(twLoadProblem::LengthOutOfRange, SkinBadLength);
 
         std::unique_ptr<std::uint8_t[]> content(new std::uint8_t[static_cast<std::size_t>(size)]);
         if (stream.Read(content.get(), static_cast<std::size_t>(size)) < static_cast<std::size_t>(size))
-            return SkinShortTransfer;
+            return Failed(twLoadProblem::ShortContent, SkinShortTransfer);
 
         const std::int32_t takenApart = LoadFromBuffer(content.get(), size);
         if (takenApart != SkinOk)
-            return takenApart;
-        return ComputeChecksum(content.get(), size) == Checksum ? SkinOk : SkinCorrupt;
+            return Failed(takenApart == SkinCorrupt ? twLoadProblem::DoesNotFit : twLoadProblem::Exception,
+                          takenApart);
+        if (ComputeChecksum(content.get(), size) != Checksum)
+            return Failed(twLoadProblem::ChecksumMismatch, SkinCorrupt);
+        return Failed(twLoadProblem::None, SkinOk);
     } catch (...) {
-        return SkinException;
+        return Failed(twLoadProblem::Exception, SkinException);
     }
 }

@@ -27,6 +27,21 @@ enum twSkinResult : std::int32_t {
 // A short lowercase text for a result code, for messages and the command-line tool.
 const char* SkinResultText(std::int32_t result);
 
+// Why the last LoadFromStream failed, finer than its result code: a message can then say
+// "checksum does not match" rather than either reason of SkinCorrupt.
+enum class twLoadProblem {
+    None,
+    NoLength,          // fewer than 4 bytes
+    LengthOutOfRange,  // the length is negative or above MaxContentSize
+    ShortContent,      // fewer bytes follow the length than it announces
+    DoesNotFit,        // a field reaches past the content
+    ChecksumMismatch,
+    Exception,         // no memory, or the stream raised
+};
+
+// A short lowercase text for a load problem ("checksum does not match").
+const char* LoadProblemText(twLoadProblem problem);
+
 inline constexpr std::uint32_t ChecksumSeed = 0x1A2B3D4Eu;
 inline constexpr std::int32_t MaxContentSize = 16777216;  // the largest N a reader accepts
 
@@ -76,4 +91,14 @@ public:
     std::int32_t SaveToStream(twStream& stream);
     // The 4-byte length in one Read, the content in a second. Never throws.
     std::int32_t LoadFromStream(twStream& stream);
+    // Why the last LoadFromStream gave its result; None after a success.
+    twLoadProblem LastLoadProblem() const { return lastLoadProblem_; }
+
+private:
+    std::int32_t Failed(twLoadProblem problem, std::int32_t result)
+    {
+        lastLoadProblem_ = problem;
+        return result;
+    }
+    twLoadProblem lastLoadProblem_ = twLoadProblem::None;
 };
