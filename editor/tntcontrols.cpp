@@ -7,12 +7,14 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QValidator>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 // The limit as a validator sees it: a user's edit may grow the text up to the limit, or
 // up to the length it had, whichever is more. What goes over is cut from the end of the
@@ -81,19 +83,50 @@ namespace {
 
 const qsizetype LongTextLength = 16384;
 
+// The line break that ends a paragraph, kept as the paragraph's user state. A paragraph
+// the user made by typing has the document's default state, -1, which is stored as CR LF.
+enum LineBreak : int { TypedBreak = -1, CrLf = 0, Lf, Cr, LineSeparator, ParagraphSeparator };
+
+QStringView LineBreakText(int lineBreak)
+{
+    switch (lineBreak) {
+    case Lf:
+        return u"\n";
+    case Cr:
+        return u"\r";
+    case LineSeparator:
+        return u"\u2028";
+    case ParagraphSeparator:
+        return u"\u2029";
+    default:
+        return u"\r\n";
+    }
+}
+
 bool IsLineBreak(QChar c)
 {
     return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
 }
 
-// Length in stored characters of a text as the document holds it.
-int StoredLengthOf(const QString& documentText)
+// Length in stored characters of a paragraph's text; a line break typed inside it
+// (Shift+Enter) is stored as CR LF.
+int StoredLengthOf(QStringView text)
 {
-    int length = static_cast<int>(documentText.size());
-    for (QChar c : documentText)
+    int length = static_cast<int>(text.size());
+    for (QChar c : text)
         if (IsLineBreak(c))
             ++length;
     return length;
+}
+
+void AppendStored(QString& out, QStringView text)
+{
+    for (QChar c : text) {
+        if (IsLineBreak(c))
+            out += QStringLiteral("\r\n");
+        else
+            out += c;
+    }
 }
 
 }  // namespace
@@ -104,22 +137,36 @@ TTntMemo::TTntMemo(QWidget* parent) : QPlainTextEdit(parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(document(), &QTextDocument::contentsChange, this, &TTntMemo::KeepLineBreaks);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!settingText_)
             heldText_.reset();
     });
 }
 
+// An edit leaves the paragraph where it began with the line break of the last paragraph
+// it touched; that break belongs after the edit's last paragraph, and every paragraph
+// the edit made before it ends in a typed line break.
+void TTntMemo::KeepLineBreaks(int position, int, int added)
+{
+    if (settingText_)
+        return;
+    QTextBlock first = document()->findBlock(position);
+    QTextBlock last = document()->findBlock(position + added);
+    if (!first.isValid() || !last.isValid() || first == last)
+        return;
+    last.setUserState(first.userState());
+    first.setUserState(TypedBreak);
+}
+
 QString TTntMemo::DisplayedSkinText() const
 {
-    const QString raw = document()->toRawText();
     QString text;
-    text.reserve(raw.size() + 16);
-    for (QChar c : raw) {
-        if (IsLineBreak(c))
-            text += QStringLiteral("\r\n");
-        else
-            text += c;
+    text.reserve(document()->characterCount() + 16);
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        AppendStored(text, block.text());
+        if (block.next().isValid())
+            text += LineBreakText(block.userState());
     }
     return text;
 }
@@ -133,15 +180,48 @@ void TTntMemo::SetSkinText(const QString& text)
 {
     if (text == SkinText())
         return;
+    // Each line break becomes a paragraph end, its kind remembered with the paragraph.
+    QString plain;
+    plain.reserve(text.size());
+    std::vector<int> breaks;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        int lineBreak = TypedBreak;
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+            lineBreak = CrLf;
+            ++i;
+        } else if (c == u'\r') {
+            lineBreak = Cr;
+        } else if (c == u'\n') {
+            lineBreak = Lf;
+        } else if (c == QChar::LineSeparator) {
+            lineBreak = LineSeparator;
+        } else if (c == QChar::ParagraphSeparator) {
+            lineBreak = ParagraphSeparator;
+        }
+        if (lineBreak == TypedBreak) {
+            plain += c;
+        } else {
+            plain += u'\n';
+            breaks.push_back(lineBreak);
+        }
+    }
     // Wrapping at word boundaries takes time that grows with the square of a word's
     // length; a skin's comments can hold millions of characters without a blank.
     setWordWrapMode(text.size() > LongTextLength ? QTextOption::WrapAnywhere
                                                  : QTextOption::WrapAtWordBoundaryOrAnywhere);
     settingText_ = true;
-    setPlainText(text);
+    setPlainText(plain);
+    QTextBlock block = document()->begin();
+    for (int lineBreak : breaks) {
+        if (!block.isValid())
+            break;
+        block.setUserState(lineBreak);
+        block = block.next();
+    }
     settingText_ = false;
-    // The document turns "\n", "\r" and some other characters into its own line breaks
-    // and cannot give them back as they came; the skin's text is kept as it is instead.
+    // The document turns some other characters into its own paragraph ends and cannot
+    // give them back as they came; such a text is kept as it is until the user edits it.
     if (DisplayedSkinText() != text)
         heldText_ = text;
     else
@@ -150,13 +230,30 @@ void TTntMemo::SetSkinText(const QString& text)
 
 int TTntMemo::StoredLength() const
 {
-    return StoredLengthOf(document()->toRawText());
+    int length = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        length += StoredLengthOf(block.text());
+        if (block.next().isValid())
+            length += static_cast<int>(LineBreakText(block.userState()).size());
+    }
+    return length;
 }
 
 QString TTntMemo::FittingPart(const QString& text) const
 {
     const int current = StoredLength();
-    const int selected = StoredLengthOf(textCursor().selectedText());
+    const QTextCursor cursor = textCursor();
+    // Each paragraph end in the selection is stored as its own kind of line break.
+    int selected = 0;
+    QTextBlock block = document()->findBlock(cursor.selectionStart());
+    for (QChar c : cursor.selectedText()) {
+        if (c == QChar::ParagraphSeparator) {
+            selected += static_cast<int>(LineBreakText(block.userState()).size());
+            block = block.next();
+        } else {
+            selected += IsLineBreak(c) ? 2 : 1;
+        }
+    }
     const int room = std::max(typingLimit_, current) - (current - selected);
     int used = 0;
     qsizetype i = 0;

@@ -32,9 +32,10 @@ private:
     TTypingLimit* limit_;
 };
 
-// The comments field. Its text is kept with "\r\n" line breaks, as skins carry them: a
-// text from a skin is given back unchanged until the user edits it, and a line break the
-// user types becomes "\r\n". The typing limit counts a line break as two characters.
+// The comments field. Its text is kept with the line breaks a skin carries: each line
+// break read from a skin (CR LF, LF, CR, U+2028 or U+2029) stays as it was while the user
+// edits elsewhere, and a line break the user types becomes "\r\n". The typing limit counts
+// a typed line break as two characters.
 class TTntMemo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -59,6 +60,8 @@ private:
     QString DisplayedSkinText() const;
     // The part of `text` that fits when it replaces the selection.
     QString FittingPart(const QString& text) const;
+    // Keeps each paragraph's line break with the text that came before it in the skin.
+    void KeepLineBreaks(int position, int removed, int added);
 
     int typingLimit_ = 0;
     bool settingText_ = false;

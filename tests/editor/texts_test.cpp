@@ -224,6 +224,10 @@ void TextsTest::longerTextFromFileIsKept()
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClicks(field, QStringLiteral("x"));
     QCOMPARE(ControlText(field).size(), length - 1);
+    // A replacement of the same length is no lengthening.
+    QTest::keyClick(field, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClicks(field, QStringLiteral("y"));
+    QCOMPARE(ControlText(field), QString(length - 2, QLatin1Char('w')) + QLatin1Char('y'));
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field, QStringLiteral("xy"));
     QCOMPARE(ControlText(field), QStringLiteral("xy"));
@@ -266,7 +270,9 @@ void TextsTest::textsRoundTripExactly()
 void TextsTest::commentsLineBreaks_data()
 {
     QTest::addColumn<QString>("fromFile");
-    QTest::addColumn<QString>("typed");  // "|" stands for Enter, "^" for Shift+Enter
+    // From the end of the text: "|" stands for Enter, "^" for Shift+Enter, "<" for the left
+    // arrow, "~" for Backspace.
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("saved");
     QTest::newRow("kept as read while untouched")
         << QStringLiteral("a\nb\rc\r\nd") << QString() << QStringLiteral("a\nb\rc\r\nd");
@@ -274,8 +280,19 @@ void TextsTest::commentsLineBreaks_data()
         << QString() << QStringLiteral("one|two") << QStringLiteral("one\r\ntwo");
     QTest::newRow("typed Shift+Enter is CR LF")
         << QString() << QStringLiteral("one^two") << QStringLiteral("one\r\ntwo");
-    QTest::newRow("an edited text gets CR LF throughout")
-        << QStringLiteral("a\nb") << QStringLiteral("|c") << QStringLiteral("a\r\nb\r\nc");
+    QTest::newRow("an edit keeps the breaks it did not touch")
+        << QStringLiteral("a\nb\rc\u2028d\u2029e") << QStringLiteral("|f")
+        << QStringLiteral("a\nb\rc\u2028d\u2029e\r\nf");
+    QTest::newRow("Enter inside a line keeps the line's own break after it")
+        << QStringLiteral("ab\ncd") << QStringLiteral("<<<<|") << QStringLiteral("a\r\nb\ncd");
+    QTest::newRow("Enter at a line's end puts the new break first")
+        << QStringLiteral("ab\rcd") << QStringLiteral("<<<|x") << QStringLiteral("ab\r\nx\rcd");
+    QTest::newRow("joining two lines keeps the later line's break")
+        << QStringLiteral("a\rb\nc") << QStringLiteral("<<<~") << QStringLiteral("ab\nc");
+    QTest::newRow("joining the last line drops the break between")
+        << QStringLiteral("a\rb\nc") << QStringLiteral("<~") << QStringLiteral("a\rbc");
+    QTest::newRow("Enter then Backspace gives the line back")
+        << QStringLiteral("ab\ncd") << QStringLiteral("<<<<|~") << QStringLiteral("ab\ncd");
 }
 
 void TextsTest::commentsLineBreaks()
@@ -295,6 +312,10 @@ void TextsTest::commentsLineBreaks()
             QTest::keyClick(form.TntMemo1, Qt::Key_Return);
         else if (c == u'^')
             QTest::keyClick(form.TntMemo1, Qt::Key_Return, Qt::ShiftModifier);
+        else if (c == u'<')
+            QTest::keyClick(form.TntMemo1, Qt::Key_Left);
+        else if (c == u'~')
+            QTest::keyClick(form.TntMemo1, Qt::Key_Backspace);
         else
             QTest::keyClicks(form.TntMemo1, QString(c));
     }
