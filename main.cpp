@@ -4,7 +4,10 @@
 #include "userdialogs.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QIcon>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -32,29 +35,80 @@ private:
 QIcon ProgramIcon()
 {
     QIcon icon;
-    for (int size : {16, 32, 48})
+    for (int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/peltwright-%1.png").arg(size), QSize(size, size));
     return icon;
+}
+
+void SetUpCommandLine(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Editor for Jotter Desk and Rally Desk toolbar skins. Opens FILE, or else "
+                       "default_jd.tws beside the program when there is one."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The skin file (.tws) to open."),
+                                 QStringLiteral("[FILE]"));
+}
+
+QStringList Arguments(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    QCoreApplication::setApplicationName(ApplicationTitle);
+    QCoreApplication::setApplicationVersion(QStringLiteral(PELTWRIGHT_VERSION));
+    {
+        // Help and version answer on the terminal before any display is needed. Qt's own
+        // options (-platform and the like) are only known once the application exists.
+        QCommandLineParser parser;
+        SetUpCommandLine(parser);
+        parser.parse(Arguments(argc, argv));
+        if (parser.isSet(QStringLiteral("help"))) {
+            // Without an application object the parser cannot know the program's name.
+            QString help = parser.helpText();
+            help.replace(QStringLiteral("<executable_name>"), QStringLiteral("peltwright"));
+            std::fputs(qPrintable(help), stdout);
+            return 0;
+        }
+        if (parser.isSet(QStringLiteral("version"))) {
+            std::printf("peltwright %s\n", PELTWRIGHT_VERSION);
+            return 0;
+        }
+    }
+
     TPeltwrightApplication application(argc, argv);
+    QCommandLineParser parser;
+    SetUpCommandLine(parser);
+    parser.process(application);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        std::fprintf(stderr, "peltwright: one skin file at a time, not %lld\n",
+                     static_cast<long long>(files.size()));
+        return 2;
+    }
+
     // The icons live in the editor library, where nothing else would pull them in.
     Q_INIT_RESOURCE(about);
     TStandardUserDialogs dialogs;
     std::unique_ptr<TForm1> form;
     std::unique_ptr<TAboutBox> aboutBox;
     RunGuarded(dialogs, nullptr, [&] {
-        QApplication::setApplicationName(ApplicationTitle);
         QApplication::setWindowIcon(ProgramIcon());
         // Lets desktop shells match the window to its menu entry and icon.
         QGuiApplication::setDesktopFileName(QStringLiteral(PELTWRIGHT_APP_ID));
 
         form = std::make_unique<TForm1>(dialogs);
         Form1 = form.get();
+        if (!files.isEmpty())
+            Form1->SetStartupSkinFile(QFileInfo(files.first()).absoluteFilePath());
         Form1->FormCreate();
         aboutBox = std::make_unique<TAboutBox>();
         AboutBox = aboutBox.get();

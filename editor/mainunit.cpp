@@ -10,12 +10,14 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLayout>
 #include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <cstring>
 #include <utility>
 
@@ -30,10 +32,13 @@ const QString StartupSkinName = QStringLiteral("default_jd.tws");
 const QString SkinFilter = QStringLiteral("Tamber Works Skin (*.tws)");
 const QString PictureFilter = QStringLiteral("Bitmaps *.bmp (*.bmp)");
 
-TMessageRequest ErrorBox(const QString& text)
+// An error box: its fixed text, then the file and the reason.
+TMessageRequest ErrorBox(const QString& text, const QString& path, const QString& reason)
 {
     TMessageRequest request;
     request.Text = text;
+    const QString file = QDir::toNativeSeparators(path);
+    request.InformativeText = reason.isEmpty() ? file : file + QStringLiteral(": ") + reason;
     return request;
 }
 
@@ -197,19 +202,13 @@ void TForm1::FormCreate()
         SkinRecord->Height = PictureHeight;
         TntComboBox1->removeItem(2);
 
-        QImage picture(TntImage1->size(), QImage::Format_RGB32);
-        {
-            QPainter painter(&picture);
-            painter.fillRect(picture.rect(), Qt::black);
-            painter.fillRect(picture.rect().adjusted(1, 1, -1, -1), Qt::white);
-        }
-        TntImage1->SetPicture(picture);
+        TntImage1->SetPicture(StartupPicture());
 
         const QString folder =
             programFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : QString(programFolder_);
         BaseFolder = folder.endsWith(u'/') ? folder : folder + u'/';
         const QString startupSkin = BaseFolder + StartupSkinName;
-        if (QFileInfo(startupSkin).isFile()) {
+        if (startupSkinFile_.isEmpty() && QFileInfo(startupSkin).isFile()) {
             SkinFileName = startupSkin;
             // Read in place and silently: whatever the file gave before a failure is shown.
             try {
@@ -228,8 +227,37 @@ void TForm1::FormCreate()
         if (SkinRecord->ProgramId < 1 || SkinRecord->ProgramId > 3)
             SkinRecord->ProgramId = 1;
         ShowSkin();
-        SkinChanged = false;
+        SetSkinChanged(false);
+        UpdateTitle();
     });
+    // Opened once the event loop runs, so that an error box stands over the window.
+    if (!startupSkinFile_.isEmpty())
+        QTimer::singleShot(0, this, [this] { OpenSkinFile(startupSkinFile_); });
+}
+
+// A white picture of the control's size with a black border.
+QImage TForm1::StartupPicture() const
+{
+    QImage picture(TntImage1->size(), QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), Qt::black);
+    painter.fillRect(picture.rect().adjusted(1, 1, -1, -1), Qt::white);
+    return picture;
+}
+
+void TForm1::SetSkinChanged(bool changed)
+{
+    SkinChanged = changed;
+    setWindowModified(changed);
+}
+
+// "blue.tws – Peltwright" while a file is current, marked while it holds unsaved changes.
+void TForm1::UpdateTitle()
+{
+    setWindowTitle(SkinFileName.isEmpty() ? ApplicationTitle
+                                          : QFileInfo(SkinFileName).fileName() +
+                                                QStringLiteral("[*] \u2013 ") + ApplicationTitle);
+    setWindowModified(SkinChanged);
 }
 
 void TForm1::FormDestroy()
@@ -294,7 +322,7 @@ void TForm1::ShowTransparentColor(COLORREF color)
 
 void TForm1::TntEdit1Change()
 {
-    SkinChanged = true;
+    SetSkinChanged(true);
 }
 
 // The picture and the transparent colour
@@ -331,7 +359,7 @@ void TForm1::TntImage2Click()
             return;
         SkinRecord->TransparentColor = chosen;
         ShowTransparentColor(chosen);
-        SkinChanged = true;
+        SetSkinChanged(true);
     });
 }
 
@@ -355,7 +383,7 @@ void TForm1::Edit1Change()
             return;
         SkinRecord->TransparentColor = color;
         ShowTransparentColor(color);
-        SkinChanged = true;
+        SetSkinChanged(true);
     });
 }
 
@@ -365,8 +393,15 @@ void TForm1::Button1Click()
         QString path;
         if (!dialogs_.GetFileName(this, PictureOpenDialog(), path))
             return;
+        LoadPictureFile(path);
+    });
+}
+
+void TForm1::LoadPictureFile(const QString& path)
+{
+    Guarded([&] {
         TntImage1->SetPicture(LoadBitmapFile(path));
-        SkinChanged = true;
+        SetSkinChanged(true);
     });
 }
 
@@ -398,24 +433,53 @@ void TForm1::Load1Click()
         QString path;
         if (!dialogs_.GetFileName(this, WithCurrentSkinFile(SkinOpenDialog()), path))
             return;
+        OpenSkinFile(path);
+    });
+}
+
+bool TForm1::AskToSaveChanges()
+{
+    if (!SkinChanged)
+        return true;
+    switch (dialogs_.ShowMessage(this, SavePrompt())) {
+    case QMessageBox::Yes:
+        Save1Click();
+        return !SkinChanged;
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TForm1::OpenSkinFile(const QString& path)
+{
+    Guarded([&] {
+        if (!AskToSaveChanges())
+            return;
         // Read into a skin of its own, so that a file that fails leaves the one being
         // edited as it was.
         std::unique_ptr<twJDSkin> opened;
         std::int32_t result = SkinException;
+        QString reason;
         try {
             opened = std::make_unique<twJDSkin>();
-            result = LoadSkinFile(path, *opened);
+            result = LoadSkinFile(path, *opened, &reason);
         } catch (...) {
             result = SkinException;
         }
         if (result != SkinOk) {
-            dialogs_.ShowMessage(this, ErrorBox(QStringLiteral("Skin corrupted or file read error")));
+            dialogs_.ShowMessage(this,
+                                 ErrorBox(QStringLiteral("Skin corrupted or file read error"), path, reason));
             return;
         }
         SkinRecord.swap(opened);
+        // Nothing of an earlier picture may show through or cut the skin's own.
+        TntImage1->SetPicture(StartupPicture());
         ShowSkin();
         SkinFileName = path;
-        SkinChanged = false;
+        SetSkinChanged(false);
+        UpdateTitle();
     });
 }
 
@@ -429,17 +493,19 @@ void TForm1::Save1Click()
         // The new file replaces the old one only once it is complete; a failure at any
         // step leaves the old file as it was and no partial file behind.
         bool saved = false;
+        QString reason;
         try {
-            saved = SaveSkinFile(*SkinRecord, path) == SkinOk;
+            saved = SaveSkinFile(*SkinRecord, path, &reason) == SkinOk;
         } catch (...) {
             saved = false;
         }
         if (!saved) {
-            dialogs_.ShowMessage(this, ErrorBox(QStringLiteral("File write error")));
+            dialogs_.ShowMessage(this, ErrorBox(QStringLiteral("File write error"), path, reason));
             return;
         }
-        SkinChanged = false;
+        SetSkinChanged(false);
         SkinFileName = path;
+        UpdateTitle();
     });
 }
 
@@ -451,18 +517,8 @@ void TForm1::Exit1Click()
 void TForm1::FormClose(bool& closeAllowed)
 {
     Guarded([&] {
-        if (!SkinChanged)
-            return;
-        switch (dialogs_.ShowMessage(this, SavePrompt())) {
-        case QMessageBox::Yes:
-            Save1Click();
-            break;
-        case QMessageBox::No:
-            SkinChanged = false;
-            break;
-        default:
-            break;
-        }
+        if (AskToSaveChanges())
+            SetSkinChanged(false);
     });
     if (SkinChanged)
         closeAllowed = false;

@@ -41,6 +41,9 @@ public:
     // The folder where FormCreate looks for the start-up skin; the executable's folder
     // unless set before FormCreate runs.
     void SetProgramFolder(const QString& folder) { programFolder_ = folder; }
+    // A skin file to open in place of the start-up skin, as Open would, once FormCreate
+    // has run and the event loop runs.
+    void SetStartupSkinFile(const QString& path) { startupSkinFile_ = path; }
     // The box that "About Peltwright..." shows; the window does not own it.
     void SetAboutBox(QDialog* aboutBox) { aboutBox_ = aboutBox; }
 
@@ -91,6 +94,13 @@ public:
     void GatherSkin();
     void ShowTransparentColor(COLORREF color);
 
+    // Every way of opening a skin goes through here: while the skin holds unsaved changes
+    // the user is asked first (Yes saves, and opens only when the save succeeded), and a
+    // file that fails leaves the window, the skin and the file name as they were.
+    void OpenSkinFile(const QString& path);
+    // Loads the picture file at `path` into the window's picture, as Load Picture does.
+    void LoadPictureFile(const QString& path);
+
     // Event handlers. Each shows an exception that leaves it through the standard
     // display and returns normally.
     void FormCreate();
@@ -128,6 +138,10 @@ private:
     void AttachEdit1Change();
     void DetachEdit1Change();
     void PickColorAt(int x, int y);
+    void SetSkinChanged(bool changed);
+    void UpdateTitle();
+    bool AskToSaveChanges();
+    QImage StartupPicture() const;
     TFileDialogRequest WithCurrentSkinFile(TFileDialogRequest request) const;
     template <class Work> void Guarded(Work&& work) { RunGuarded(dialogs_, this, work); }
 
@@ -136,5 +150,6 @@ private:
     std::unique_ptr<Ui::TForm1> ui_;
     QDialog* aboutBox_ = nullptr;
     QString programFolder_;
+    QString startupSkinFile_;
     bool shown_ = false;
 };

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -336,13 +337,14 @@ void TTntMemo::inputMethodEvent(QInputMethodEvent* event)
     event->accept();
 }
 
-TTntImage::TTntImage(QWidget* parent) : QWidget(parent) {}
+TTntImage::TTntImage(QWidget* parent) : QWidget(parent)
+{
+    // Every pixel is painted: the picture, and white where it does not reach.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void TTntImage::PictureChanged(const QRect& area)
 {
-    // A picture that covers the whole control paints every pixel of it, so nothing
-    // behind needs painting first.
-    setAttribute(Qt::WA_OpaquePaintEvent, picture_.width() >= width() && picture_.height() >= height());
     update(area.intersected(rect()));
 }
 
@@ -391,10 +393,16 @@ COLORREF TTntImage::Pixel(int x, int y) const
 
 void TTntImage::paintEvent(QPaintEvent*)
 {
-    if (picture_.isNull())
-        return;
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // Where a smaller picture does not reach, a skin takes white: show that.
+    if (picture_.width() < width() || picture_.height() < height()) {
+        const QRegion uncovered = QRegion(rect()).subtracted(QRegion(picture_.rect()));
+        for (const QRect& part : uncovered)
+            painter.fillRect(part, Qt::white);
+    }
+    if (picture_.isNull())
+        return;
     if (picture_.hasAlphaChannel()) {
         // Shown opaque, as the pixel read sees it.
         QImage opaque = picture_.convertToFormat(QImage::Format_ARGB32);

@@ -69,7 +69,8 @@ private:
 };
 
 // An image control: shows its picture from the top-left corner, unscaled and opaque,
-// clipped to the control; where a smaller picture does not reach, the window shows through.
+// clipped to the control; where a smaller picture does not reach, it shows white, as a
+// skin saved from it holds there.
 class TTntImage : public QWidget
 {
     Q_OBJECT

@@ -42,6 +42,7 @@ QMessageBox::StandardButton TStandardUserDialogs::ShowMessage(QWidget* parent, c
     QMessageBox box(request.Icon, request.Title, request.Text, request.Buttons, parent);
     box.setDefaultButton(request.DefaultButton);
     box.setEscapeButton(request.EscapeButton);
+    box.setInformativeText(request.InformativeText);
     box.exec();
     // A box closed by its title bar reports no button; that counts as the escape button.
     QAbstractButton* clicked = box.clickedButton();

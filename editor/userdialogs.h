@@ -35,6 +35,7 @@ struct TMessageRequest
     QMessageBox::Icon Icon = QMessageBox::Critical;
     QString Title = ApplicationTitle;
     QString Text;
+    QString InformativeText;  // shown below Text: which file, and why
     QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
     QMessageBox::StandardButton DefaultButton = QMessageBox::Ok;
     QMessageBox::StandardButton EscapeButton = QMessageBox::Ok;

@@ -70,6 +70,7 @@ private slots:
     void mouseButtons();
     void pickOfTheShownColourAfterSave();
     void pointsWithoutPixelPickNothing();
+    void openedSkinIsShownWhole();
     void loadAndSavePicture_data();
     void loadAndSavePicture();
     void savePictureAtStart();
@@ -347,6 +348,47 @@ void PictureTest::pointsWithoutPixelPickNothing()
         SendMouse(image, QEvent::MouseButtonPress, beyond, Qt::RightButton, Qt::RightButton);
         QCOMPARE(WindowState(form), afterLoad);
     }
+
+    // A larger picture has pixels past the control's edge; the user cannot see them, so a
+    // drag out there picks nothing.
+    const QString large = fixture.Path(QStringLiteral("large.bmp"));
+    SaveBitmapFile(TestImage(400, 200), large);
+    fixture.dialogs.fileAnswers = {large};
+    form.Button1Click();
+    SendMouse(image, QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton, Qt::LeftButton);
+    const QStringList afterLargePress = WindowState(form);
+    for (QPoint outside : {QPoint(308, 10), QPoint(350, 50), QPoint(10, 90), QPoint(399, 199)}) {
+        SendMouse(image, QEvent::MouseMove, outside, Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(WindowState(form), afterLargePress);
+    }
+    SendMouse(image, QEvent::MouseButtonRelease, QPoint(2, 2), Qt::LeftButton, Qt::NoButton);
+}
+
+// A picture loaded before Open neither shows through nor cuts the opened skin's picture.
+void PictureTest::openedSkinIsShownWhole()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    const QString small = fixture.Path(QStringLiteral("small.bmp"));
+    SaveBitmapFile(TestImage(100, 50), small);
+    auto skin = MakeSkin();
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 308; ++x)
+            skin->Picture->SetPixel(x, y, 0x00102030 + static_cast<COLORREF>(x + y));
+    const QString skinFile = fixture.Path(QStringLiteral("whole.tws"));
+    WriteSkinFile(skinFile, *skin);
+    fixture.dialogs.fileAnswers = {small, skinFile, fixture.Path(QStringLiteral("saved.tws"))};
+    fixture.dialogs.messageAnswers = {QMessageBox::No};
+
+    form.Button1Click();
+    form.Load1Click();
+    form.Save1Click();
+
+    auto saved = ReadSkinFile(fixture.Path(QStringLiteral("saved.tws")));
+    QVERIFY(saved);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 308; ++x)
+            QCOMPARE(saved->Picture->Pixel(x, y), skin->Picture->Pixel(x, y));
 }
 
 void PictureTest::loadAndSavePicture_data()
@@ -384,6 +426,12 @@ void PictureTest::loadAndSavePicture()
     for (QPoint at : {QPoint(0, 0), QPoint(99, 49), QPoint(100, 10), QPoint(10, 50), QPoint(307, 89)}) {
         const bool covered = at.x() < size.width() && at.y() < size.height();
         QCOMPARE(saved->Picture->Pixel(at.x(), at.y()), covered ? TestPixel(at.x(), at.y()) : WhiteColor);
+    }
+    // The picture area shows what the skin will hold.
+    const QImage shown = form.TntImage1->grab().toImage();
+    for (QPoint at : {QPoint(0, 0), QPoint(99, 49), QPoint(100, 10), QPoint(10, 50), QPoint(307, 89)}) {
+        const COLORREF expected = saved->Picture->Pixel(at.x(), at.y());
+        QCOMPARE(ColorRefFromRgb(shown.pixel(at)), expected);
     }
     QCOMPARE(fixture.dialogs.fileRequests.at(0).Filter, QStringLiteral("Bitmaps *.bmp (*.bmp)"));
     QCOMPARE(fixture.dialogs.fileRequests.at(1).DefaultSuffix, QStringLiteral("bmp"));

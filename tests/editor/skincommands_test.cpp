@@ -44,7 +44,8 @@ class SkinCommandsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void openShowsTheFileAndDropsChanges();
+    void openAsksBeforeDroppingChanges_data();
+    void openAsksBeforeDroppingChanges();
     void openCancelledChangesNothing();
     void failedOpenChangesNothing_data();
     void failedOpenChangesNothing();
@@ -59,10 +60,41 @@ private slots:
     void close();
 };
 
-void SkinCommandsTest::openShowsTheFileAndDropsChanges()
+void SkinCommandsTest::openAsksBeforeDroppingChanges_data()
 {
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
+    QTest::addColumn<QString>("saveAs");  // the save dialog's answer; empty cancels it
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<int>("prompts");
+    QTest::newRow("unchanged: no question")
+        << false << QList<QMessageBox::StandardButton>{} << QString() << true << 0;
+    QTest::newRow("No opens") << true << QList{QMessageBox::No} << QString() << true << 1;
+    QTest::newRow("Yes saves, then opens")
+        << true << QList{QMessageBox::Yes} << QStringLiteral("saved.tws") << true << 1;
+    QTest::newRow("Yes, save dialog cancelled") << true << QList{QMessageBox::Yes} << QString() << false << 1;
+    QTest::newRow("Cancel") << true << QList{QMessageBox::Cancel} << QString() << false << 1;
+}
+
+// Open, like closing, asks about unsaved changes first.
+void SkinCommandsTest::openAsksBeforeDroppingChanges()
+{
+    QFETCH(bool, edited);
+    QFETCH(QList<QMessageBox::StandardButton>, answers);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, opens);
+    QFETCH(int, prompts);
     TFormFixture fixture;
-    TForm1& form = StartEdited(fixture);
+    TForm1* started = nullptr;
+    if (edited) {
+        started = &StartEdited(fixture);
+    } else {
+        auto skin = MakeSkin();
+        fixture.PutStartupSkin(*skin);
+        started = &fixture.Start();
+    }
+    TForm1& form = *started;
+    const QStringList before = WindowState(form);
     auto other = MakeSkin();
     other->SkinName = u"Other";
     other->ProgramId = 1;
@@ -70,10 +102,25 @@ void SkinCommandsTest::openShowsTheFileAndDropsChanges()
     const QString path = fixture.Path(QStringLiteral("other.tws"));
     WriteSkinFile(path, *other);
     fixture.dialogs.fileAnswers = {path};
+    if (!saveAs.isEmpty())
+        fixture.dialogs.fileAnswers.append(fixture.Path(saveAs));
+    fixture.dialogs.messageAnswers = answers;
 
     form.Load1Click();
 
-    QVERIFY(fixture.dialogs.messages.isEmpty());
+    QCOMPARE(fixture.dialogs.messages.size(), prompts);
+    if (prompts)
+        QCOMPARE(fixture.dialogs.MessageTexts().first(),
+                 QStringLiteral("Skin has been changed. Save it before exit?"));
+    if (!saveAs.isEmpty()) {
+        auto saved = ReadSkinFile(fixture.Path(saveAs));
+        QVERIFY(saved);
+        QCOMPARE(QStringFromSkinText(saved->SkinVersion), QStringLiteral("2.0b"));
+    }
+    if (!opens) {
+        QCOMPARE(WindowState(form), before);
+        return;
+    }
     QCOMPARE(form.TntEdit1->text(), QStringLiteral("Other"));
     QCOMPARE(form.TntEdit2->text(), QStringLiteral("2.0"));
     QCOMPARE(form.TntComboBox1->currentIndex(), 0);
@@ -135,11 +182,14 @@ void SkinCommandsTest::failedOpenChangesNothing()
     else if (kind == QLatin1String("pipe"))
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     fixture.dialogs.fileAnswers = {path};
+    fixture.dialogs.messageAnswers = {QMessageBox::No};
 
     form.Load1Click();
 
-    QCOMPARE(fixture.dialogs.MessageTexts(), QStringList{ReadError});
-    const TMessageRequest& box = fixture.dialogs.messages.first();
+    QCOMPARE(fixture.dialogs.MessageTexts(),
+             (QStringList{QStringLiteral("Skin has been changed. Save it before exit?"), ReadError}));
+    const TMessageRequest& box = fixture.dialogs.messages.last();
+    QVERIFY2(box.InformativeText.startsWith(QDir::toNativeSeparators(path)), qPrintable(box.InformativeText));
     QCOMPARE(box.Icon, QMessageBox::Critical);
     QCOMPARE(box.Title, QStringLiteral("Peltwright"));
     QCOMPARE(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -322,8 +372,9 @@ void SkinCommandsTest::pathsOutsideAnyCodePage()
 
     form.TntEdit1->SetSkinText(QStringLiteral("changed"));
     fixture.dialogs.fileAnswers = {path};
+    fixture.dialogs.messageAnswers = {QMessageBox::No};
     form.Load1Click();
-    QVERIFY(fixture.dialogs.messages.isEmpty());
+    QCOMPARE(fixture.dialogs.messages.size(), 1);
     QCOMPARE(form.TntEdit1->text(), QStringLiteral("Blue Steel"));
     QCOMPARE(fixture.dialogs.fileRequests.last().InitialFolder, folder);
     QCOMPARE(fixture.dialogs.fileRequests.last().FileName, QStringLiteral("скин ĳ 中.tws"));
