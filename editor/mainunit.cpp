@@ -2,9 +2,12 @@
 
 #include "about.h"
 #include "bitmapfile.h"
+#include "filedrop.h"
+#include "hexfieldmark.h"
 #include "skinfile.h"
 #include "skinimage.h"
 #include "tntcontrols.h"
+#include "toolbarpreview.h"
 #include "twskin.h"
 #include "ui_mainunit.h"
 
@@ -85,6 +88,8 @@ void TForm1::SetUpForm()
     Load1 = ui_->Load1;
     Save1 = ui_->Save1;
     Exit1 = ui_->Exit1;
+    View1 = ui_->View1;
+    Preview1 = ui_->Preview1;
     About1 = ui_->About1;
     AboutPeltwright1 = ui_->AboutPeltwright1;
     JotterDeskLink1 = ui_->JotterDeskLink1;
@@ -112,6 +117,7 @@ void TForm1::SetUpForm()
     TntImage2 = ui_->TntImage2;
     TntLabel10 = ui_->TntLabel10;
     Edit1 = ui_->Edit1;
+    PictureSizeNote = ui_->PictureSizeNote;
 
     // The form file cannot name separators; they are the third entry of Skin and the
     // second of About.
@@ -137,6 +143,11 @@ void TForm1::SetUpForm()
 
     SkinRecord = std::make_unique<twJDSkin>();
     ConnectHandlers();
+    new THexFieldMark(Edit1);
+    SetUpAccessibility();
+    new TFileDrop(this, TntImage1,
+                  {[this](const QString& path) { OpenSkinFile(path); },
+                   [this](const QString& path) { LoadPictureFile(path); }});
 }
 
 // The layout is fixed in pixels, so the platform's font gets a pixel size to match it:
@@ -178,6 +189,9 @@ void TForm1::ConnectHandlers()
     connect(Load1, &QAction::triggered, this, &TForm1::Load1Click);
     connect(Save1, &QAction::triggered, this, &TForm1::Save1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(Preview1, &QAction::triggered, this, &TForm1::Preview1Click);
+    connect(TntImage1, &TTntImage::Changed, this, &TForm1::PictureShown);
+    connect(TntImage2, &TTntImage::Changed, this, &TForm1::UpdatePreview);
     connect(AboutPeltwright1, &QAction::triggered, this, &TForm1::AboutPeltwright1Click);
     connect(JotterDeskLink1, &QAction::triggered, this, &TForm1::JotterDeskLink1Click);
     connect(RallyDeskLink1, &QAction::triggered, this, &TForm1::RallyDeskLink1Click);
@@ -529,6 +543,70 @@ void TForm1::closeEvent(QCloseEvent* event)
     bool closeAllowed = true;
     FormClose(closeAllowed);
     event->setAccepted(closeAllowed);
+}
+
+// The picture as the toolbar uses it
+
+void TForm1::PictureShown()
+{
+    const QSize size = TntImage1->Picture().size();
+    if (size == QSize(PictureWidth, PictureHeight)) {
+        PictureSizeNote->clear();
+    } else {
+        const bool larger = size.width() >= PictureWidth && size.height() >= PictureHeight;
+        PictureSizeNote->setText(
+            QStringLiteral(
+                "The picture is %1 \u00D7 %2 pixels. The toolbar uses its top-left %3 \u00D7 %4%5.")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(PictureWidth)
+                .arg(PictureHeight)
+                .arg(larger ? QString() : QStringLiteral(", white where the picture does not reach")));
+    }
+    UpdatePreview();
+}
+
+void TForm1::Preview1Click()
+{
+    Guarded([&] {
+        if (!preview_) {
+            preview_ = new TToolbarPreview(this);
+            connect(preview_, &TToolbarPreview::Picked, this,
+                    [this](int x, int y) { Guarded([&] { PickColorAt(x, y); }); });
+        }
+        preview_->show();
+        UpdatePreview();
+        preview_->raise();
+        preview_->activateWindow();
+    });
+}
+
+void TForm1::UpdatePreview()
+{
+    if (preview_ && preview_->isVisible())
+        preview_->Show(TntImage1->Picture(), QSize(PictureWidth, PictureHeight),
+                       SkinRecord->TransparentColor);
+}
+
+// Each field is named by its label, so that a screen reader says what it is.
+void TForm1::SetUpAccessibility()
+{
+    const std::pair<QLabel*, QWidget*> labelled[] = {
+        {TntLabel1, TntComboBox1}, {TntLabel2, TntEdit1},  {TntLabel3, TntEdit2},
+        {TntLabel4, TntEdit3},     {TntLabel5, TntEdit4},  {TntLabel6, TntEdit5},
+        {TntLabel7, TntMemo1},     {TntLabel8, TntImage1}, {TntLabel10, Edit1}};
+    for (const auto& [label, field] : labelled) {
+        label->setBuddy(field);
+        QString name = label->text().trimmed();
+        if (name.endsWith(u':'))
+            name.chop(1);
+        field->setAccessibleName(name);
+    }
+    TntImage1->setAccessibleName(QStringLiteral("Picture"));
+    TntImage1->setAccessibleDescription(TntImage1->toolTip());
+    TntImage2->setAccessibleName(QStringLiteral("Transparent colour"));
+    TntImage2->setAccessibleDescription(QStringLiteral("Click to choose the colour in the colour dialog"));
+    Edit1->setAccessibleName(QStringLiteral("Transparent colour, BBGGRR"));
 }
 
 // The About menu

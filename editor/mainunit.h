@@ -21,6 +21,7 @@ class QPushButton;
 class TTntEdit;
 class TTntImage;
 class TTntMemo;
+class TToolbarPreview;
 class twJDSkin;
 
 namespace Ui {
@@ -54,6 +55,8 @@ public:
     QAction* Save1;
     QAction* N1;
     QAction* Exit1;
+    QMenu* View1;
+    QAction* Preview1;
     QMenu* About1;
     QAction* AboutPeltwright1;
     QAction* N2;
@@ -82,6 +85,7 @@ public:
     TTntImage* TntImage2;
     QLabel* TntLabel10;
     QLineEdit* Edit1;
+    QLabel* PictureSizeNote;  // says how the toolbar uses a picture that is not 308 × 90
 
     // The window's state.
     QString BaseFolder;    // the program's folder, ending in a separator
@@ -117,6 +121,7 @@ public:
     void Load1Click();
     void Save1Click();
     void Exit1Click();
+    void Preview1Click();
     void AboutPeltwright1Click();
     void JotterDeskLink1Click();
     void RallyDeskLink1Click();
@@ -139,6 +144,9 @@ private:
     void DetachEdit1Change();
     void PickColorAt(int x, int y);
     void SetSkinChanged(bool changed);
+    void PictureShown();
+    void UpdatePreview();
+    void SetUpAccessibility();
     void UpdateTitle();
     bool AskToSaveChanges();
     QImage StartupPicture() const;
@@ -149,6 +157,7 @@ private:
     TUserDialogs& dialogs_;
     std::unique_ptr<Ui::TForm1> ui_;
     QDialog* aboutBox_ = nullptr;
+    TToolbarPreview* preview_ = nullptr;
     QString programFolder_;
     QString startupSkinFile_;
     bool shown_ = false;

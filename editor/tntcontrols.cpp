@@ -346,6 +346,7 @@ TTntImage::TTntImage(QWidget* parent) : QWidget(parent)
 void TTntImage::PictureChanged(const QRect& area)
 {
     update(area.intersected(rect()));
+    emit Changed();
 }
 
 void TTntImage::SetPicture(const QImage& picture)

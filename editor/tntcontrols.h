@@ -94,6 +94,8 @@ signals:
     void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
     // A left-button press and release, both on the control.
     void Click();
+    // The picture was replaced or drawn on.
+    void Changed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -164,11 +164,12 @@ void MainWindowTest::menu()
         }
         return items;
     };
-    QCOMPARE(describe(form.TntMainMenu1->actions()), (QStringList{"Skin", "About"}));
+    QCOMPARE(describe(form.TntMainMenu1->actions()), (QStringList{"Skin", "View", "About"}));
     QCOMPARE(form.Skin1->objectName(), QStringLiteral("Skin1"));
     QCOMPARE(form.About1->objectName(), QStringLiteral("About1"));
     QCOMPARE(describe(form.Skin1->actions()),
              (QStringList{"Load1 Open... Ctrl+O", "Save1 Save... Ctrl+S", "N1 -", "Exit1 Exit Ctrl+F4"}));
+    QCOMPARE(describe(form.View1->actions()), (QStringList{"Preview1 Toolbar Preview... Ctrl+T"}));
     QCOMPARE(describe(form.About1->actions()),
              (QStringList{"AboutPeltwright1 About Peltwright...", "N2 -", "JotterDeskLink1 Jotter Desk",
                           "RallyDeskLink1 Rally Desk"}));
@@ -183,8 +184,7 @@ void MainWindowTest::onlyThePictureHasATooltip()
             continue;
         QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
     }
-    QCOMPARE(form.TntImage1->toolTip(),
-             QStringLiteral("Click on color that should be select as transperent"));
+    QCOMPARE(form.TntImage1->toolTip(), QStringLiteral("Click on the colour that should be transparent"));
     QCOMPARE(form.TntImage1->cursor().shape(), Qt::CrossCursor);
     QCOMPARE(form.TntImage2->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(form.TntImage1->focusPolicy(), Qt::NoFocus);

@@ -1,0 +1,45 @@
+#include "hexfieldmark.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QStyle>
+
+namespace {
+
+bool IsHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+}  // namespace
+
+THexFieldMark::THexFieldMark(QLineEdit* field)
+    : QObject(field), field_(field),
+      mark_(new QAction(field->style()->standardIcon(QStyle::SP_MessageBoxWarning), QString(), this))
+{
+    field_->addAction(mark_, QLineEdit::TrailingPosition);
+    connect(field_, &QLineEdit::textChanged, this, &THexFieldMark::Update);
+    Update();
+}
+
+QString THexFieldMark::Problem(const QString& text)
+{
+    for (QChar c : text)
+        if (!IsHexDigit(c))
+            return QStringLiteral("\u201C%1\u201D is not a hex digit: type six of 0\u20139 and A\u2013F, "
+                                  "blue first (BBGGRR)")
+                .arg(c);
+    if (text.size() < 6)
+        return QStringLiteral("%1 of 6 hex digits typed: the colour changes at the sixth (BBGGRR)")
+            .arg(text.size());
+    return {};
+}
+
+void THexFieldMark::Update()
+{
+    const QString problem = Problem(field_->text());
+    mark_->setVisible(!problem.isEmpty());
+    mark_->setToolTip(problem);
+    field_->setToolTip(problem);
+    field_->setAccessibleDescription(problem);
+}

@@ -1,0 +1,24 @@
+// Marks the BBGGRR field while its text is not a colour: a warning sign inside the field,
+// and a tooltip that says what is wrong. The colour only changes once six hex digits stand.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QLineEdit;
+
+class THexFieldMark : public QObject
+{
+public:
+    explicit THexFieldMark(QLineEdit* field);
+
+    // What keeps `text` from being a colour; empty for six hex digits.
+    static QString Problem(const QString& text);
+
+private:
+    void Update();
+
+    QLineEdit* field_;
+    QAction* mark_;
+};

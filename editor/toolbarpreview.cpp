@@ -1,0 +1,190 @@
+#include "toolbarpreview.h"
+
+#include "skinimage.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <cmath>
+
+namespace {
+
+const int CheckSize = 8;
+
+QImage Checkers()
+{
+    QImage tile(2 * CheckSize, 2 * CheckSize, QImage::Format_RGB32);
+    tile.fill(QColor(0xFF, 0xFF, 0xFF));
+    QPainter painter(&tile);
+    painter.fillRect(0, 0, CheckSize, CheckSize, QColor(0xCC, 0xCC, 0xCC));
+    painter.fillRect(CheckSize, CheckSize, CheckSize, CheckSize, QColor(0xCC, 0xCC, 0xCC));
+    return tile;
+}
+
+}  // namespace
+
+TToolbarView::TToolbarView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::CrossCursor);
+    setAccessibleName(QStringLiteral("Toolbar preview"));
+    setAccessibleDescription(QStringLiteral("Click or drag to pick the transparent colour"));
+}
+
+void TToolbarView::SetPicture(const QImage& picture)
+{
+    const QSize before = picture_.size();
+    picture_ = picture.convertToFormat(QImage::Format_RGB32);
+    KnockOut();
+    if (picture_.size() != before) {
+        updateGeometry();
+        adjustSize();
+    }
+}
+
+void TToolbarView::SetTransparentColor(COLORREF color)
+{
+    if (color == transparent_)
+        return;
+    transparent_ = color;
+    KnockOut();
+}
+
+void TToolbarView::KnockOut()
+{
+    shown_ = picture_.convertToFormat(QImage::Format_ARGB32);
+    const QRgb knockedOut = RgbFromColorRef(transparent_);
+    for (int y = 0; y < shown_.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shown_.scanLine(y));
+        for (int x = 0; x < shown_.width(); ++x)
+            if (line[x] == knockedOut)
+                line[x] = 0;
+    }
+    update();
+}
+
+void TToolbarView::SetZoom(int zoom)
+{
+    zoom_ = zoom;
+    updateGeometry();
+    adjustSize();
+    update();
+}
+
+void TToolbarView::SetBackground(Background background)
+{
+    background_ = background;
+    update();
+}
+
+QSize TToolbarView::sizeHint() const
+{
+    return picture_.size() * zoom_;
+}
+
+void TToolbarView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    switch (background_) {
+    case Background::Light:
+        painter.fillRect(event->rect(), QColor(0xF4, 0xF4, 0xF4));
+        break;
+    case Background::Dark:
+        painter.fillRect(event->rect(), QColor(0x20, 0x20, 0x20));
+        break;
+    case Background::Checkered:
+        painter.drawTiledPixmap(event->rect(), QPixmap::fromImage(Checkers()), event->rect().topLeft());
+        break;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRect(QPoint(0, 0), shown_.size() * zoom_), shown_);
+}
+
+void TToolbarView::PickAt(QPointF at)
+{
+    const int x = static_cast<int>(std::floor(at.x() / zoom_));
+    const int y = static_cast<int>(std::floor(at.y() / zoom_));
+    if (picture_.valid(x, y))
+        emit Picked(x, y);
+}
+
+void TToolbarView::mousePressEvent(QMouseEvent* event)
+{
+    PickAt(event->position());
+}
+
+void TToolbarView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        PickAt(event->position());
+}
+
+TToolbarPreview::TToolbarPreview(QWidget* parent)
+    : QDialog(parent), view_(new TToolbarView), scroll_(new QScrollArea),
+      backgrounds_(new QButtonGroup(this)), zooms_(new QButtonGroup(this))
+{
+    setObjectName(QStringLiteral("ToolbarPreview"));
+    setWindowTitle(QStringLiteral("Toolbar Preview"));
+
+    auto* controls = new QHBoxLayout;
+    auto* backgroundLabel = new QLabel(QStringLiteral("Background:"));
+    controls->addWidget(backgroundLabel);
+    const struct
+    {
+        const char* text;
+        TToolbarView::Background background;
+    } backgrounds[] = {{"&Light", TToolbarView::Background::Light},
+                       {"&Dark", TToolbarView::Background::Dark},
+                       {"&Checkered", TToolbarView::Background::Checkered}};
+    for (const auto& [text, background] : backgrounds) {
+        auto* button = new QRadioButton(QString::fromLatin1(text));
+        backgrounds_->addButton(button, static_cast<int>(background));
+        button->setChecked(background == view_->CurrentBackground());
+        controls->addWidget(button);
+    }
+    controls->addSpacing(16);
+    controls->addWidget(new QLabel(QStringLiteral("Zoom:")));
+    for (int zoom : {1, 2, 4}) {
+        auto* button = new QRadioButton(QStringLiteral("&%1\u00D7").arg(zoom));
+        button->setAccessibleName(QStringLiteral("Zoom %1 times").arg(zoom));
+        zooms_->addButton(button, zoom);
+        button->setChecked(zoom == view_->Zoom());
+        controls->addWidget(button);
+    }
+    controls->addStretch();
+
+    scroll_->setWidget(view_);
+    scroll_->setWidgetResizable(false);
+    scroll_->setAlignment(Qt::AlignCenter);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+
+    auto* hint = new QLabel(QStringLiteral("Click or drag on the toolbar to pick the transparent colour."));
+    hint->setWordWrap(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addWidget(scroll_, 1);
+    layout->addWidget(hint);
+
+    connect(backgrounds_, &QButtonGroup::idClicked, this,
+            [this](int id) { view_->SetBackground(static_cast<TToolbarView::Background>(id)); });
+    connect(zooms_, &QButtonGroup::idClicked, this, [this](int zoom) { view_->SetZoom(zoom); });
+    connect(view_, &TToolbarView::Picked, this, &TToolbarPreview::Picked);
+}
+
+void TToolbarPreview::Show(const QImage& picture, QSize size, COLORREF transparent)
+{
+    if (picture.cacheKey() != pictureKey_ || view_->Shown().size() != size) {
+        pictureKey_ = picture.cacheKey();
+        // Through the skin's own picture, so that what shows is what a save stores.
+        twSkinPicture toolbar;
+        toolbar.SetSize(size.width(), size.height());
+        CopyImageToSkinPicture(picture, toolbar);
+        view_->SetPicture(SkinPictureToImage(toolbar));
+    }
+    view_->SetTransparentColor(transparent);
+}

@@ -1,0 +1,265 @@
+// What shows how the toolbar will look: the note under a picture that is not 308 × 90, the
+// mark on a hex field that holds no colour, and the toolbar preview with its picks.
+#include "bitmapfile.h"
+#include "editortest.h"
+#include "skinimage.h"
+#include "tntcontrols.h"
+#include "toolbarpreview.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+const COLORREF Knocked = 0x00123456;  // MakeSkin's transparent colour
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A start-up skin whose picture is TestPixel values, with a few pixels of its transparent
+// colour.
+TForm1& StartWithSkin(TFormFixture& fixture)
+{
+    auto skin = MakeSkin();
+    for (QPoint at : {QPoint(0, 0), QPoint(5, 6), QPoint(307, 89)})
+        skin->Picture->SetPixel(at.x(), at.y(), Knocked);
+    fixture.PutStartupSkin(*skin);
+    return fixture.Start();
+}
+
+TToolbarPreview* OpenPreview(TForm1& form)
+{
+    form.Preview1->trigger();
+    return form.findChild<TToolbarPreview*>();
+}
+
+bool MarkShown(const QLineEdit* field)
+{
+    for (QAction* action : field->actions())
+        if (action->isVisible())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+class PreviewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sizeNote_data();
+    void sizeNote();
+    void hexFieldMark_data();
+    void hexFieldMark();
+    void previewKnocksOutTheColour();
+    void previewFollowsTheWindow();
+    void previewPicks_data();
+    void previewPicks();
+    void previewBackgrounds_data();
+    void previewBackgrounds();
+};
+
+void PreviewTest::sizeNote_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("308 x 90") << QSize(308, 90) << QString();
+    QTest::newRow("400 x 200") << QSize(400, 200)
+                               << QStringLiteral("The picture is 400 \u00D7 200 pixels. The toolbar uses its "
+                                                 "top-left 308 \u00D7 90.");
+    QTest::newRow("100 x 50") << QSize(100, 50)
+                              << QStringLiteral(
+                                     "The picture is 100 \u00D7 50 pixels. The toolbar uses its "
+                                     "top-left 308 \u00D7 90, white where the picture does not reach.");
+    QTest::newRow("wider, less high")
+        << QSize(400, 60)
+        << QStringLiteral("The picture is 400 \u00D7 60 pixels. The toolbar uses its "
+                          "top-left 308 \u00D7 90, white where the picture does not "
+                          "reach.");
+}
+
+// A line under the picture, no box; an opened skin clears it again.
+void PreviewTest::sizeNote()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, note);
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    QVERIFY(form.PictureSizeNote->text().isEmpty());
+    const QString file = fixture.Path(QStringLiteral("p.bmp"));
+    SaveBitmapFile(TestImage(size.width(), size.height()), file);
+    fixture.dialogs.fileAnswers = {file};
+    form.Button1Click();
+    QCOMPARE(form.PictureSizeNote->text(), note);
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+
+    auto skin = MakeSkin();
+    const QString skinFile = fixture.Path(QStringLiteral("s.tws"));
+    WriteSkinFile(skinFile, *skin);
+    fixture.dialogs.fileAnswers = {skinFile};
+    fixture.dialogs.messageAnswers = {QMessageBox::No};
+    form.Load1Click();
+    QVERIFY(form.PictureSizeNote->text().isEmpty());
+}
+
+void PreviewTest::hexFieldMark_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("why");  // a part of the tooltip; empty: no mark
+    QTest::newRow("six digits") << QStringLiteral("00ff00") << QString();
+    QTest::newRow("empty") << QString() << QStringLiteral("0 of 6");
+    QTest::newRow("five digits") << QStringLiteral("12345") << QStringLiteral("5 of 6");
+    QTest::newRow("not a digit") << QStringLiteral("12345G")
+                                 << QStringLiteral("\u201CG\u201D is not a hex digit");
+    QTest::newRow("blank inside") << QStringLiteral("12 45")
+                                  << QStringLiteral("\u201C \u201D is not a hex digit");
+}
+
+void PreviewTest::hexFieldMark()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, why);
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    QVERIFY(!MarkShown(form.Edit1));
+    QVERIFY(form.Edit1->toolTip().isEmpty());
+
+    form.Edit1->selectAll();
+    if (typed.isEmpty())
+        QTest::keyClick(form.Edit1, Qt::Key_Delete);
+    else
+        QTest::keyClicks(form.Edit1, typed);
+
+    QCOMPARE(MarkShown(form.Edit1), !why.isEmpty());
+    QVERIFY2(why.isEmpty() ? form.Edit1->toolTip().isEmpty() : form.Edit1->toolTip().contains(why),
+             qPrintable(form.Edit1->toolTip()));
+    // Corrected, the mark goes.
+    form.Edit1->selectAll();
+    QTest::keyClicks(form.Edit1, QStringLiteral("ABCDEF"));
+    QVERIFY(!MarkShown(form.Edit1));
+}
+
+// The toolbar as a save would store it, the transparent colour see-through.
+void PreviewTest::previewKnocksOutTheColour()
+{
+    TFormFixture fixture;
+    TForm1& form = StartWithSkin(fixture);
+    TToolbarPreview* preview = OpenPreview(form);
+    QVERIFY(preview);
+    QVERIFY(preview->isVisible());
+    const QImage shown = preview->View()->Shown();
+    QCOMPARE(shown.size(), QSize(308, 90));
+    for (QPoint at : {QPoint(0, 0), QPoint(5, 6), QPoint(307, 89)})
+        QCOMPARE(qAlpha(shown.pixel(at)), 0);
+    for (QPoint at : {QPoint(1, 0), QPoint(100, 50)}) {
+        QCOMPARE(qAlpha(shown.pixel(at)), 255);
+        QCOMPARE(ColorRefFromRgb(shown.pixel(at)), TestPixel(at.x(), at.y()));
+    }
+    QVERIFY(!form.SkinChanged);
+}
+
+// A new colour or picture shows at once; a small picture shows white where it does not reach.
+void PreviewTest::previewFollowsTheWindow()
+{
+    TFormFixture fixture;
+    TForm1& form = StartWithSkin(fixture);
+    TToolbarPreview* preview = OpenPreview(form);
+    const COLORREF other = TestPixel(1, 0);
+    form.Edit1->selectAll();
+    QTest::keyClicks(form.Edit1, QString::fromLatin1(ColorRefToText(other)));
+    QCOMPARE(qAlpha(preview->View()->Shown().pixel(1, 0)), 0);
+    QCOMPARE(qAlpha(preview->View()->Shown().pixel(0, 0)), 255);
+
+    const QString file = fixture.Path(QStringLiteral("small.bmp"));
+    SaveBitmapFile(TestImage(100, 50), file);
+    fixture.dialogs.fileAnswers = {file};
+    form.Button1Click();
+    const QImage shown = preview->View()->Shown();
+    QCOMPARE(shown.size(), QSize(308, 90));
+    QCOMPARE(shown.pixel(200, 70), qRgb(255, 255, 255));
+    QCOMPARE(ColorRefFromRgb(shown.pixel(50, 20)), TestPixel(50, 20));
+}
+
+void PreviewTest::previewPicks_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("1x") << 1;
+    QTest::newRow("2x") << 2;
+    QTest::newRow("4x") << 4;
+}
+
+// Every point of a zoomed pixel picks that pixel, as a pick on the picture would.
+void PreviewTest::previewPicks()
+{
+    QFETCH(int, zoom);
+    TFormFixture fixture;
+    TForm1& form = StartWithSkin(fixture);
+    TToolbarPreview* preview = OpenPreview(form);
+    preview->View()->SetZoom(zoom);
+    QWidget* view = preview->View();
+    QCOMPARE(view->size(), QSize(308, 90) * zoom);
+
+    SendMouse(view, QEvent::MouseButtonPress, QPoint(20 * zoom + zoom - 1, 30 * zoom), Qt::LeftButton,
+              Qt::LeftButton);
+    QCOMPARE(form.SkinRecord->TransparentColor, TestPixel(20, 30));
+    QCOMPARE(form.Edit1->text(), QString::fromLatin1(ColorRefToText(TestPixel(20, 30))));
+    QVERIFY(form.SkinChanged);
+    SendMouse(view, QEvent::MouseMove, QPoint(21 * zoom, 31 * zoom + zoom - 1), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(form.SkinRecord->TransparentColor, TestPixel(21, 31));
+    // Past the toolbar's edge there is nothing to pick.
+    SendMouse(view, QEvent::MouseMove, QPoint(308 * zoom, 10), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(form.SkinRecord->TransparentColor, TestPixel(21, 31));
+    SendMouse(view, QEvent::MouseButtonRelease, QPoint(308 * zoom, 10), Qt::LeftButton, Qt::NoButton);
+    SendMouse(view, QEvent::MouseMove, QPoint(2 * zoom, 2 * zoom), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(form.SkinRecord->TransparentColor, TestPixel(21, 31));
+    SendMouse(view, QEvent::MouseButtonPress, QPoint(2 * zoom, 3 * zoom), Qt::RightButton, Qt::RightButton);
+    QCOMPARE(form.SkinRecord->TransparentColor, TestPixel(2, 3));
+
+    // Where a smaller picture does not reach, the window has no pixel to pick, and neither
+    // has the preview.
+    const QString file = fixture.Path(QStringLiteral("small.bmp"));
+    SaveBitmapFile(TestImage(100, 50), file);
+    fixture.dialogs.fileAnswers = {file};
+    form.Button1Click();
+    SendMouse(view, QEvent::MouseButtonPress, QPoint(200 * zoom, 70 * zoom), Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(form.SkinRecord->TransparentColor, TestPixel(2, 3));
+}
+
+void PreviewTest::previewBackgrounds_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QList<QRgb>>("colours");  // what may show through a knocked-out pixel
+    QTest::newRow("light") << QStringLiteral("&Light") << QList<QRgb>{qRgb(0xF4, 0xF4, 0xF4)};
+    QTest::newRow("dark") << QStringLiteral("&Dark") << QList<QRgb>{qRgb(0x20, 0x20, 0x20)};
+    QTest::newRow("checkered") << QStringLiteral("&Checkered")
+                               << QList<QRgb>{qRgb(0xFF, 0xFF, 0xFF), qRgb(0xCC, 0xCC, 0xCC)};
+}
+
+void PreviewTest::previewBackgrounds()
+{
+    QFETCH(QString, button);
+    QFETCH(QList<QRgb>, colours);
+    TFormFixture fixture;
+    TForm1& form = StartWithSkin(fixture);
+    TToolbarPreview* preview = OpenPreview(form);
+    for (QRadioButton* radio : preview->findChildren<QRadioButton*>())
+        if (radio->text() == button)
+            radio->click();
+    preview->View()->SetZoom(1);
+    const QImage drawn = preview->View()->grab().toImage();
+    QVERIFY2(colours.contains(drawn.pixel(5, 6) | 0xFF000000u),
+             qPrintable(QString::number(drawn.pixel(5, 6), 16)));
+    QCOMPARE(ColorRefFromRgb(drawn.pixel(100, 50)), TestPixel(100, 50));
+}
+
+QTEST_MAIN(PreviewTest)
+#include "preview_test.moc"
