@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+#include <cstring>
 #include <functional>
 #include <vector>
 #include <zlib.h>
@@ -1032,10 +1033,15 @@ void TestBitmapFile::savedFileLoadsBackEqual_data()
         for (int x = 0; x < 20; ++x)
             indexed.setPixel(x, y, (x * 10 + y) % 200);
     QTest::newRow("200 colours (written at 8 bits)") << indexed << false;
-    QTest::newRow("two colours (written at 1 bit)")
-        << ImageOf(9, 3, [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u; })
-               .convertToFormat(QImage::Format_Mono)
-        << false;
+    // Cleared byte by byte first: converting or fill() leave the bytes that pad each row as
+    // memory held them, and the writer writes whole rows.
+    QImage mono(9, 3, QImage::Format_Mono);
+    std::memset(mono.bits(), 0, std::size_t(mono.sizeInBytes()));
+    mono.setColorTable({0xFF000000u, 0xFFFFFFFFu});
+    for (int y = 0; y < mono.height(); ++y)
+        for (int x = 0; x < mono.width(); ++x)
+            mono.setPixel(x, y, uint((x + y) % 2));
+    QTest::newRow("two colours (written at 1 bit)") << mono << false;
     QTest::newRow("16-bit format") << ImageOf(W, H, FiveBitColor).convertToFormat(QImage::Format_RGB16)
                                    << false;
     QTest::newRow("over a larger file") << ImageOf(10, 10, Gradient) << true;
