@@ -1,23 +1,17 @@
-// Reading and writing the editor's picture as a Windows BMP file.
+// The editor's picture as a Windows BMP file, as the editor's Load and Save Picture have
+// read and written it so far. New callers take picturefile.h.
 #pragma once
+
+#include "picturefile.h"
 
 #include <QImage>
 #include <QString>
-#include <stdexcept>
 
-// A picture file that cannot be opened, read or created. The message is UTF-8 and is
-// meant to be shown to the user as it is.
-class BitmapFileError : public std::runtime_error
-{
-public:
-    explicit BitmapFileError(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString Message() const { return QString::fromUtf8(what()); }
-};
-
-// The picture of the BMP file at `path`, at the file's size. Throws BitmapFileError
-// "Cannot open file <path>", "Bitmap image is not valid" or "Stream read error".
+// ReadPictureFile(path), with the messages the editor has shown so far: "Cannot open file
+// <path>", "Bitmap image is not valid" and "Stream read error" come without their reason;
+// "Picture is too large: …" is whole.
 QImage LoadBitmapFile(const QString& path);
 
 // Writes the whole image as a BMP file at `path`, replacing it only once the new file is
-// complete. Throws BitmapFileError "Cannot create file <path>".
+// complete. Throws BitmapFileError "Cannot create file <path>", without the reason.
 void SaveBitmapFile(const QImage& image, const QString& path);

@@ -81,29 +81,10 @@ const char* ImageFormatForName(const QString& path)
 
 bool LoadPictureFile(const QString& path, QImage& image, QString& error)
 {
-    QFile file(path);
-    if (!OpenForReading(file, &error))
-        return false;
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    const QByteArray format = reader.format();
-    if (format != "bmp" && format != "png") {
-        error = QStringLiteral("not a BMP or PNG picture");
-        return false;
-    }
-    if (format == "bmp") {
-        file.close();
-        try {
-            image = LoadBitmapFile(path);
-        } catch (const BitmapFileError& failure) {
-            error = failure.Message();
-            return false;
-        }
-        return true;
-    }
-    image = reader.read();
-    if (image.isNull()) {
-        error = reader.errorString();
+    try {
+        image = ReadPictureFile(path);
+    } catch (const BitmapFileError& failure) {
+        error = failure.Message();
         return false;
     }
     return true;

@@ -1,17 +1,25 @@
-// Loading and saving the editor's picture as a BMP file. The fixtures are laid out byte by
-// byte here, so the reader is checked against the file format rather than against Qt's
-// own writer.
+// Loading and saving the editor's picture: BMP files of every kind, the other formats Qt
+// reads, and the size limit. The BMP fixtures are laid out byte by byte here, so the reader
+// is checked against the file format rather than against Qt's own writer.
 #include "bitmapfile.h"
+#include "picturefile.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
+#include <cstring>
 #include <functional>
 #include <vector>
+#include <zlib.h>
 #ifdef Q_OS_UNIX
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -203,13 +211,233 @@ QByteArray Indexed8()
                       PackIndexed(W, H, 8, false, [](int x, int y) { return Pattern(x, y, 6); }), 6);
 }
 
+QByteArray Encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 100);
+    return bytes;
+}
+
 QByteArray PngBytes()
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG");
-    return png;
+    return Encoded(ImageOf(W, H, Gradient), "PNG");
+}
+
+// A uniform mid-grey JPEG, which comes back within a step or two of its value.
+QImage Grey(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(qRgb(0x80, 0x80, 0x80));
+    return image;
+}
+
+QByteArray PngChunk(const char* type, const QByteArray& data)
+{
+    QByteArray chunk;
+    chunk.resize(4);
+    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+    const QByteArray body = QByteArray(type, 4) + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(
+        quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))), crc.data());
+    return chunk + body + crc;
+}
+
+// A PNG of `width` × `height` black pixels at `bits` per sample (2: RGB, 6: RGBA), whose
+// pixel data is deflated a row at a time, so no large buffer is needed to make it.
+QByteArray BlackPng(quint32 width, quint32 height, int bits, int colorType)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
+    header[8] = char(bits);
+    header[9] = char(colorType);
+    const int channels = colorType == 6 ? 4 : colorType == 2 ? 3 : 1;
+    const QByteArray row(1 + int(qint64(width) * channels * bits / 8), '\0');
+    QByteArray deflated;
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    std::vector<Bytef> out(64 * 1024);
+    for (quint32 y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.constData()));
+        stream.avail_in = last ? 0 : uInt(row.size());
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            deflated.append(reinterpret_cast<const char*>(out.data()), int(out.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return QByteArray::fromHex("89504E470D0A1A0A") + PngChunk("IHDR", header) + PngChunk("IDAT", deflated) +
+           PngChunk("IEND", {});
+}
+
+// A PNG whose header claims `width` × `height`, with the pixel data of a 1 × 1 picture.
+QByteArray PngClaiming(quint32 width, quint32 height)
+{
+    QByteArray small = BlackPng(1, 1, 8, 2);
+    QByteArray header = small.mid(16, 13);
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
+    return small.left(8) + PngChunk("IHDR", header) + small.mid(8 + 25);
+}
+
+// A GIF of four colours. Its codes are written uncompressed, a clear code before every
+// second pixel, so that they stay 3 bits wide.
+QByteArray GifFile(quint16 width, quint16 height, const Palette& palette, const IndexAt& index)
+{
+    QByteArray gif("GIF89a");
+    AppendLE(gif, width, 2);
+    AppendLE(gif, height, 2);
+    gif.append(char(0x81)).append('\0').append('\0');  // a global table of 4 colours
+    for (int i = 0; i < 4; ++i) {
+        const QRgb color = palette[std::size_t(i)];
+        gif.append(char(qRed(color))).append(char(qGreen(color))).append(char(qBlue(color)));
+    }
+    gif.append(',');
+    AppendLE(gif, 0, 4);
+    AppendLE(gif, width, 2);
+    AppendLE(gif, height, 2);
+    gif.append('\0').append('\2');
+    std::vector<int> codes;
+    for (int i = 0; i < int(width) * height; ++i) {
+        if (i % 2 == 0)
+            codes.push_back(4);
+        codes.push_back(index(i % width, i / width));
+    }
+    codes.push_back(5);
+    QByteArray packed;
+    int bits = 0, filled = 0;
+    for (int code : codes) {
+        bits |= code << filled;
+        filled += 3;
+        for (; filled >= 8; filled -= 8, bits >>= 8)
+            packed.append(char(bits & 0xFF));
+    }
+    if (filled > 0)
+        packed.append(char(bits & 0xFF));
+    for (int at = 0; at < packed.size(); at += 255) {
+        const QByteArray block = packed.mid(at, 255);
+        gif.append(char(block.size())).append(block);
+    }
+    return gif.append('\0').append(';');
+}
+
+// A GIF of one pixel whose screen and image claim `width` × `height`.
+QByteArray GifClaiming(quint16 width, quint16 height)
+{
+    QByteArray gif = GifFile(1, 1, Six, [](int, int) { return 0; });
+    for (int at : {6, 13 + 12 + 5}) {
+        qToLittleEndian<quint16>(width, gif.data() + at);
+        qToLittleEndian<quint16>(height, gif.data() + at + 2);
+    }
+    return gif;
+}
+
+// A JPEG with its frame header claiming `width` × `height`.
+QByteArray JpegClaiming(quint16 width, quint16 height)
+{
+    QByteArray jpeg = Encoded(Grey(8, 8), "JPEG");
+    const int frame = jpeg.indexOf(QByteArray::fromHex("FFC0"));
+    if (frame >= 0) {
+        qToBigEndian<quint16>(height, jpeg.data() + frame + 5);
+        qToBigEndian<quint16>(width, jpeg.data() + frame + 7);
+    }
+    return jpeg;
+}
+
+// Bottom row: a literal 4 1 2 1 2 (three bytes and a pad byte); then a jump three right
+// and one up, to a run of two 3s at the end of the top row.
+QByteArray RunLength4WithJump()
+{
+    return QByteArray::fromHex("000541212000"
+                               "0000"
+                               "00020301"
+                               "0233"
+                               "0001");
+}
+const int RunLength4JumpRows[H][W] = {{0, 0, 0, 3, 3}, {0, 0, 0, 0, 0}, {4, 1, 2, 1, 2}};
+
+// Bottom row all 2; middle 2 2; then a jump two rows up ends the picture without an end
+// code.
+QByteArray RunLength8JumpingOut()
+{
+    return QByteArray::fromHex("0502"
+                               "0000"
+                               "0202"
+                               "00020002");
+}
+const int RunLength8JumpOutRows[H][W] = {{0, 0, 0, 0, 0}, {2, 2, 0, 0, 0}, {2, 2, 2, 2, 2}};
+
+// A three-pixel literal, its pad byte, and the end code.
+QByteArray RunLength8OddLiteral()
+{
+    return QByteArray::fromHex("0003010203000000"
+                               "0503"
+                               "0001");
+}
+const int RunLength8OddLiteralRows[H][W] = {{0, 0, 0, 0, 0}, {3, 3, 3, 3, 3}, {1, 2, 3, 0, 0}};
+
+// What `action` returns when run in a forked child. With `asNobody`, a child of root first
+// becomes user and group 65534, so that permissions count; with `memoryMb`, the child may
+// take at most that much address space beyond what it holds already.
+QString InChild(const std::function<QString()>& action, bool asNobody, long memoryMb = 0)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return QStringLiteral("(no pipe)");
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        QByteArray answer;
+        bool ready = true;
+        if (memoryMb > 0) {
+            long pages = 0;
+            if (FILE* statm = fopen("/proc/self/statm", "r")) {
+                ready = fscanf(statm, "%ld", &pages) == 1;
+                fclose(statm);
+            }
+            const rlim_t bytes = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(memoryMb) << 20);
+            rlimit limit{};
+            ready = ready && getrlimit(RLIMIT_AS, &limit) == 0;
+            limit.rlim_cur = std::min(limit.rlim_cur, bytes);
+            ready = ready && setrlimit(RLIMIT_AS, &limit) == 0;
+        }
+        if (asNobody && geteuid() == 0)
+            ready = ready && setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+        answer = ready ? action().toUtf8() : QByteArray("(child not set up)");
+        const char* at = answer.constData();
+        for (qint64 left = answer.size(); left > 0;) {
+            const ssize_t written = write(pipeEnds[1], at, size_t(left));
+            if (written <= 0)
+                break;
+            at += written, left -= written;
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    QByteArray answer;
+    char chunk[4096];
+    for (ssize_t got; (got = read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+        answer.append(chunk, int(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("(child failed with status %1)").arg(status);
+    return QString::fromUtf8(answer);
+}
+
+// Lets user 65534 into the test's folder.
+void OpenToEveryone(const QString& folder)
+{
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                      QFileDevice::ReadGroup | QFileDevice::ExeGroup);
 }
 
 // The message of the BitmapFileError that `action` throws, or "(no error)".
@@ -243,15 +471,6 @@ QString Difference(const QImage& got, const QImage& expected)
     return {};
 }
 
-bool RunningAsRoot()
-{
-#ifdef Q_OS_UNIX
-    return geteuid() == 0;
-#else
-    return false;
-#endif
-}
-
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
@@ -272,20 +491,35 @@ class TestBitmapFile : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
     void loadsEveryVariant_data();
     void loadsEveryVariant();
+    void loadsOtherFormats_data();
+    void loadsOtherFormats();
+    void loadsPictureAtTheLimit_data();
+    void loadsPictureAtTheLimit();
+    void tooLargeIsRefusedFast_data();
+    void tooLargeIsRefusedFast();
     void cutShortFileIsAReadError_data();
     void cutShortFileIsAReadError();
+    void runLengthCutAtEveryLength_data();
+    void runLengthCutAtEveryLength();
+    void readsOnlyTheBitmapOfALargeFile();
     void otherFileIsNotValid_data();
     void otherFileIsNotValid();
     void unopenableFile_data();
     void unopenableFile();
+    void editorMessagesKeepTheirOldText_data();
+    void editorMessagesKeepTheirOldText();
+    void readableSuffixes();
 
     void savedFileLoadsBackEqual_data();
     void savedFileLoadsBackEqual();
+    void savesPngOrBmpByName_data();
+    void savesPngOrBmpByName();
     void failedSaveLeavesFolderAsItWas_data();
     void failedSaveLeavesFolderAsItWas();
     void pathOutsideAnyCodePage_data();
@@ -294,7 +528,15 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> folder;
     QString PathOf(const QString& name) const { return folder->filePath(name); }
+    QString Shown(const QString& name) const { return QDir::toNativeSeparators(PathOf(name)); }
 };
+
+void TestBitmapFile::initTestCase()
+{
+    // Loads the image plugins here, so that forked children find them ready.
+    QVERIFY(!QImage::fromData(JpegClaiming(8, 8)).isNull());
+    QVERIFY(!QImage::fromData(GifFile(2, 2, Six, [](int x, int) { return x; })).isNull());
+}
 
 void TestBitmapFile::init()
 {
@@ -379,6 +621,15 @@ void TestBitmapFile::loadsEveryVariant_data()
     QTest::newRow("4 bits, run-length coded")
         << BitmapFile(40, W, H, 4, 2, PaletteTable(Nine), RunLength4(), 9)
         << IndexedImage(W, H, Nine, [](int x, int y) { return RunLength4Rows[y][x]; });
+    QTest::newRow("8 bits, run-length coded, a jump past the top row ends it")
+        << BitmapFile(40, W, H, 8, 1, PaletteTable(Six), RunLength8JumpingOut(), 6)
+        << IndexedImage(W, H, Six, [](int x, int y) { return RunLength8JumpOutRows[y][x]; });
+    QTest::newRow("8 bits, run-length coded, odd literal and its pad byte")
+        << BitmapFile(40, W, H, 8, 1, PaletteTable(Six), RunLength8OddLiteral(), 6)
+        << IndexedImage(W, H, Six, [](int x, int y) { return RunLength8OddLiteralRows[y][x]; });
+    QTest::newRow("4 bits, run-length coded, literal and a jump")
+        << BitmapFile(40, W, H, 4, 2, PaletteTable(Nine), RunLength4WithJump(), 9)
+        << IndexedImage(W, H, Nine, [](int x, int y) { return RunLength4JumpRows[y][x]; });
     QByteArray noOffset = Indexed8();
     noOffset.replace(10, 4, QByteArray(4, '\0'));  // readers take the pixels right after the palette
     QTest::newRow("8 bits, pixel offset zero") << noOffset << IndexedImage(W, H, Six, pattern(6));
@@ -406,9 +657,132 @@ void TestBitmapFile::loadsEveryVariant()
     WriteAll(path, file);
 
     QImage loaded;
-    QCOMPARE(ErrorOf([&] { loaded = LoadBitmapFile(path); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(path); }), QStringLiteral("(no error)"));
     const QString difference = Difference(loaded.convertToFormat(QImage::Format_ARGB32), expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestBitmapFile::loadsOtherFormats_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QImage>("expected");
+    QTest::addColumn<int>("tolerance");  // for each component
+
+    const Palette four = {0xFF102030, 0xFFF0E010, 0xFF2050A0, 0xFFFFFFFF};
+    const auto pattern = [](int x, int y) { return Pattern(x, y, 4); };
+    QTest::newRow("PNG") << "picture.png" << PngBytes() << ImageOf(W, H, Gradient) << 0;
+    QTest::newRow("GIF") << "picture.gif" << GifFile(W, H, four, pattern) << IndexedImage(W, H, four, pattern)
+                         << 0;
+    QTest::newRow("JPEG") << "picture.jpg" << Encoded(Grey(16, 8), "JPEG") << Grey(16, 8) << 2;
+    QTest::newRow("PPM") << "picture.ppm" << Encoded(ImageOf(W, H, Gradient), "PPM")
+                         << ImageOf(W, H, Gradient) << 0;
+    QTest::newRow("PNG named .bmp") << "picture.bmp" << PngBytes() << ImageOf(W, H, Gradient) << 0;
+    QTest::newRow("BMP named .png") << "picture.png" << Rgb24(W, H) << ImageOf(W, H, Gradient) << 0;
+    QTest::newRow("BMP without a suffix") << "picture" << Rgb24(W, H) << ImageOf(W, H, Gradient) << 0;
+}
+
+void TestBitmapFile::loadsOtherFormats()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, file);
+    QFETCH(QImage, expected);
+    QFETCH(int, tolerance);
+    WriteAll(PathOf(name), file);
+
+    QImage loaded;
+    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(PathOf(name)); }), QStringLiteral("(no error)"));
+    QCOMPARE(loaded.size(), expected.size());
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb got = loaded.pixel(x, y), want = expected.pixel(x, y);
+            QVERIFY2(std::abs(qRed(got) - qRed(want)) <= tolerance &&
+                         std::abs(qGreen(got) - qGreen(want)) <= tolerance &&
+                         std::abs(qBlue(got) - qBlue(want)) <= tolerance,
+                     qPrintable(QStringLiteral("pixel (%1, %2) is %3").arg(x).arg(y).arg(got, 8, 16)));
+        }
+}
+
+void TestBitmapFile::loadsPictureAtTheLimit_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QSize>("size");
+
+    // 8192 × 4096 is MaxPicturePixels exactly.
+    QTest::newRow("BMP, 1 bit") << BitmapFile(40, 8192, 4096, 1, 0, PaletteTable({0xFF000000, 0xFFFFFFFF}),
+                                              QByteArray(8192 / 8 * 4096, '\xFF'), 2)
+                                << QSize(8192, 4096);
+    QTest::newRow("BMP, 8-bit run-length codes ending at once")
+        << BitmapFile(40, 8192, 4096, 8, 1, PaletteTable(Six), QByteArray::fromHex("0001"), 6)
+        << QSize(8192, 4096);
+    QTest::newRow("BMP, 16384 x 2048")
+        << BitmapFile(40, 16384, 2048, 8, 1, PaletteTable(Six), QByteArray::fromHex("0001"), 6)
+        << QSize(16384, 2048);
+    // 8 bytes a pixel, 256 MiB: beyond Qt's own default allocation limit.
+    QTest::newRow("PNG, 16-bit RGBA") << BlackPng(8192, 4096, 16, 6) << QSize(8192, 4096);
+}
+
+void TestBitmapFile::loadsPictureAtTheLimit()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QSize, size);
+    QCOMPARE(qint64(size.width()) * size.height(), MaxPicturePixels);
+    const QString path = PathOf("large");
+    WriteAll(path, file);
+
+    QImage loaded;
+    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(path); }), QStringLiteral("(no error)"));
+    QCOMPARE(loaded.size(), size);
+    const QRgb corner = loaded.pixel(0, 0);
+    QCOMPARE(loaded.pixel(size.width() - 1, size.height() - 1), corner);
+}
+
+void TestBitmapFile::tooLargeIsRefusedFast_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("size");
+
+    const QByteArray pixels(64, 'x');
+    QTest::newRow("BMP, 24 bits") << BitmapFile(40, 16384, 16384, 24, 0, {}, pixels) << "16384 x 16384";
+    QTest::newRow("BMP, 8-bit run-length codes")
+        << BitmapFile(40, 16384, 16384, 8, 1, PaletteTable(Six), QByteArray::fromHex("0001"), 6)
+        << "16384 x 16384";
+    QTest::newRow("BMP, 4-bit run-length codes, top-down")
+        << BitmapFile(40, 16384, -16384, 4, 2, PaletteTable(Six), QByteArray::fromHex("0001"), 6)
+        << "16384 x 16384";
+    QTest::newRow("BMP, 1 bit, 100 megapixels")
+        << BitmapFile(40, 10000, 10000, 1, 0, PaletteTable({0xFF000000, 0xFFFFFFFF}), pixels, 2)
+        << "10000 x 10000";
+    QTest::newRow("BMP, one row of pixels over the limit")
+        << BitmapFile(40, 8192, 4097, 8, 1, PaletteTable(Six), QByteArray::fromHex("0001"), 6)
+        << "8192 x 4097";
+    QTest::newRow("BMP, old core header")
+        << BitmapFile(12, 32767, 32767, 24, 0, {}, pixels) << "32767 x 32767";
+    // 2^31 - 1 square at 32 bits: the size needs 64 bits, and 32-bit arithmetic wraps.
+    QTest::newRow("BMP, 2^31 - 1 square")
+        << BitmapFile(40, 0x7FFFFFFF, 0x7FFFFFFF, 32, 0, {}, pixels) << "2147483647 x 2147483647";
+    QTest::newRow("PNG") << PngClaiming(100000, 100000) << "100000 x 100000";
+    QTest::newRow("PNG, one row over the limit") << PngClaiming(8192, 4097) << "8192 x 4097";
+    QTest::newRow("GIF") << GifClaiming(65535, 65535) << "65535 x 65535";
+    QTest::newRow("JPEG") << JpegClaiming(65500, 65500) << "65500 x 65500";
+    QTest::newRow("PPM") << QByteArray("P6\n30000 30000\n255\n") + pixels << "30000 x 30000";
+}
+
+void TestBitmapFile::tooLargeIsRefusedFast()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, size);
+    const QString path = PathOf("large");
+    WriteAll(path, file);
+
+    // A child with at most 100 MB of address space beyond what it has at the start.
+    QElapsedTimer timer;
+    timer.start();
+    const QString message = InChild([&] { return ErrorOf([&] { ReadPictureFile(path); }); }, false, 100);
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    QCOMPARE(message, QStringLiteral("Picture is too large: %1 is %2 pixels (at most %3)")
+                          .arg(Shown("large"), size)
+                          .arg(MaxPicturePixels));
 }
 
 void TestBitmapFile::cutShortFileIsAReadError_data()
@@ -429,12 +803,16 @@ void TestBitmapFile::cutShortFileIsAReadError_data()
     const QByteArray runs = BitmapFile(40, W, H, 8, 1, PaletteTable(Six), RunLength8(), 6);
     QTest::newRow("run-length codes without their end") << runs.left(runs.size() - 4);
     QTest::newRow("run-length literal cut short") << runs.left(14 + 40 + 6 * 4 + 5);
+    // A jump of two right and one up: the top row is still to come.
+    QTest::newRow("run-length jump short of the top row")
+        << BitmapFile(40, W, H, 8, 1, PaletteTable(Six), QByteArray::fromHex("050200000202000202010101"), 6);
+    QTest::newRow("run-length literal without its pad byte")
+        << BitmapFile(40, W, H, 8, 1, PaletteTable(Six), QByteArray::fromHex("0003010203"), 6);
+    QTest::newRow("run-length codes cut to one byte")
+        << BitmapFile(40, W, H, 8, 1, PaletteTable(Six), QByteArray(), 6) + QByteArray::fromHex("00");
     QByteArray farOffset = rgb;
     farOffset.replace(10, 4, QByteArray::fromHex("00000100"));  // pixels at 65536
     QTest::newRow("pixels placed beyond the end") << farOffset;
-    // 2^31 - 1 square at 32 bits: the size needs 64 bits, and 32-bit arithmetic wraps.
-    QTest::newRow("huge picture in a small file")
-        << BitmapFile(40, 0x7FFFFFFF, 0x7FFFFFFF, 32, 0, {}, QByteArray(64, 'x'));
 }
 
 void TestBitmapFile::cutShortFileIsAReadError()
@@ -442,69 +820,189 @@ void TestBitmapFile::cutShortFileIsAReadError()
     QFETCH(QByteArray, file);
     const QString path = PathOf("cut.bmp");
     WriteAll(path, file);
-    QCOMPARE(ErrorOf([&] { LoadBitmapFile(path); }), QStringLiteral("Stream read error"));
+    QCOMPARE(ErrorOf([&] { ReadPictureFile(path); }),
+             "Stream read error: " + Shown("cut.bmp") + " is cut short");
+}
+
+void TestBitmapFile::runLengthCutAtEveryLength_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addRow("4 bits") << BitmapFile(40, W, H, 4, 2, PaletteTable(Nine), RunLength4(), 9);
+    QTest::addRow("4 bits, literal and a jump")
+        << BitmapFile(40, W, H, 4, 2, PaletteTable(Nine), RunLength4WithJump(), 9);
+    QTest::addRow("8 bits, skipped pixels")
+        << BitmapFile(40, W, H, 8, 1, PaletteTable(Six), RunLength8WithSkips(), 6);
+    QTest::addRow("8 bits, odd literal")
+        << BitmapFile(40, W, H, 8, 1, PaletteTable(Six), RunLength8OddLiteral(), 6);
+}
+
+// Every cut either is a read error or leaves the whole picture (only the end code gone).
+void TestBitmapFile::runLengthCutAtEveryLength()
+{
+    QFETCH(QByteArray, file);
+    const QString path = PathOf("cut.bmp");
+    WriteAll(path, file);
+    const QImage whole = ReadPictureFile(path).convertToFormat(QImage::Format_ARGB32);
+    const QString cutShort = "Stream read error: " + Shown("cut.bmp") + " is cut short";
+    for (int length = 2; length < file.size(); ++length) {
+        WriteAll(path, file.left(length));
+        QImage loaded;
+        const QString error = ErrorOf([&] { loaded = ReadPictureFile(path); });
+        if (error == QStringLiteral("(no error)")) {
+            const QString difference = Difference(loaded.convertToFormat(QImage::Format_ARGB32), whole);
+            QVERIFY2(difference.isEmpty(),
+                     qPrintable(QStringLiteral("cut at %1: %2").arg(length).arg(difference)));
+        } else {
+            QVERIFY2(error == cutShort, qPrintable(QStringLiteral("cut at %1: %2").arg(length).arg(error)));
+        }
+    }
+}
+
+// A small picture at the head of a 2 GiB file (sparse, so it takes no disk): only the
+// picture is read, not the whole file.
+void TestBitmapFile::readsOnlyTheBitmapOfALargeFile()
+{
+    const QString path = PathOf("large.bmp");
+    for (const QByteArray& picture :
+         {Rgb24(W, H), BitmapFile(40, W, H, 8, 1, PaletteTable(Six), RunLength8(), 6)}) {
+        WriteAll(path, picture);
+        QVERIFY(QFile::resize(path, (qint64(2) << 30) + 5));
+        QElapsedTimer timer;
+        timer.start();
+        const QString message = InChild(
+            [&] {
+                const QImage image = ReadPictureFile(path);
+                return QStringLiteral("%1x%2").arg(image.width()).arg(image.height());
+            },
+            false, 100);
+        QCOMPARE(message, QStringLiteral("5x3"));
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    }
 }
 
 void TestBitmapFile::otherFileIsNotValid_data()
 {
     QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reason");  // %1 for the path; ending in ": " when Qt's reason follows
 
     const QByteArray pixels = PackWords(W, H, 24, false, [](int, int) { return 0u; });
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("one byte") << QByteArray("B");
-    QTest::newRow("text") << QByteArray("hello, world\n");
-    QTest::newRow("PNG picture") << PngBytes();
-    QTest::newRow("unknown header size") << BitmapFile(20, W, H, 24, 0, {}, pixels);
-    QTest::newRow("7 bits per pixel") << BitmapFile(40, W, H, 7, 0, {}, pixels);
-    QTest::newRow("24 bits run-length coded") << BitmapFile(40, W, H, 24, 1, {}, pixels);
-    QTest::newRow("zero width") << BitmapFile(40, 0, H, 24, 0, {}, pixels);
-    QTest::newRow("zero height") << BitmapFile(40, W, 0, 24, 0, {}, pixels);
+    QTest::newRow("empty file") << QByteArray() << "%1 is empty";
+    QTest::newRow("one byte") << QByteArray("B") << "%1 is not a picture Peltwright can read";
+    QTest::newRow("text") << QByteArray("hello, world\n") << "%1 is not a picture Peltwright can read";
+    QTest::newRow("BM and text") << QByteArray("BM, then some text here")
+                                 << "%1 has a header of 1954047348 bytes, "
+                                    "which is none of the known sizes";
+    QTest::newRow("unknown header size") << BitmapFile(20, W, H, 24, 0, {}, pixels)
+                                         << "%1 has a header of 20 bytes, which is none of the known sizes";
+    QTest::newRow("7 bits per pixel") << BitmapFile(40, W, H, 7, 0, {}, pixels) << "%1 has 7 bits per pixel";
+    QTest::newRow("24 bits run-length coded")
+        << BitmapFile(40, W, H, 24, 1, {}, pixels) << "%1 has compression 1 at 24 bits per pixel";
+    QTest::newRow("zero width") << BitmapFile(40, 0, H, 24, 0, {}, pixels)
+                                << "%1 has a width of 0 and a height of 3";
+    QTest::newRow("zero height") << BitmapFile(40, W, 0, 24, 0, {}, pixels)
+                                 << "%1 has a width of 5 and a height of 0";
+    QTest::newRow("height -2^31") << BitmapFile(40, W, INT_MIN, 24, 0, {}, pixels)
+                                  << "%1 has a width of 5 and a height of -2147483648";
     QTest::newRow("palette over 256 colours")
-        << BitmapFile(40, W, H, 8, 0, PaletteTable(Palette(300, 0xFF000000)), pixels, 300);
+        << BitmapFile(40, W, H, 8, 0, PaletteTable(Palette(300, 0xFF000000)), pixels, 300)
+        << "%1 has a palette of 300 colours";
     QByteArray twoPlanes = Rgb24(W, H);
     twoPlanes[14 + 12] = 2;
-    QTest::newRow("two planes") << twoPlanes;
+    QTest::newRow("two planes") << twoPlanes << "%1 has 2 colour planes";
+    const QByteArray png = PngBytes();
+    QTest::newRow("PNG cut short") << png.left(png.size() / 2) << "%1: ";
+    QTest::newRow("PNG with a broken header checksum") << QByteArray(png).replace(29, 1, "\xAA") << "%1: ";
+    QTest::newRow("GIF without an image")
+        << GifFile(W, H, Six, [](int, int) { return 0; }).left(13 + 12) + ";"
+        << "%1: ";
 }
 
 void TestBitmapFile::otherFileIsNotValid()
 {
     QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
     const QString path = PathOf("other.bmp");
     WriteAll(path, file);
-    QCOMPARE(ErrorOf([&] { LoadBitmapFile(path); }), QStringLiteral("Bitmap image is not valid"));
+    const QString message = ErrorOf([&] { ReadPictureFile(path); });
+    const QString expected = "Bitmap image is not valid: " + reason.arg(Shown("other.bmp"));
+    if (expected.endsWith(QStringLiteral(": ")))
+        QVERIFY2(message.startsWith(expected) && message.size() > expected.size(), qPrintable(message));
+    else
+        QCOMPARE(message, expected);
 }
 
 void TestBitmapFile::unopenableFile_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("unreadable");
-    QTest::newRow("missing file") << "missing.bmp" << false;
-    QTest::newRow("folder") << "folder.bmp" << false;
-    QTest::newRow("named pipe") << "pipe.bmp" << false;
-    QTest::newRow("no read permission") << "locked.bmp" << true;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << "missing.bmp"
+                                  << "no such file or directory";
+    QTest::newRow("folder") << "folder.bmp"
+                            << "is a directory";
+    QTest::newRow("named pipe") << "pipe.bmp"
+                                << "is not a regular file";
+    QTest::newRow("no read permission") << "locked.bmp"
+                                        << "permission denied";
 }
 
+// In a child that is not root, so that permissions count.
 void TestBitmapFile::unopenableFile()
 {
     QFETCH(QString, name);
-    QFETCH(bool, unreadable);
+    QFETCH(QString, reason);
     const QString path = PathOf(name);
     if (name == "folder.bmp")
         QVERIFY(QDir().mkdir(path));
-    if (name == "pipe.bmp") {
-#ifdef Q_OS_UNIX
-        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-#else
-        QSKIP("named pipes in the file system are a Unix thing");
-#endif
-    }
-    if (unreadable) {
-        if (RunningAsRoot())
-            QSKIP("running as root, which reads any file whatever its permissions");
+    if (name == "pipe.bmp")
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0666), 0);
+    if (name == "locked.bmp") {
         WriteAll(path, Rgb24(W, H));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     }
-    QCOMPARE(ErrorOf([&] { LoadBitmapFile(path); }), "Cannot open file " + QDir::toNativeSeparators(path));
+    OpenToEveryone(folder->path());
+    QCOMPARE(InChild([&] { return ErrorOf([&] { ReadPictureFile(path); }); }, true),
+             "Cannot open file " + Shown(name) + ": " + reason);
+}
+
+void TestBitmapFile::editorMessagesKeepTheirOldText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("file");  // none: the file is missing
+    QTest::addColumn<QString>("message");  // %1 for the path
+
+    const QByteArray rgb = Rgb24(W, H);
+    QTest::newRow("missing") << "missing.bmp" << QByteArray() << "Cannot open file %1";
+    QTest::newRow("cut short") << "cut.bmp" << rgb.left(rgb.size() - 1) << "Stream read error";
+    QTest::newRow("not a picture") << "text.bmp" << QByteArray("text") << "Bitmap image is not valid";
+    QTest::newRow("too large") << "large.bmp" << BitmapFile(40, 16384, 16384, 24, 0, {}, rgb)
+                               << "Picture is too large: %1 is 16384 x 16384 pixels (at most 33554432)";
+}
+
+void TestBitmapFile::editorMessagesKeepTheirOldText()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    if (!file.isEmpty())
+        WriteAll(PathOf(name), file);
+    QCOMPARE(ErrorOf([&] { LoadBitmapFile(PathOf(name)); }), message.replace("%1", Shown(name)));
+    QCOMPARE(ErrorOf([&] { SaveBitmapFile(ImageOf(W, H, Gradient), PathOf("nowhere/out.bmp")); }),
+             "Cannot create file " + Shown("nowhere/out.bmp"));
+}
+
+void TestBitmapFile::readableSuffixes()
+{
+    const QStringList suffixes = PictureFileSuffixes();
+    QCOMPARE(suffixes.value(0), QStringLiteral("bmp"));
+    for (const char* format : {"png", "gif", "jpg", "jpeg"})
+        QVERIFY2(suffixes.contains(QLatin1String(format)), format);
+    QCOMPARE(suffixes.count(QStringLiteral("bmp")), 1);
+    QStringList patterns;
+    for (const QString& suffix : suffixes) {
+        QCOMPARE(suffix, suffix.toLower());
+        patterns.append("*." + suffix);
+    }
+    QCOMPARE(PictureFileFilter(), "All pictures (" + patterns.join(' ') + ")");
 }
 
 void TestBitmapFile::savedFileLoadsBackEqual_data()
@@ -535,10 +1033,15 @@ void TestBitmapFile::savedFileLoadsBackEqual_data()
         for (int x = 0; x < 20; ++x)
             indexed.setPixel(x, y, (x * 10 + y) % 200);
     QTest::newRow("200 colours (written at 8 bits)") << indexed << false;
-    QTest::newRow("two colours (written at 1 bit)")
-        << ImageOf(9, 3, [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u; })
-               .convertToFormat(QImage::Format_Mono)
-        << false;
+    // Cleared byte by byte first: converting or fill() leave the bytes that pad each row as
+    // memory held them, and the writer writes whole rows.
+    QImage mono(9, 3, QImage::Format_Mono);
+    std::memset(mono.bits(), 0, std::size_t(mono.sizeInBytes()));
+    mono.setColorTable({0xFF000000u, 0xFFFFFFFFu});
+    for (int y = 0; y < mono.height(); ++y)
+        for (int x = 0; x < mono.width(); ++x)
+            mono.setPixel(x, y, uint((x + y) % 2));
+    QTest::newRow("two colours (written at 1 bit)") << mono << false;
     QTest::newRow("16-bit format") << ImageOf(W, H, FiveBitColor).convertToFormat(QImage::Format_RGB16)
                                    << false;
     QTest::newRow("over a larger file") << ImageOf(10, 10, Gradient) << true;
@@ -557,12 +1060,36 @@ void TestBitmapFile::savedFileLoadsBackEqual()
     QVERIFY(written.startsWith("BM"));
     QCOMPARE(qFromLittleEndian<quint32>(written.constData() + 2), quint32(written.size()));
     QImage loaded;
-    QCOMPARE(ErrorOf([&] { loaded = LoadBitmapFile(path); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(path); }), QStringLiteral("(no error)"));
     const QString difference = Difference(loaded.convertToFormat(QImage::Format_ARGB32),
                                           image.convertToFormat(QImage::Format_ARGB32));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QCOMPARE(QDir(folder->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{"saved.bmp"});
+}
+
+void TestBitmapFile::savesPngOrBmpByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("signature");
+    QTest::newRow(".png") << "picture.png" << QByteArray("\x89PNG");
+    QTest::newRow(".PNG") << "picture.PNG" << QByteArray("\x89PNG");
+    QTest::newRow(".bmp") << "picture.bmp" << QByteArray("BM");
+    QTest::newRow("no suffix") << "picture" << QByteArray("BM");
+    QTest::newRow(".jpg") << "picture.jpg" << QByteArray("BM");
+    QTest::newRow(".png.bmp") << "picture.png.bmp" << QByteArray("BM");
+}
+
+void TestBitmapFile::savesPngOrBmpByName()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, signature);
+    const QImage image = ImageOf(100, 50, Gradient);
+    QCOMPARE(ErrorOf([&] { SavePictureFile(image, PathOf(name)); }), QStringLiteral("(no error)"));
+    QVERIFY(ReadAll(PathOf(name)).startsWith(signature));
+    QImage loaded;
+    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(PathOf(name)); }), QStringLiteral("(no error)"));
+    QVERIFY(Difference(loaded.convertToFormat(QImage::Format_ARGB32), image).isEmpty());
 }
 
 void TestBitmapFile::failedSaveLeavesFolderAsItWas_data()
@@ -583,13 +1110,12 @@ void TestBitmapFile::failedSaveLeavesFolderAsItWas_data()
                                              << "read-only file" << false;
 }
 
+// Both savers; the read-only cases in a child that is not root, so that permissions count.
 void TestBitmapFile::failedSaveLeavesFolderAsItWas()
 {
     QFETCH(QString, target);
     QFETCH(QString, setUp);
     QFETCH(bool, emptyImage);
-    if (setUp.startsWith("read-only") && RunningAsRoot())
-        QSKIP("running as root, which writes whatever the permissions say");
 
     const QString path = PathOf(target);
     const QByteArray existing = Rgb24(W, H);
@@ -598,19 +1124,31 @@ void TestBitmapFile::failedSaveLeavesFolderAsItWas()
     } else if (setUp == "file" || setUp == "read-only file") {
         WriteAll(path, existing);
         if (setUp == "read-only file")
-            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadOther));
     } else if (setUp == "read-only folder") {
         QVERIFY(QDir().mkdir(QFileInfo(path).path()));
         WriteAll(path, existing);
-        QVERIFY(
-            QFile::setPermissions(QFileInfo(path).path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QVERIFY(QFile::setPermissions(QFileInfo(path).path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                                  QFileDevice::ReadOther |
+                                                                  QFileDevice::ExeOther));
     }
+    const bool asNobody = setUp.startsWith("read-only");
+    if (asNobody)
+        QVERIFY(QFile::setPermissions(folder->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                          QFileDevice::WriteOther | QFileDevice::ExeOther));
     const QDir where = QFileInfo(path).dir();
     const QStringList before = where.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
 
     const QImage image = emptyImage ? QImage() : ImageOf(W, H, Gradient);
-    QCOMPARE(ErrorOf([&] { SaveBitmapFile(image, path); }),
-             "Cannot create file " + QDir::toNativeSeparators(path));
+    const auto save = [&](const std::function<void()>& action) {
+        return asNobody ? InChild([&] { return ErrorOf(action); }, true) : ErrorOf(action);
+    };
+    const QString failure = "Cannot create file " + QDir::toNativeSeparators(path);
+    QCOMPARE(save([&] { SaveBitmapFile(image, path); }), failure);
+    const QString withReason = save([&] { SavePictureFile(image, path); });
+    QVERIFY2(withReason.startsWith(failure + ": ") && withReason.size() > failure.size() + 2,
+             qPrintable(withReason));
 
     QCOMPARE(where.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), before);
     if (QFileInfo(path).isFile())
@@ -637,7 +1175,7 @@ void TestBitmapFile::pathOutsideAnyCodePage()
     QCOMPARE(ErrorOf([&] { SaveBitmapFile(image, path); }), QStringLiteral("(no error)"));
     QCOMPARE(QDir(PathOf(QStringLiteral("Ордер"))).entryList(QDir::Files), QStringList{name});
     QImage loaded;
-    QCOMPARE(ErrorOf([&] { loaded = LoadBitmapFile(path); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(path); }), QStringLiteral("(no error)"));
     QVERIFY(Difference(loaded.convertToFormat(QImage::Format_ARGB32), image).isEmpty());
 }
 

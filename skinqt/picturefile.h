@@ -1,0 +1,60 @@
+// Reading the editor's picture from any picture file Qt reads here, BMP checked byte by
+// byte first, and writing it as BMP or PNG.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+class QIODevice;
+
+// The most pixels a picture may have: 8192 × 4096, or 128 MiB at 32 bits a pixel, so
+// that the picture, a converted copy and the skin made from it stay far below 1 GiB.
+constexpr qint64 MaxPicturePixels = qint64(32) * 1024 * 1024;
+
+// A picture file that cannot be opened, read or created. Text() is a fixed start:
+// "Cannot open file <path>", "Stream read error", "Bitmap image is not valid", "Picture is
+// too large" or "Cannot create file <path>"; Reason() says which file and why, when there
+// is more to say. Message() is both, "<text>: <reason>", UTF-8 in what(), meant to be
+// shown to the user as it is.
+class BitmapFileError : public std::runtime_error
+{
+public:
+    explicit BitmapFileError(const QString& text, const QString& reason = {});
+    QString Message() const { return QString::fromUtf8(what()); }
+    QString Text() const { return text_; }
+    QString Reason() const { return reason_; }
+
+private:
+    QString text_, reason_;
+};
+
+// The picture of the file at `path`, at the file's size, whatever format it has among
+// PictureFileSuffixes(); a file that starts with "BM" is a BMP whatever its name. The
+// width and height are checked against MaxPicturePixels from the file's header before
+// pixel memory is taken. Throws BitmapFileError:
+//   "Cannot open file <path>: <reason>"
+//   "Stream read error: <path> is cut short" (or the system's reason)
+//   "Bitmap image is not valid: <path> is not a picture Peltwright can read" (or what
+//   is wrong with it)
+//   "Picture is too large: <path> is <width> x <height> pixels (at most <MaxPicturePixels>)"
+QImage ReadPictureFile(const QString& path);
+
+// The same from an open device that can seek (a regular file or a buffer); `name` stands
+// for the path in messages. `maxPixels` is MaxPicturePixels but for the fuzz target,
+// which keeps its pictures small to run fast.
+QImage ReadPicture(QIODevice& device, const QString& name, qint64 maxPixels = MaxPicturePixels);
+
+// Only BMP files: anything else is "Bitmap image is not valid: <name> is not a BMP picture".
+QImage ReadBitmap(QIODevice& device, const QString& name, qint64 maxPixels = MaxPicturePixels);
+
+// The suffixes of the picture files ReadPictureFile reads, lower case and sorted, "bmp"
+// first; and an open dialog's filter of them all, "All pictures (*.bmp *.gif …)".
+QStringList PictureFileSuffixes();
+QString PictureFileFilter();
+
+// Writes the whole image at `path` as PNG when the path ends in ".png" (any case), as BMP
+// otherwise, replacing an old file only once the new one is complete. Throws
+// BitmapFileError "Cannot create file <path>: <reason>".
+void SavePictureFile(const QImage& image, const QString& path);
