@@ -55,10 +55,12 @@ QString SkinFileReport::verdict() const
 SkinFileReport ReadSkinFile(const QString& path)
 {
     SkinFileReport report;
-    report.result = LoadSkinFile(path, *report.skin, &report.openError);
-    report.opened = report.openError.isEmpty();
-    if (!report.opened)
+    QString error;
+    report.result = LoadSkinFile(path, *report.skin, &error, &report.opened);
+    if (!report.opened) {
+        report.openError = error;
         return report;
+    }
     report.fileSize = QFileInfo(path).size();
     if (report.result == SkinOk) {
         report.takenApart = true;
