@@ -18,23 +18,31 @@ bool Fail(QString* error, const QString& text)
     return false;
 }
 
+QString NotRegularReason(const struct stat& status)
+{
+    return S_ISDIR(status.st_mode) ? QStringLiteral("is a directory")
+                                   : QStringLiteral("is not a regular file");
+}
+
 }  // namespace
 
 bool OpenForReading(QFile& file, QString* error)
 {
-    // Opened without blocking, then looked at through the open file itself, so that a
-    // named pipe put in the file's place meanwhile is refused rather than waited on.
-    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Looked at before it is opened (a socket cannot be opened at all), then opened without
+    // blocking and looked at again through the open file, so that a named pipe put in the
+    // file's place meanwhile is refused rather than waited on.
+    const QByteArray local = QFile::encodeName(file.fileName());
+    struct stat status = {};
+    if (::stat(local.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return Fail(error, NotRegularReason(status));
+    const int fd = ::open(local.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return Fail(error, ReasonForError(errno));
-    struct stat status = {};
     QString refusal;
     if (::fstat(fd, &status) != 0)
         refusal = ReasonForError(errno);
-    else if (S_ISDIR(status.st_mode))
-        refusal = QStringLiteral("is a directory");
     else if (!S_ISREG(status.st_mode))
-        refusal = QStringLiteral("is not a regular file");
+        refusal = NotRegularReason(status);
     else if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         refusal = file.errorString().toLower();
     else
