@@ -743,9 +743,14 @@ private slots:
     void fileSizeLimit_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("oldSize");
+        QTest::addColumn<QByteArray>("oldBytes");
         QTest::addColumn<bool>("hardLink");
 
+        twJDSkin small;
+        FillSample(small);
+        small.Width = small.Height = 20;
+        small.Picture->SetSize(20, 20);
+        const QByteArray smallSkin = SaveSkin(small);  // 1,706 bytes
         const QList<std::pair<const char*, QStringList>> commands{
             {"create", {"create", "target"}},
             {"set", {"set", "target", "--name", "Limited"}},
@@ -753,41 +758,38 @@ private slots:
             {"thumbnail", {"thumbnail", "good.tws", "target.png"}},
         };
         for (const auto& [name, arguments] : commands) {
-            if (QByteArray(name) != "set") {
-                QTest::addRow("%s over 1,000 bytes", name) << arguments << 1000 << false;
-                QTest::addRow("%s over 40,000 bytes", name) << arguments << 40000 << false;
-            }
-            QTest::addRow("%s over a hard-linked skin", name) << arguments << 0 << true;
+            const bool set = QByteArray(name) == "set";
+            QTest::addRow("%s over a file under 16 KiB", name)
+                << arguments << (set ? smallSkin : QByteArray(1000, 'o')) << false;
+            QTest::addRow("%s over a file over 16 KiB", name)
+                << arguments << (set ? SampleBytes() : QByteArray(40000, 'o')) << false;
+            QTest::addRow("%s over a hard-linked file, in place", name) << arguments << SampleBytes() << true;
         }
     }
 
     void fileSizeLimit()
     {
         QFETCH(QStringList, arguments);
-        QFETCH(int, oldSize);
+        QFETCH(QByteArray, oldBytes);
         QFETCH(bool, hardLink);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         WriteBytes(folder.filePath("good.tws"), SampleBytes());
         const QString target = folder.filePath(arguments[arguments[0] == "set" ? 1 : arguments.size() - 1]);
+        const QString link = folder.filePath("link");
 
         // The size the command writes, without a limit.
-        WriteBytes(target, SampleBytes());
+        WriteBytes(target, oldBytes);
         QCOMPARE(Run(arguments, folder.path()).exitCode, 0);
         const qint64 size = QFileInfo(target).size();
 
         for (const qint64 limit : {size / 2, size - 1}) {
-            if (hardLink) {
-                QFile::remove(target);
-                QFile::remove(folder.filePath("link"));
-                WriteBytes(target, SampleBytes());
-                QCOMPARE(link(QFile::encodeName(target).constData(),
-                              QFile::encodeName(folder.filePath("link")).constData()),
+            QFile::remove(target);
+            QFile::remove(link);
+            WriteBytes(target, oldBytes);
+            if (hardLink)
+                QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
                          0);
-            } else {
-                WriteBytes(target, QByteArray(oldSize, 'o'));
-            }
-            const QByteArray before = ReadBytes(target);
             const QStringList entries = QDir(folder.path()).entryList(QDir::Files);
 
             const Outcome outcome = Run(arguments, folder.path(), [limit] {
@@ -798,10 +800,10 @@ private slots:
             const QByteArray at = "limit " + QByteArray::number(limit) + ": ";
             QVERIFY2(outcome.exitCode == 1, at + outcome.err);
             QVERIFY2(outcome.err.contains(": file too large for this system's limit"), at + outcome.err);
-            QVERIFY2(ReadBytes(target) == before, at.constData());
+            QVERIFY2(ReadBytes(target) == oldBytes, at.constData());
             QVERIFY2(QDir(folder.path()).entryList(QDir::Files) == entries, at.constData());
             if (hardLink)
-                QCOMPARE(ReadBytes(folder.filePath("link")), before);
+                QVERIFY2(ReadBytes(link) == oldBytes, at.constData());
         }
     }
 
