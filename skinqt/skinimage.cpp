@@ -4,11 +4,18 @@
 
 QImage SkinPictureToImage(const twSkinPicture& picture)
 {
-    QImage image(picture.Width(), picture.Height(), QImage::Format_RGB32);
-    for (int y = 0; y < picture.Height(); ++y) {
+    return SkinPictureToImage(picture, picture.Width(), picture.Height());
+}
+
+QImage SkinPictureToImage(const twSkinPicture& picture, int maxWidth, int maxHeight)
+{
+    const int width = std::clamp(maxWidth, 0, picture.Width());
+    const int height = std::clamp(maxHeight, 0, picture.Height());
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
         const COLORREF* source = picture.Row(y);
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < picture.Width(); ++x)
+        for (int x = 0; x < width; ++x)
             line[x] = RgbFromColorRef(source[x]);
     }
     return image;

@@ -22,6 +22,9 @@ inline QRgb RgbFromColorRef(COLORREF color)
 
 // The picture as an opaque 32-bit image of the same size.
 QImage SkinPictureToImage(const twSkinPicture& picture);
+// Only its top-left part, at most maxWidth × maxHeight (negative counts as 0), so that a
+// window showing 308 × 90 pixels of a large picture converts no more than those.
+QImage SkinPictureToImage(const twSkinPicture& picture, int maxWidth, int maxHeight);
 
 // Fills the picture, at its current size, from the top-left of `image`; where the image
 // does not reach, the picture gets white. Alpha is ignored.

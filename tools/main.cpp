@@ -5,6 +5,7 @@
 // skin's version text (`--skin-version T` says the same).
 
 #include "colorref.h"
+#include "safewrite.h"
 #include "skinfile.h"
 #include "skinimage.h"
 #include "skinjson.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -116,12 +119,18 @@ FieldValues CheckFieldOptions(const QCommandLineParser& parser, const FieldOptio
     return values;
 }
 
+// Every UTF-8 sequence of n bytes becomes at least 2n/3 bytes of skin text (a three-byte
+// character one 16-bit unit), so a larger file can never fit and is refused unread.
+constexpr qint64 MaxCommentsFileSize = qint64(MaxContentSize) / 2 * 3;
+
 QString ReadCommentsFile(const QString& path)
 {
     QFile file(path);
     QString error;
     if (!OpenForReading(file, &error))
         throw Failure{QStringLiteral("%1: %2").arg(path, error)};
+    if (file.size() > MaxCommentsFileSize)
+        throw Failure{QStringLiteral("%1: too large for a skin's comments").arg(path)};
     const QByteArray bytes = file.readAll();
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
@@ -197,7 +206,7 @@ void WriteSkin(twJDSkin& skin, const QString& path)
 {
     QString error;
     if (SaveSkinFile(skin, path, &error) != SkinOk)
-        throw Failure{QStringLiteral("%1: cannot write: %2").arg(path, error)};
+        throw Failure{QStringLiteral("%1: %2").arg(path, error)};
 }
 
 // Texts for a terminal: control characters, zero units and unpaired surrogates as \u
@@ -355,7 +364,7 @@ int Export(const QStringList& arguments)
         throw Failure{QStringLiteral("%1: the skin has no picture").arg(files[0])};
     QString error;
     if (!SaveImageFile(SkinPictureToImage(*report.skin->Picture), files[1], format, &error))
-        throw Failure{QStringLiteral("%1: cannot write: %2").arg(files[1], error)};
+        throw Failure{QStringLiteral("%1: %2").arg(files[1], error)};
     return ExitOk;
 }
 
@@ -415,7 +424,7 @@ int Thumbnail(const QStringList& arguments)
         throw Failure{QStringLiteral("%1: the skin has no picture").arg(files[0])};
     QString error;
     if (!SaveImageFile(MakeThumbnail(*report.skin, size), files[1], "png", &error))
-        throw Failure{QStringLiteral("%1: cannot write: %2").arg(files[1], error)};
+        throw Failure{QStringLiteral("%1: %2").arg(files[1], error)};
     return ExitOk;
 }
 
@@ -466,15 +475,10 @@ int Run(const QStringList& arguments)
     return command->second(QStringList{arguments[0]} + positional);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int RunCatching(const QStringList& arguments)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QString::fromLatin1(ToolName));
-    QCoreApplication::setApplicationVersion(QStringLiteral(PELTWRIGHT_VERSION));
     try {
-        return Run(QCoreApplication::arguments());
+        return Run(arguments);
     } catch (const UsageError& error) {
         PrintError(error.message);
         std::fprintf(stderr, "Try \"%s --help\".\n", ToolName);
@@ -485,4 +489,34 @@ int main(int argc, char** argv)
     } catch (ExitCode code) {
         return code;
     }
+}
+
+// Output that did not reach its file (a full disk, a closed pipe) is a failed command.
+bool StandardOutputWritten()
+{
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int flushError = errno;
+    errno = 0;
+    const bool closed = std::fclose(stdout) == 0;
+    if (flushed && closed)
+        return true;
+    PrintError(QStringLiteral("standard output: %1").arg(ReasonForError(flushed ? errno : flushError)));
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // A file-size limit then fails the write, which leaves the old file alone, instead of
+    // ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(ToolName));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PELTWRIGHT_VERSION));
+    const int code = RunCatching(QCoreApplication::arguments());
+    if (!StandardOutputWritten() && code == ExitOk)
+        return ExitFailed;
+    return code;
 }

@@ -31,6 +31,8 @@ private slots:
     void colorRefKeepsRedInTheLowByte();
     void copiesTopLeftAndWhitensTheRest_data();
     void copiesTopLeftAndWhitensTheRest();
+    void convertsTheTopLeftPart_data();
+    void convertsTheTopLeftPart();
     void textsKeepEveryCodeUnit_data();
     void textsKeepEveryCodeUnit();
 };
@@ -88,6 +90,37 @@ void TestSkinImage::copiesTopLeftAndWhitensTheRest()
                                      .arg(expected, 8, 16, QLatin1Char('0'))));
         }
     }
+}
+
+void TestSkinImage::convertsTheTopLeftPart_data()
+{
+    QTest::addColumn<QSize>("limit");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("whole picture") << QSize() << QSize(7, 4);
+    QTest::newRow("top-left part") << QSize(3, 2) << QSize(3, 2);
+    QTest::newRow("limits beyond the picture") << QSize(308, 90) << QSize(7, 4);
+    QTest::newRow("one pixel") << QSize(1, 1) << QSize(1, 1);
+    QTest::newRow("negative counts as 0: no image") << QSize(-5, 3) << QSize(0, 0);
+}
+
+void TestSkinImage::convertsTheTopLeftPart()
+{
+    QFETCH(QSize, limit);
+    QFETCH(QSize, expected);
+    twSkinPicture picture;
+    picture.SetSize(7, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 7; ++x)
+            picture.SetPixel(x, y, ColorRefFromRgb(Pattern(x, y)));
+    picture.Row(1)[2] |= 0xFF000000u;  // a top byte must not reach the image
+
+    const QImage image = limit == QSize() ? SkinPictureToImage(picture)
+                                          : SkinPictureToImage(picture, limit.width(), limit.height());
+    QCOMPARE(image.size(), expected);
+    QCOMPARE(image.format(), expected.isEmpty() ? QImage::Format_Invalid : QImage::Format_RGB32);
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            QCOMPARE(image.pixel(x, y), Pattern(x, y));
 }
 
 void TestSkinImage::textsKeepEveryCodeUnit_data()

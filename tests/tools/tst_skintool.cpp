@@ -13,7 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,10 +31,17 @@ struct Outcome
     QByteArray err;
 };
 
-Outcome Run(const QStringList& arguments, const QString& folder)
+// `inChild` runs in the started process before the tool (a limit on its file sizes);
+// `outputFile` takes the tool's standard output.
+Outcome Run(const QStringList& arguments, const QString& folder, const std::function<void()>& inChild = {},
+            const QString& outputFile = QString())
 {
     QProcess process;
     process.setWorkingDirectory(folder);
+    if (inChild)
+        process.setChildProcessModifier(inChild);
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
     process.start(Tool, arguments);
     Outcome outcome;
     if (!process.waitForFinished(60000)) {
@@ -236,6 +248,8 @@ private slots:
             << QStringList{"set", "good.tws", "--transparent", "0x123456"} << 2 << QByteArray("BBGGRR");
         QTest::newRow("program out of range")
             << QStringList{"create", "new.tws", "--program", "4"} << 2 << QByteArray("--program");
+        QTest::newRow("program 0, below the range")
+            << QStringList{"create", "new.tws", "--program", "0"} << 2 << QByteArray("--program");
         QTest::newRow("both kinds of comments")
             << QStringList{"create", "new.tws", "--comments", "a", "--comments-file", "good.tws"} << 2
             << QByteArray("--comments-file");
@@ -292,7 +306,7 @@ private slots:
         QCOMPARE(json.contains("signature"), fields);
         QCOMPARE(json.contains("computedChecksum"), fields);
         if (QFileInfo(Path(file)).isFile())
-            QCOMPARE(json.value("fileSize").toInteger(), QFileInfo(Path(file)).size());
+            QCOMPARE(json.value("fileSize").toInteger(-1), QFileInfo(Path(file)).size());
         if (fields && result != 0)
             QVERIFY(json.value("storedChecksum").toInteger() != json.value("computedChecksum").toInteger());
     }
@@ -365,20 +379,63 @@ private slots:
     void verify()
     {
         const Outcome outcome = Run({"verify", "good.tws", "mismatch.tws", "nofit.tws", "short.tws",
-                                     "tiny.tws", "missing.tws", "folder.tws"},
+                                     "tiny.tws", "missing.tws", "folder.tws", "pipe.tws"},
                                     dir_.path());
         QCOMPARE(outcome.exitCode, 1);
         const QList<QByteArray> lines = outcome.out.trimmed().split('\n');
-        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines.size(), 8);
         QCOMPARE(lines[0], QByteArray("good.tws: OK"));
         QVERIFY(lines[1].startsWith("mismatch.tws: checksum mismatch (stored 0x"));
         QCOMPARE(lines[2], QByteArray("nofit.tws: content does not fit its length"));
         QCOMPARE(lines[3], QByteArray("short.tws: fewer bytes read or written than the file needs"));
         QCOMPARE(lines[4], QByteArray("tiny.tws: missing or out-of-range length"));
-        QVERIFY(lines[5].startsWith("missing.tws: cannot open: "));
+        QCOMPARE(lines[5], QByteArray("missing.tws: cannot open: no such file"));
         QCOMPARE(lines[6], QByteArray("folder.tws: cannot open: is a directory"));
+        QCOMPARE(lines[7], QByteArray("pipe.tws: cannot open: is not a regular file"));
+    }
 
-        QCOMPARE(Run({"verify", "good.tws", "good.tws"}, dir_.path()).exitCode, 0);
+    // Any refused file makes the exit 1, wherever it stands.
+    void verifyExit_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("one good") << QStringList{"good.tws"} << 0;
+        QTest::newRow("good twice") << QStringList{"good.tws", "good.tws"} << 0;
+        QTest::newRow("refused, then good") << QStringList{"mismatch.tws", "good.tws"} << 1;
+        QTest::newRow("missing, then good") << QStringList{"missing.tws", "good.tws"} << 1;
+        QTest::newRow("good, refused, good") << QStringList{"good.tws", "tiny.tws", "good.tws"} << 1;
+        QTest::newRow("good, then refused") << QStringList{"good.tws", "short.tws"} << 1;
+    }
+
+    void verifyExit()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(int, exitCode);
+        const Outcome outcome = Run(QStringList{"verify"} + files, dir_.path());
+        QCOMPARE(outcome.exitCode, exitCode);
+        QCOMPARE(outcome.out.count('\n'), files.size());
+    }
+
+    // Standard output that cannot be written fails the command, with a message.
+    void standardOutputFull_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("info --json") << QStringList{"info", "--json", "good.tws"};
+        QTest::newRow("info") << QStringList{"info", "good.tws"};
+        QTest::newRow("verify") << QStringList{"verify", "good.tws"};
+        QTest::newRow("--help") << QStringList{"--help"};
+        QTest::newRow("--version") << QStringList{"--version"};
+    }
+
+    void standardOutputFull()
+    {
+        QFETCH(QStringList, arguments);
+        if (!QFileInfo::exists("/dev/full"))
+            QSKIP("no /dev/full here");
+        QCOMPARE(Run(arguments, dir_.path(), {}, "/dev/null").exitCode, 0);
+        const Outcome outcome = Run(arguments, dir_.path(), {}, "/dev/full");
+        QCOMPARE(outcome.exitCode, 1);
+        QVERIFY2(outcome.err.contains("standard output: disk full"), outcome.err.constData());
     }
 
     void exportPicture_data()
@@ -549,6 +606,15 @@ private slots:
         QTest::newRow("create, content beyond the reader's limit")
             << QStringList{"create", "target.tws", "--comments-file", "big.txt"} << "target.tws"
             << QByteArray("target.tws");
+        QTest::newRow("create, comments file larger than any skin, refused unread")
+            << QStringList{"create", "target.tws", "--comments-file", "huge.txt"} << "target.tws"
+            << QByteArray("huge.txt: too large");
+        QTest::newRow("create, comments file one byte past what can fit, refused unread")
+            << QStringList{"create", "target.tws", "--comments-file", "past.txt"} << "target.tws"
+            << QByteArray("past.txt: too large");
+        QTest::newRow("create, comments file at the size that is read")
+            << QStringList{"create", "target.tws", "--comments-file", "bound.txt"} << "target.tws"
+            << QByteArray("target.tws: too large");
         QTest::newRow("create, comments file not UTF-8")
             << QStringList{"create", "target.tws", "--comments-file", "latin1.txt"} << "target.tws"
             << QByteArray("UTF-8");
@@ -587,6 +653,16 @@ private slots:
         put("empty.tws", SaveSkin(empty));
         // 8,388,600 units of comments put the content just past what a reader accepts.
         put("big.txt", QByteArray(8388600, 'c'));
+        // Zero bytes, valid UTF-8, without taking the disk. A file of 1 GiB read whole would
+        // also break the memory cap. Three bytes of UTF-8 can make one 16-bit unit, so up
+        // to 3 / 2 × 16 MiB bytes are read.
+        const auto sparse = [&](const QString& name, qint64 size) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
+        };
+        sparse("huge.txt", qint64(1) << 30);
+        sparse("bound.txt", qint64(MaxContentSize) / 2 * 3);
+        sparse("past.txt", qint64(MaxContentSize) / 2 * 3 + 1);
         const QStringList before = QDir(folder.path()).entryList(QDir::Files);
         const QByteArray bytes = ReadBytes(folder.filePath(target));
 
@@ -597,26 +673,170 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), before);
     }
 
+    // Folders, named pipes, sockets and devices are refused before anything is written,
+    // and stay what they are.
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("message");
+
+        const QList<std::pair<const char*, QStringList>> commands{
+            {"create", {"create", "target"}},
+            {"set", {"set", "target"}},
+            {"export", {"export", "good.tws", "target.png"}},
+            {"thumbnail", {"thumbnail", "good.tws", "target"}},
+        };
+        for (const auto& [name, arguments] : commands) {
+            QTest::addRow("%s onto a folder", name) << arguments << "folder" << QByteArray("is a directory");
+            for (const char* kind : {"pipe", "socket", "device"})
+                QTest::addRow("%s onto a %s", name, kind)
+                    << arguments << kind << QByteArray("is not a regular file");
+        }
+    }
+
+    void notARegularFile()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, message);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        WriteBytes(folder.filePath("good.tws"), SampleBytes());
+        const QString target = folder.filePath(arguments.last());
+        const QByteArray local = QFile::encodeName(target);
+        if (kind == "folder") {
+            QVERIFY(QDir().mkdir(target));
+        } else if (kind == "pipe") {
+            QCOMPARE(mkfifo(local.constData(), 0600), 0);
+        } else if (kind == "socket") {
+            const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address = {};
+            address.sun_family = AF_UNIX;
+            QVERIFY(std::size_t(local.size()) < sizeof address.sun_path);
+            std::copy_n(local.constData(), local.size(), address.sun_path);
+            QCOMPARE(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            ::close(socket);
+        } else if (mknod(local.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+            QSKIP("making a device node needs root");
+        }
+        struct stat before = {};
+        QCOMPARE(lstat(local.constData(), &before), 0);
+        const QStringList entries = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        const Outcome outcome = Run(arguments, folder.path());
+        QCOMPARE(outcome.exitCode, 1);
+        QVERIFY2(outcome.err.startsWith("peltwright-skin: " + arguments.last().toUtf8() + ": ") &&
+                     outcome.err.contains(": " + message + "\n"),
+                 outcome.err.constData());
+        struct stat after = {};
+        QCOMPARE(lstat(local.constData(), &after), 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+    }
+
+    // A limit on the file size below the new file's size stops every writer part way, over
+    // old files smaller and larger than QFile's 16 KiB buffer and over a hard link (written
+    // in place). The tool itself ignores SIGXFSZ, so the limit fails the write rather than
+    // ending the tool with a file left half written.
+    void fileSizeLimit_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("oldBytes");
+        QTest::addColumn<bool>("hardLink");
+
+        twJDSkin small;
+        FillSample(small);
+        small.Width = small.Height = 20;
+        small.Picture->SetSize(20, 20);
+        const QByteArray smallSkin = SaveSkin(small);  // 1,706 bytes
+        const QList<std::pair<const char*, QStringList>> commands{
+            {"create", {"create", "target"}},
+            {"set", {"set", "target", "--name", "Limited"}},
+            {"export", {"export", "good.tws", "target.bmp"}},
+            {"thumbnail", {"thumbnail", "good.tws", "target.png"}},
+        };
+        for (const auto& [name, arguments] : commands) {
+            const bool set = QByteArray(name) == "set";
+            QTest::addRow("%s over a file under 16 KiB", name)
+                << arguments << (set ? smallSkin : QByteArray(1000, 'o')) << false;
+            QTest::addRow("%s over a file over 16 KiB", name)
+                << arguments << (set ? SampleBytes() : QByteArray(40000, 'o')) << false;
+            QTest::addRow("%s over a hard-linked file, in place", name) << arguments << SampleBytes() << true;
+        }
+    }
+
+    void fileSizeLimit()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, oldBytes);
+        QFETCH(bool, hardLink);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        WriteBytes(folder.filePath("good.tws"), SampleBytes());
+        const QString target = folder.filePath(arguments[arguments[0] == "set" ? 1 : arguments.size() - 1]);
+        const QString link = folder.filePath("link");
+
+        // The size the command writes, without a limit.
+        WriteBytes(target, oldBytes);
+        QCOMPARE(Run(arguments, folder.path()).exitCode, 0);
+        const qint64 size = QFileInfo(target).size();
+
+        for (const qint64 limit : {size / 2, size - 1}) {
+            QFile::remove(target);
+            QFile::remove(link);
+            WriteBytes(target, oldBytes);
+            if (hardLink)
+                QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
+                         0);
+            const QStringList entries = QDir(folder.path()).entryList(QDir::Files);
+
+            const Outcome outcome = Run(arguments, folder.path(), [limit] {
+                const rlimit fileSize{rlim_t(limit), rlim_t(limit)};
+                setrlimit(RLIMIT_FSIZE, &fileSize);
+            });
+
+            const QByteArray at = "limit " + QByteArray::number(limit) + ": ";
+            QVERIFY2(outcome.exitCode == 1, at + outcome.err);
+            QVERIFY2(outcome.err.contains(": file too large for this system's limit"), at + outcome.err);
+            QVERIFY2(ReadBytes(target) == oldBytes, at.constData());
+            QVERIFY2(QDir(folder.path()).entryList(QDir::Files) == entries, at.constData());
+            if (hardLink)
+                QVERIFY2(ReadBytes(link) == oldBytes, at.constData());
+        }
+    }
+
     void thumbnail_data()
     {
         QTest::addColumn<QStringList>("size");
+        QTest::addColumn<QSize>("picture");
         QTest::addColumn<QSize>("expected");
-        QTest::newRow("default 128") << QStringList{} << QSize(128, 37);
-        QTest::newRow("-s 64") << QStringList{"-s", "64"} << QSize(64, 18);
-        QTest::newRow("--size 512 enlarges") << QStringList{"--size", "512"} << QSize(512, 149);
+        QTest::newRow("default 128") << QStringList{} << QSize(308, 90) << QSize(128, 37);
+        QTest::newRow("-s 64") << QStringList{"-s", "64"} << QSize(308, 90) << QSize(64, 18);
+        QTest::newRow("--size 512 enlarges")
+            << QStringList{"--size", "512"} << QSize(308, 90) << QSize(512, 149);
+        // Reduced box by box first: 7 × 7 boxes, the last column and row of boxes narrower.
+        QTest::newRow("2001 x 601, boxes cut at the edges")
+            << QStringList{} << QSize(2001, 601) << QSize(128, 38);
+        QTest::newRow("tall 300 x 1200") << QStringList{"-s", "64"} << QSize(300, 1200) << QSize(16, 64);
     }
 
     void thumbnail()
     {
         QFETCH(QStringList, size);
+        QFETCH(QSize, picture);
         QFETCH(QSize, expected);
         // Left half in the transparent colour, right half red.
         twJDSkin skin;
         FillSample(skin);
-        skin.TransparentColor = 0x00112233;
-        for (int y = 0; y < 90; ++y)
-            for (int x = 0; x < 308; ++x)
-                skin.Picture->SetPixel(x, y, x < 154 ? 0x00112233 : 0x000000FF);
+        skin.TransparentColor = 0xFF112233;  // the top byte counts for nothing
+        skin.Width = picture.width();
+        skin.Height = picture.height();
+        skin.Picture->SetSize(skin.Width, skin.Height);
+        for (int y = 0; y < skin.Height; ++y)
+            for (int x = 0; x < skin.Width; ++x)
+                skin.Picture->SetPixel(x, y, x < skin.Width / 2 ? 0x00112233 : 0x000000FF);
         WriteBytes(Path("halves.tws"), SaveSkin(skin));
 
         QCOMPARE(Run(QStringList{"thumbnail"} + size + QStringList{"halves.tws", "thumb.out"}, dir_.path())
@@ -625,9 +845,12 @@ private slots:
         QImage image;
         QVERIFY(image.load(Path("thumb.out"), "PNG"));  // PNG whatever the name
         QCOMPARE(image.size(), expected);
-        const int middle = image.height() / 2;
-        QCOMPARE(qAlpha(image.pixel(2, middle)), 0);
-        QCOMPARE(image.pixel(image.width() - 3, middle), qRgba(255, 0, 0, 255));
+        const int right = image.width() - 1;
+        const int bottom = image.height() - 1;
+        for (const QPoint point : {QPoint(0, 0), QPoint(0, bottom / 2), QPoint(0, bottom)})
+            QCOMPARE(qAlpha(image.pixel(point)), 0);
+        for (const QPoint point : {QPoint(right, 0), QPoint(right, bottom / 2), QPoint(right, bottom)})
+            QCOMPARE(image.pixel(point), qRgba(255, 0, 0, 255));
     }
 };
 

@@ -1,0 +1,574 @@
+// Skin files and pictures by path: every write either replaces the file with all of its
+// new bytes or leaves the old file byte for byte as it was, with nothing beside it, and
+// every failure says why in plain words.
+#include "safewrite.h"
+#include "skinfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+
+// What a test writes: skins whose files are smaller and larger than QFile's 16 KiB write
+// buffer, and pictures in both formats.
+enum class Writer { SmallSkin, LargeSkin, Png, Bmp };
+
+QImage Pattern(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x * 7 + y * 3) & 0xFF));
+    return image;
+}
+
+void FillSkin(twJDSkin& skin, int width, int height)
+{
+    std::copy_n("twPK", 5, skin.Signature);
+    skin.ProgramId = 1;
+    skin.Width = width;
+    skin.Height = height;
+    skin.SkinName = u"Safe";
+    skin.Picture->SetSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            skin.Picture->SetPixel(x, y, static_cast<COLORREF>(x * 3 + y * 5) & 0xFFFFFF);
+}
+
+// Writes with the writer's public function; empty on success, the reason otherwise.
+QString Write(Writer writer, const QString& path)
+{
+    QString error;
+    bool ok = false;
+    if (writer == Writer::SmallSkin || writer == Writer::LargeSkin) {
+        twJDSkin skin;
+        if (writer == Writer::SmallSkin)
+            FillSkin(skin, 20, 20);  // 1,698 bytes
+        else
+            FillSkin(skin, 308, 90);  // 110,950 bytes
+        ok = SaveSkinFile(skin, path, &error) == SkinOk;
+    } else if (writer == Writer::Png) {
+        ok = SaveImageFile(Pattern(100, 50), path, "png", &error);
+    } else {
+        ok = SaveImageFile(Pattern(200, 100), path, "bmp", &error);
+    }
+    if (ok && !error.isEmpty())
+        return QStringLiteral("succeeded but said \"%1\"").arg(error);
+    return ok ? QString() : (error.isEmpty() ? QStringLiteral("failed without a reason") : error);
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray OldBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(i * 13 + 7);
+    return bytes;
+}
+
+struct stat Status(const QString& path, bool followLinks = true)
+{
+    struct stat status = {};
+    const QByteArray local = QFile::encodeName(path);
+    if ((followLinks ? ::stat(local.constData(), &status) : ::lstat(local.constData(), &status)) != 0)
+        status.st_ino = 0;
+    return status;
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The old file a case starts from, in `folder`, named target.
+enum class Old { None, Small, Large, HardLink, SymbolicLink };
+
+void MakeOld(const QString& folder, Old old)
+{
+    const QString target = folder + QStringLiteral("/target");
+    switch (old) {
+    case Old::None:
+        break;
+    case Old::Small:
+        WriteBytes(target, OldBytes(1000));
+        break;
+    case Old::Large:
+        WriteBytes(target, OldBytes(40000));
+        break;
+    case Old::HardLink:
+        WriteBytes(target, OldBytes(40000));
+        QCOMPARE(
+            ::link(QFile::encodeName(target).constData(), QFile::encodeName(folder + "/other").constData()),
+            0);
+        break;
+    case Old::SymbolicLink:
+        WriteBytes(folder + QStringLiteral("/real"), OldBytes(1000));
+        QVERIFY(QFile::link(QStringLiteral("real"), target));
+        break;
+    }
+}
+
+// Runs `body` in a forked child and hands back the text it returns. `prepare` runs in the
+// child first; then, when the tests run as root and `asNobody` says so, the child becomes
+// the user nobody.
+QString InChild(const std::function<QString()>& body, const std::function<void()>& prepare = {},
+                bool asNobody = true)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return QStringLiteral("<no pipe>");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (prepare)
+            prepare();
+        if (asNobody && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+            ::_exit(3);
+        const QByteArray text = body().toUtf8();
+        if (::write(channel[1], text.constData(), static_cast<std::size_t>(text.size())) != text.size())
+            ::_exit(4);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray text;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        text.append(buffer, got);
+    }
+    ::close(channel[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("<child failed: %1>").arg(status);
+    return QString::fromUtf8(text);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Writer)
+Q_DECLARE_METATYPE(Old)
+
+class TestSafeWrite : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir root_;
+    int case_ = 0;
+
+    // A fresh folder for each case, which nobody may enter.
+    QString NewFolder()
+    {
+        const QString folder = root_.filePath(QString::number(++case_));
+        if (!QDir().mkdir(folder) || ::chmod(QFile::encodeName(folder).constData(), 0777) != 0)
+            qFatal("cannot make %s", qPrintable(folder));
+        return folder;
+    }
+
+    // The bytes a successful write of `writer` makes.
+    QByteArray Expected(Writer writer)
+    {
+        const QString path = NewFolder() + QStringLiteral("/expected");
+        const QString error = Write(writer, path);
+        if (!error.isEmpty())
+            qFatal("cannot write %s: %s", qPrintable(path), qPrintable(error));
+        return ReadBytes(path);
+    }
+
+    static void AddWriterColumns()
+    {
+        QTest::addColumn<Writer>("writer");
+        QTest::addColumn<Old>("old");
+    }
+    static void AddWriterRows(const QList<Old>& olds)
+    {
+        const std::pair<const char*, Writer> writers[] = {{"small skin", Writer::SmallSkin},
+                                                          {"large skin", Writer::LargeSkin},
+                                                          {"png", Writer::Png},
+                                                          {"bmp", Writer::Bmp}};
+        const std::pair<Old, const char*> names[] = {{Old::None, "new file"},
+                                                     {Old::Small, "over 1,000 bytes"},
+                                                     {Old::Large, "over 40,000 bytes"},
+                                                     {Old::HardLink, "over a hard link, in place"},
+                                                     {Old::SymbolicLink, "through a symbolic link"}};
+        for (const auto& [writerName, writer] : writers)
+            for (const auto& [old, oldName] : names)
+                if (olds.contains(old))
+                    QTest::addRow("%s, %s", writerName, oldName) << writer << old;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(root_.isValid());
+        QCOMPARE(::chmod(QFile::encodeName(root_.path()).constData(), 0755), 0);
+    }
+
+    void cleanup() { twSafeFile::SetFaultsForTesting({}); }
+
+    void reasons_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("ENOSPC") << ENOSPC << "disk full";
+        QTest::newRow("EFBIG") << EFBIG << "file too large for this system's limit";
+        QTest::newRow("EACCES") << EACCES << "permission denied";
+        QTest::newRow("EPERM") << EPERM << "permission denied";
+        QTest::newRow("ENOENT") << ENOENT << "no such file";
+        QTest::newRow("EISDIR") << EISDIR << "is a directory";
+        QTest::newRow("EROFS") << EROFS << "read-only file system";
+        QTest::newRow("others from the system, lower case") << EXDEV << "invalid cross-device link";
+    }
+
+    void reasons()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        QCOMPARE(ReasonForError(error), reason);
+    }
+
+    void writesAndKeepsWhatTheFileIs_data()
+    {
+        AddWriterColumns();
+        AddWriterRows({Old::None, Old::Small, Old::Large, Old::HardLink, Old::SymbolicLink});
+    }
+
+    void writesAndKeepsWhatTheFileIs()
+    {
+        QFETCH(Writer, writer);
+        QFETCH(Old, old);
+        const QByteArray expected = Expected(writer);
+        const QString folder = NewFolder();
+        MakeOld(folder, old);
+        const QString target = folder + QStringLiteral("/target");
+        if (old == Old::Small)
+            QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0604), 0);
+        const struct stat before = Status(target);
+
+        QCOMPARE(Write(writer, target), QString());
+
+        QCOMPARE(ReadBytes(target), expected);
+        const struct stat after = Status(target);
+        if (old == Old::Small)
+            QCOMPARE(after.st_mode & 07777, mode_t(0604));
+        if (old == Old::HardLink) {
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(after.st_nlink, nlink_t(2));
+            QCOMPARE(ReadBytes(folder + QStringLiteral("/other")), expected);
+        }
+        if (old == Old::SymbolicLink) {
+            QVERIFY(S_ISLNK(Status(target, false).st_mode));
+            QCOMPARE(ReadBytes(folder + QStringLiteral("/real")), expected);
+        }
+        QCOMPARE(Entries(folder).size(), old == Old::HardLink || old == Old::SymbolicLink ? 2 : 1);
+    }
+
+    // The write that reaches byte K fails as on a full disk, at the first and last byte, on
+    // both sides of 16 KiB, and in the middle.
+    void failureAtAnyByteLeavesTheOldFile_data()
+    {
+        AddWriterColumns();
+        AddWriterRows({Old::None, Old::Small, Old::Large, Old::HardLink});
+    }
+
+    void failureAtAnyByteLeavesTheOldFile()
+    {
+        QFETCH(Writer, writer);
+        QFETCH(Old, old);
+        const qint64 size = Expected(writer).size();
+        QList<qint64> places{0, 1, size / 2, size - 1};
+        if (size > 16385)
+            places << 16383 << 16384 << 16385;
+        for (const qint64 place : places) {
+            const QString folder = NewFolder();
+            MakeOld(folder, old);
+            const QString target = folder + QStringLiteral("/target");
+            const QByteArray oldBytes = ReadBytes(target);
+            const QStringList entries = Entries(folder);
+            const ino_t inode = Status(target).st_ino;
+
+            twSafeFile::SetFaultsForTesting({place, ENOSPC, {}});
+            const QString reason = Write(writer, target);
+            twSafeFile::SetFaultsForTesting({});
+
+            const QByteArray at = "failing at byte " + QByteArray::number(place);
+            QVERIFY2(reason == QStringLiteral("disk full"), at + ": " + reason.toUtf8());
+            QVERIFY2(ReadBytes(target) == oldBytes, at.constData());
+            QVERIFY2(Entries(folder) == entries, at + ": " + Entries(folder).join(' ').toUtf8());
+            QVERIFY2(Status(target).st_ino == inode, at.constData());
+        }
+    }
+
+    // A real limit on the file's size, below the new size, in a child that ignores SIGXFSZ:
+    // half of it, and one byte short.
+    void fileSizeLimitLeavesTheOldFile_data()
+    {
+        AddWriterColumns();
+        AddWriterRows({Old::Small, Old::Large, Old::HardLink});
+    }
+
+    void fileSizeLimitLeavesTheOldFile()
+    {
+        QFETCH(Writer, writer);
+        QFETCH(Old, old);
+        const qint64 size = Expected(writer).size();
+        for (const qint64 limit : {size / 2, size - 1}) {
+            const QString folder = NewFolder();
+            MakeOld(folder, old);
+            const QString target = folder + QStringLiteral("/target");
+            const QByteArray oldBytes = ReadBytes(target);
+            const QStringList entries = Entries(folder);
+
+            const QString reason = InChild([&] { return Write(writer, target); },
+                                           [limit] {
+                                               std::signal(SIGXFSZ, SIG_IGN);
+                                               const rlimit fileSize{rlim_t(limit), rlim_t(limit)};
+                                               ::setrlimit(RLIMIT_FSIZE, &fileSize);
+                                           },
+                                           false);
+
+            const QByteArray at = "limit " + QByteArray::number(limit);
+            QVERIFY2(reason == QStringLiteral("file too large for this system's limit"),
+                     at + ": " + reason.toUtf8());
+            QVERIFY2(ReadBytes(target) == oldBytes, at.constData());
+            QVERIFY2(Entries(folder) == entries, at + ": " + Entries(folder).join(' ').toUtf8());
+        }
+    }
+
+    // The new bytes are all written and checked, then putting them in place fails: the
+    // write must say so, and leave nothing beside the target.
+    void failedCommitIsReported()
+    {
+        const QString folder = NewFolder();
+        MakeOld(folder, Old::Small);
+        const QString target = folder + QStringLiteral("/target");
+        twSafeFile::Faults faults;
+        faults.beforeCommit = [&] {
+            QFile::remove(target);
+            QDir().mkpath(target + QStringLiteral("/inside"));
+        };
+        twSafeFile::SetFaultsForTesting(faults);
+        const QString reason = Write(Writer::LargeSkin, target);
+        twSafeFile::SetFaultsForTesting({});
+        QVERIFY2(!reason.isEmpty() && !reason.startsWith(QStringLiteral("succeeded")), qPrintable(reason));
+        QCOMPARE(Entries(folder), QStringList{QStringLiteral("target")});
+        QCOMPARE(Entries(target), QStringList{QStringLiteral("inside")});
+    }
+
+    void refusesWhatIsNotARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder") << "folder"
+                                << "is a directory";
+        QTest::newRow("named pipe") << "pipe"
+                                    << "is not a regular file";
+        QTest::newRow("socket") << "socket"
+                                << "is not a regular file";
+        QTest::newRow("device") << "device"
+                                << "is not a regular file";
+        QTest::newRow("symbolic link to a named pipe") << "link to pipe"
+                                                       << "is not a regular file";
+        QTest::newRow("missing folder") << "missing folder"
+                                        << "no such folder";
+    }
+
+    void refusesWhatIsNotARegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString folder = NewFolder();
+        QString target = folder + QStringLiteral("/target");
+        const QByteArray local = QFile::encodeName(target);
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(target));
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(local.constData(), 0666), 0);
+        } else if (kind == QLatin1String("link to pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe")).constData(), 0666), 0);
+            QVERIFY(QFile::link(QStringLiteral("pipe"), target));
+        } else if (kind == QLatin1String("socket")) {
+            const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address = {};
+            address.sun_family = AF_UNIX;
+            QVERIFY(std::size_t(local.size()) < sizeof address.sun_path);
+            std::copy_n(local.constData(), local.size(), address.sun_path);
+            QCOMPARE(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            ::close(socket);
+        } else if (kind == QLatin1String("device")) {
+            if (::mknod(local.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                QSKIP("making a device node needs root");
+        } else {
+            target = folder + QStringLiteral("/missing/target");
+        }
+        const struct stat before = Status(target, false);
+        const QStringList entries = Entries(folder);
+        for (const Writer writer : {Writer::LargeSkin, Writer::Png}) {
+            QCOMPARE(Write(writer, target), reason);
+            const struct stat after = Status(target, false);
+            QCOMPARE(after.st_mode, before.st_mode);
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(Entries(folder), entries);
+        }
+    }
+
+    // As a user who may not write the folder, or owns neither the file nor the folder.
+    void permissions_data()
+    {
+        QTest::addColumn<mode_t>("folderMode");
+        QTest::addColumn<bool>("nobodysFile");
+        QTest::addColumn<mode_t>("fileMode");  // 0: no old file
+        QTest::addColumn<qint64>("failAtByte");
+        QTest::addColumn<QString>("reason");  // empty: written in place
+
+        QTest::newRow("own file in a folder that takes no new file: in place")
+            << mode_t(0555) << true << mode_t(0644) << qint64(-1) << QString();
+        QTest::newRow("another user's file anyone may write: in place, owner kept")
+            << mode_t(0777) << false << mode_t(0666) << qint64(-1) << QString();
+        QTest::newRow("disk full while written in place: old bytes back")
+            << mode_t(0555) << true << mode_t(0644) << qint64(20000) << QString("disk full");
+        QTest::newRow("disk full at the start of another user's file")
+            << mode_t(0777) << false << mode_t(0666) << qint64(0) << QString("disk full");
+        QTest::newRow("file the user may not write")
+            << mode_t(0777) << false << mode_t(0644) << qint64(-1) << QString("permission denied");
+        QTest::newRow("writable file the user may not read, so no way back")
+            << mode_t(0555) << true << mode_t(0200) << qint64(-1) << QString("permission denied");
+        QTest::newRow("new file in a folder the user may not write")
+            << mode_t(0555) << true << mode_t(0) << qint64(-1) << QString("permission denied");
+    }
+
+    void permissions()
+    {
+        QFETCH(mode_t, folderMode);
+        QFETCH(bool, nobodysFile);
+        QFETCH(mode_t, fileMode);
+        QFETCH(qint64, failAtByte);
+        QFETCH(QString, reason);
+        if (::geteuid() != 0 && !nobodysFile)
+            QSKIP("a file of another user needs root to set up");
+        const QByteArray expected = Expected(Writer::LargeSkin);
+        const QString folder = NewFolder();
+        const QString target = folder + QStringLiteral("/target");
+        const QByteArray local = QFile::encodeName(target);
+        if (fileMode != 0) {
+            MakeOld(folder, Old::Large);
+            QCOMPARE(::chmod(local.constData(), fileMode), 0);
+            if (nobodysFile && ::geteuid() == 0)
+                QCOMPARE(::chown(local.constData(), Nobody, Nobody), 0);
+        }
+        const QByteArray oldBytes = ReadBytes(target);
+        const struct stat before = Status(target);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
+
+        const QString got = InChild([&] {
+            twSafeFile::SetFaultsForTesting({failAtByte, ENOSPC, {}});
+            return Write(Writer::LargeSkin, target);
+        });
+
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        QCOMPARE(got, reason);
+        QCOMPARE(Entries(folder).size(), fileMode != 0 ? 1 : 0);
+        if (fileMode == 0)
+            return;
+        QCOMPARE(ReadBytes(target), reason.isEmpty() ? expected : oldBytes);
+        const struct stat after = Status(target);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_mode, before.st_mode);
+    }
+
+    void loadSaysWhy_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("reason");
+
+        twJDSkin skin;
+        FillSkin(skin, 3, 2);
+        twMemoryStream stream;
+        QCOMPARE(skin.SaveToStream(stream), SkinOk);
+        const QByteArray good(reinterpret_cast<const char*>(stream.Bytes().data()),
+                              qsizetype(stream.Bytes().size()));
+        QByteArray mismatch = good;
+        mismatch[mismatch.size() - 1] = char(mismatch[mismatch.size() - 1] ^ 1);
+        QByteArray noFit = good;
+        noFit[40] = 100;  // the name's count, after the length and the fixed part, reaches past the content
+
+        QTest::newRow("good") << good << "file" << 0 << QString();
+        QTest::newRow("three bytes") << good.left(3) << "file" << -2 << "file too short";
+        QTest::newRow("cut short") << good.chopped(1) << "file" << -4 << "file too short";
+        QTest::newRow("checksum") << mismatch << "file" << -3 << "checksum does not match";
+        QTest::newRow("does not fit") << noFit << "file" << -3 << "content does not fit its length";
+        QTest::newRow("missing") << QByteArray() << "missing" << -1 << "no such file";
+        QTest::newRow("folder") << QByteArray() << "folder" << -1 << "is a directory";
+        QTest::newRow("named pipe") << QByteArray() << "pipe" << -1 << "is not a regular file";
+        QTest::newRow("unreadable, for another user") << good << "unreadable" << -1 << "permission denied";
+    }
+
+    void loadSaysWhy()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, kind);
+        QFETCH(int, result);
+        QFETCH(QString, reason);
+        const QString path = NewFolder() + QStringLiteral("/skin.tws");
+        const QByteArray local = QFile::encodeName(path);
+        if (kind == QLatin1String("file") || kind == QLatin1String("unreadable"))
+            WriteBytes(path, bytes);
+        if (kind == QLatin1String("unreadable"))
+            QCOMPARE(::chmod(local.constData(), 0600), 0);
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(local.constData(), 0666), 0);
+
+        const auto load = [&] {
+            twJDSkin skin;
+            QString error;
+            bool opened = false;
+            const std::int32_t got = LoadSkinFile(path, skin, &error, &opened);
+            return QStringLiteral("%1 %2 %3").arg(got).arg(opened).arg(error);
+        };
+        const QString got = kind == QLatin1String("unreadable") ? InChild(load) : load();
+        const bool opened = result != -1;
+        if (kind == QLatin1String("unreadable") && ::geteuid() != 0)
+            QSKIP("the file is this user's own");
+        QCOMPARE(got, QStringLiteral("%1 %2 %3").arg(result).arg(opened).arg(reason));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSafeWrite)
+#include "tst_safewrite.moc"
