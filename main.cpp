@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QIcon>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -84,6 +85,9 @@ int main(int argc, char* argv[])
         }
     }
 
+    // A file-size limit makes a write fail, which a save reports, instead of ending the
+    // program with the user's work in it.
+    std::signal(SIGXFSZ, SIG_IGN);
     TPeltwrightApplication application(argc, argv);
     QCommandLineParser parser;
     SetUpCommandLine(parser);

@@ -52,7 +52,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(new Ui::TAboutBox)
     // Drawn from the whole icon rather than the one 32-pixel picture, so that a screen
     // with more device pixels per point gets a sharp one.
     QIcon icon;
-    for (int size : {16, 32, 48})
+    for (int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/peltwright-%1.png").arg(size), QSize(size, size));
     icon.addFile(QStringLiteral(":/icons/peltwright.svg"));
     ui->ProgramIcon->setPixmap(icon.pixmap(ui->ProgramIcon->size(), devicePixelRatio()));

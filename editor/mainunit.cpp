@@ -1,9 +1,9 @@
 #include "mainunit.h"
 
 #include "about.h"
-#include "bitmapfile.h"
 #include "filedrop.h"
 #include "hexfieldmark.h"
+#include "picturefile.h"
 #include "skinfile.h"
 #include "skinimage.h"
 #include "tntcontrols.h"
@@ -296,7 +296,8 @@ void TForm1::ShowSkin()
     ShowTransparentColor(SkinRecord->TransparentColor);
     SkinRecord->Picture->SetWidth(SkinRecord->Width);
     SkinRecord->Picture->SetHeight(SkinRecord->Height);
-    TntImage1->DrawPicture(SkinPictureToImage(*SkinRecord->Picture));
+    // Only the part the picture area shows is converted: a skin's picture can be 16 MiB.
+    TntImage1->DrawPicture(SkinPictureToImage(*SkinRecord->Picture, TntImage1->width(), TntImage1->height()));
     TntEdit1->SetSkinText(QStringFromSkinText(SkinRecord->SkinName));
     TntEdit2->SetSkinText(QStringFromSkinText(SkinRecord->SkinVersion));
     TntEdit3->SetSkinText(QStringFromSkinText(SkinRecord->AuthorName));
@@ -414,7 +415,7 @@ void TForm1::Button1Click()
 void TForm1::LoadPictureFile(const QString& path)
 {
     Guarded([&] {
-        TntImage1->SetPicture(LoadBitmapFile(path));
+        TntImage1->SetPicture(ReadPictureFile(path));
         SetSkinChanged(true);
     });
 }
@@ -425,7 +426,7 @@ void TForm1::Button2Click()
         QString path;
         if (!dialogs_.GetFileName(this, PictureSaveDialog(), path))
             return;
-        SaveBitmapFile(TntImage1->Picture(), path);
+        SavePictureFile(TntImage1->Picture(), path);
     });
 }
 
@@ -660,10 +661,17 @@ TFileDialogRequest TForm1::SkinSaveDialog()
 
 TFileDialogRequest TForm1::PictureOpenDialog()
 {
-    return FileDialog(QFileDialog::AcceptOpen, PictureFilter);
+    TFileDialogRequest request =
+        FileDialog(QFileDialog::AcceptOpen, PictureFilter + QStringLiteral(";;") + PictureFileFilter());
+    request.PicturePreview = true;
+    return request;
 }
 
 TFileDialogRequest TForm1::PictureSaveDialog()
 {
-    return FileDialog(QFileDialog::AcceptSave, PictureFilter, QStringLiteral("bmp"));
+    TFileDialogRequest request =
+        FileDialog(QFileDialog::AcceptSave, PictureFilter + QStringLiteral(";;PNG pictures (*.png)"),
+                   QStringLiteral("bmp"));
+    request.PicturePreview = true;
+    return request;
 }

@@ -1,31 +1,63 @@
 #include "userdialogs.h"
 
+#include "picturefiledialog.h"
 #include "skinimage.h"
 
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <memory>
 
 bool TStandardUserDialogs::GetFileName(QWidget* parent, const TFileDialogRequest& request, QString& path)
 {
-    QFileDialog dialog(parent);
+    std::unique_ptr<QFileDialog> owned = request.PicturePreview ? std::make_unique<TPictureFileDialog>(parent)
+                                                                : std::make_unique<QFileDialog>(parent);
+    QFileDialog& dialog = *owned;
     dialog.setAcceptMode(request.AcceptMode);
     dialog.setFileMode(request.FileMode);
-    dialog.setOptions(request.Options);
-    dialog.setNameFilter(request.Filter);
+    dialog.setOptions(dialog.options() | request.Options);
+    dialog.setNameFilters(request.Filter.split(QStringLiteral(";;")));
     dialog.setDefaultSuffix(request.DefaultSuffix);
+    if (!request.DefaultSuffix.isEmpty()) {
+        // A name typed without an extension takes the one of the filter chosen.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            const QString suffix = FilterSuffix(filter);
+            if (!suffix.isEmpty())
+                dialog.setDefaultSuffix(suffix);
+        });
+    }
     if (!request.InitialFolder.isEmpty())
         dialog.setDirectory(request.InitialFolder);
     if (!request.FileName.isEmpty())
         dialog.selectFile(request.FileName);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty())
-        return false;
-    path = files.first();
-    return true;
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        const QStringList files = dialog.selectedFiles();
+        if (files.isEmpty())
+            return false;
+        path = files.first();
+        // Qt's own dialog lets a save go to a folder that is not there.
+        const QString folder = QFileInfo(path).absolutePath();
+        if (request.AcceptMode != QFileDialog::AcceptSave || QFileInfo(folder).isDir())
+            return true;
+        TMessageRequest missing;
+        missing.Icon = QMessageBox::Warning;
+        missing.Text = QStringLiteral("The folder does not exist.");
+        missing.InformativeText = QDir::toNativeSeparators(folder);
+        ShowMessage(&dialog, missing);
+    }
+}
+
+QString FilterSuffix(const QString& filter)
+{
+    static const QRegularExpression firstPattern(QStringLiteral("\\(\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch match = firstPattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 bool TStandardUserDialogs::ChooseColor(QWidget* parent, COLORREF initial, COLORREF& chosen)

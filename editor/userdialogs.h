@@ -23,10 +23,11 @@ struct TFileDialogRequest
     QFileDialog::AcceptMode AcceptMode = QFileDialog::AcceptOpen;
     QFileDialog::FileMode FileMode = QFileDialog::ExistingFile;  // ExistingFile: the file must exist
     QFileDialog::Options Options;  // no DontConfirmOverwrite: a save asks before replacing a file
-    QString Filter;                // one entry, as Qt spells it: "Description (*.ext)"
+    QString Filter;                // as Qt spells it: "Description (*.ext)", several joined by ";;"
     QString DefaultSuffix;         // appended to a name typed without one; empty for none
     QString InitialFolder;         // empty: where the platform's dialog starts by default
     QString FileName;              // name part only; empty for none
+    bool PicturePreview = false;   // shows the picture under the cursor beside the list
 };
 
 // How a message box is to be set up.
@@ -67,6 +68,9 @@ public:
     int ShowModal(QDialog& dialog) override;
     void OpenUrl(const QUrl& url) override;
 };
+
+// The extension of a filter's first pattern: "png" for "PNG pictures (*.png)".
+QString FilterSuffix(const QString& filter);
 
 // The application's standard display of an exception: its message, the error icon and OK.
 // Anything not derived from std::exception is shown with an empty message.

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The installed editor on a real X display (Xvfb): it starts with the default skin beside
-# it, shows its window, takes typing, saves through its file dialog and closes with Ctrl+F4.
-# Leaves screenshot.png and the logs in BUILD_DIR/desktop-check.
+# it, shows the file in its title, takes typing, saves through its file dialog, loads a PNG
+# through Load Picture's dialog and saves again, opens the toolbar preview and closes with
+# Ctrl+F4. Then it starts again at twice the scale with the saved skin named on the command
+# line. Leaves the screenshots (window-scale1.png, preview-scale1.png, window-scale2.png,
+# preview-scale2.png) and the logs in BUILD_DIR/desktop-check.
 # Usage: editor-check.sh BUILD_DIR
 # Exit 77 (skipped) while the installed editor is not yet the Qt Widgets program.
 set -euo pipefail
@@ -63,23 +66,61 @@ fi
 
 log "start Xvfb"
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 wait_for 20 test -s "$work/display" || fail "Xvfb gave no display"
 export DISPLAY=":$(cat "$work/display")"
 log "display $DISPLAY"
 
+# The editor's main window: its title ends in "Peltwright".
+find_window() {
+    timeout 30 xdotool search --sync --onlyvisible --name 'Peltwright$' | head -n 1
+}
+title_is() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
+expect_title() {
+    wait_for 10 title_is "$1" || fail "the title is \"$(xdotool getwindowname "$window")\", not \"$1\""
+    log "title: $1"
+}
+# A screenshot of one window, checked not to be blank.
+shoot() {
+    local id=$1 file=$2
+    sleep 1  # let it paint
+    import -window "$id" "$work/$file"
+    local colours
+    colours=$(identify -format '%k' "$work/$file")
+    [ "$colours" -gt 8 ] || fail "$file is nearly blank ($colours colours)"
+    log "$file with $colours colours"
+}
+focus_moved() { [ "$(xdotool getwindowfocus)" != "$window" ]; }
+# Answers the file dialog that the last key or click opened with `path`.
+answer_file_dialog() {
+    wait_for 20 focus_moved || fail "no file dialog took the focus"
+    sleep 0.5
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 10 "$1"
+    xdotool key Return
+}
+preview_window() { xdotool search --onlyvisible --name '^Toolbar Preview$' 2>/dev/null | head -n 1; }
+preview_shown() { [ -n "$(preview_window)" ]; }
+editor_exited() { ! kill -0 "$editor_pid" 2>/dev/null; }
+close_editor() {
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers ctrl+F4
+    wait_for 20 editor_exited || fail "the editor did not close within 20 s"
+    local status=0
+    wait "$editor_pid" || status=$?
+    editor_pid=
+    [ "$status" -eq 0 ] || fail "the editor exited with $status"
+    log "editor closed with 0"
+}
+
 "$bin/peltwright" >"$work/editor.log" 2>&1 &
 editor_pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Peltwright$' | head -n 1) ||
-    fail "no visible window titled Peltwright within 30 s"
-log "window $window: $(xdotool getwindowname "$window")"
-sleep 1  # let it paint
-import -window root "$work/screenshot.png"
-colours=$(identify -format '%k' "$work/screenshot.png")
-[ "$colours" -gt 8 ] || fail "the screenshot is nearly blank ($colours colours)"
-log "screenshot.png with $colours colours"
+window=$(find_window) || fail "no visible window titled ... Peltwright within 30 s"
+expect_title "default_jd.tws – Peltwright"
+shoot "$window" window-scale1.png
+cp "$work/window-scale1.png" "$work/screenshot.png"
 
 # The skin name field, 257 x 21 at (88, 40) of the client area, which starts below the
 # menu bar: the window is 288 pixels high without it.
@@ -91,18 +132,14 @@ xdotool mousemove --window "$window" 200 $((menu_bar + 50)) click 1
 sleep 0.3
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "Typed on a desktop"
+expect_title "default_jd.tws* – Peltwright"
 
 log "save"
 saved=$work/saved.tws
 xdotool key --clearmodifiers ctrl+s
-focus_moved() { [ "$(xdotool getwindowfocus)" != "$window" ]; }
-wait_for 20 focus_moved || fail "no save dialog took the focus"
-sleep 0.5
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 10 "$saved"
-xdotool key Return
+answer_file_dialog "$saved"
 wait_for 20 test -s "$saved" || fail "the save dialog wrote nothing to $saved"
-sleep 0.5
+expect_title "saved.tws – Peltwright"
 
 json=$("$tool" info --json "$saved") || fail "saved skin refused: $json"
 log "saved: $json"
@@ -111,13 +148,49 @@ for field in '"skinName":"Typed on a desktop"' '"programId":2' '"skinVersion":"1
     [[ $json == *"$field"* ]] || fail "saved skin lacks $field"
 done
 
-log "close with Ctrl+F4"
+log "load a PNG through Load Picture (368, 144 of the client area)"
+picture=$work/picture.png
+convert -size 400x120 gradient:'#FF0000-#0000FF' -fill '#00FF00' -draw 'rectangle 0,0 9,9' "$picture"
 xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers ctrl+F4
-editor_exited() { ! kill -0 "$editor_pid" 2>/dev/null; }
-wait_for 20 editor_exited || fail "the editor did not close within 20 s"
-status=0
-wait "$editor_pid" || status=$?
-editor_pid=
-[ "$status" -eq 0 ] || fail "the editor exited with $status"
-log "editor closed with 0"
+xdotool mousemove --window "$window" 420 $((menu_bar + 156)) click 1
+answer_file_dialog "$picture"
+expect_title "saved.tws* – Peltwright"
+xdotool windowfocus --sync "$window"
+saved_png=$work/with-png.tws
+xdotool key --clearmodifiers ctrl+s
+answer_file_dialog "$saved_png"
+wait_for 20 test -s "$saved_png" || fail "the save dialog wrote nothing to $saved_png"
+expect_title "with-png.tws – Peltwright"
+"$tool" export "$saved_png" "$work/exported.png" || fail "cannot export the picture of $saved_png"
+for at in 5,5 200,60 307,89; do
+    want=$(convert "$picture" -format "%[pixel:p{$at}]" info:)
+    got=$(convert "$work/exported.png" -format "%[pixel:p{$at}]" info:)
+    [ "$want" = "$got" ] || fail "pixel $at of the saved skin is $got, the PNG has $want"
+done
+log "the skin holds the PNG's top-left 308 x 90"
+
+log "toolbar preview (Ctrl+T)"
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers ctrl+t
+wait_for 20 preview_shown || fail "no Toolbar Preview window"
+preview=$(preview_window)
+shoot "$preview" preview-scale1.png
+shoot "$window" window-picture-scale1.png
+xdotool windowfocus --sync "$preview"
+xdotool key --clearmodifiers Escape
+close_editor
+
+log "again at scale 2, with the skin named on the command line"
+QT_SCALE_FACTOR=2 "$bin/peltwright" "$saved_png" >"$work/editor-scale2.log" 2>&1 &
+editor_pid=$!
+window=$(find_window) || fail "no visible window at scale 2 within 30 s"
+expect_title "with-png.tws – Peltwright"
+shoot "$window" window-scale2.png
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers ctrl+t
+wait_for 20 preview_shown || fail "no Toolbar Preview window at scale 2"
+preview=$(preview_window)
+shoot "$preview" preview-scale2.png
+xdotool windowfocus --sync "$preview"
+xdotool key --clearmodifiers Escape
+close_editor

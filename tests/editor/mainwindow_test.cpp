@@ -1,5 +1,6 @@
 // The window as the user sees it: places, captions, menu, dialogs, focus and shortcuts.
 #include "editortest.h"
+#include "picturefile.h"
 #include "tntcontrols.h"
 
 #include <QAction>
@@ -204,7 +205,8 @@ void MainWindowTest::dialogSettings()
     const QList<TFileDialogRequest>& requests = fixture.dialogs.fileRequests;
     QCOMPARE(requests.size(), 4);
     const QString skins = QStringLiteral("Tamber Works Skin (*.tws)");
-    const QString bitmaps = QStringLiteral("Bitmaps *.bmp (*.bmp)");
+    const QString pictures = QStringLiteral("Bitmaps *.bmp (*.bmp);;") + PictureFileFilter();
+    const QString savedPictures = QStringLiteral("Bitmaps *.bmp (*.bmp);;PNG pictures (*.png)");
     const struct
     {
         QFileDialog::AcceptMode acceptMode;
@@ -214,14 +216,15 @@ void MainWindowTest::dialogSettings()
     } expected[] = {
         {QFileDialog::AcceptOpen, QFileDialog::ExistingFile, skins, QStringLiteral("tws")},
         {QFileDialog::AcceptSave, QFileDialog::AnyFile, skins, QStringLiteral("tws")},
-        {QFileDialog::AcceptOpen, QFileDialog::ExistingFile, bitmaps, QString()},
-        {QFileDialog::AcceptSave, QFileDialog::AnyFile, bitmaps, QStringLiteral("bmp")},
+        {QFileDialog::AcceptOpen, QFileDialog::ExistingFile, pictures, QString()},
+        {QFileDialog::AcceptSave, QFileDialog::AnyFile, savedPictures, QStringLiteral("bmp")},
     };
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(requests[i].AcceptMode, expected[i].acceptMode);
         QCOMPARE(requests[i].FileMode, expected[i].fileMode);
         QCOMPARE(requests[i].Filter, expected[i].filter);
         QCOMPARE(requests[i].DefaultSuffix, expected[i].suffix);
+        QCOMPARE(requests[i].PicturePreview, i >= 2);
         QVERIFY(!requests[i].Options.testFlag(QFileDialog::DontConfirmOverwrite));
     }
     QCOMPARE(fixture.dialogs.colorRequests, QList<COLORREF>{0});

@@ -3,6 +3,7 @@
 #include "about.h"
 #include "bitmapfile.h"
 #include "editortest.h"
+#include "picturefile.h"
 #include "skinimage.h"
 #include "tntcontrols.h"
 
@@ -433,7 +434,8 @@ void PictureTest::loadAndSavePicture()
         const COLORREF expected = saved->Picture->Pixel(at.x(), at.y());
         QCOMPARE(ColorRefFromRgb(shown.pixel(at)), expected);
     }
-    QCOMPARE(fixture.dialogs.fileRequests.at(0).Filter, QStringLiteral("Bitmaps *.bmp (*.bmp)"));
+    QCOMPARE(fixture.dialogs.fileRequests.at(0).Filter,
+             QStringLiteral("Bitmaps *.bmp (*.bmp);;") + PictureFileFilter());
     QCOMPARE(fixture.dialogs.fileRequests.at(1).DefaultSuffix, QStringLiteral("bmp"));
 }
 
@@ -454,14 +456,15 @@ void PictureTest::pictureFileFailures_data()
     QTest::addColumn<bool>("load");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");  // %1 stands for the path
-    QTest::newRow("load, not a BMP") << true << QStringLiteral("skin.bmp")
-                                     << QStringLiteral("Bitmap image is not valid");
+    QTest::newRow("load, not a picture")
+        << true << QStringLiteral("skin.bmp")
+        << QStringLiteral("Bitmap image is not valid: %1 is not a picture Peltwright can read");
     QTest::newRow("load, pixel data cut short")
-        << true << QStringLiteral("cut.bmp") << QStringLiteral("Stream read error");
+        << true << QStringLiteral("cut.bmp") << QStringLiteral("Stream read error: %1 is cut short");
     QTest::newRow("load, empty file")
-        << true << QStringLiteral("empty.bmp") << QStringLiteral("Bitmap image is not valid");
-    QTest::newRow("save, folder missing")
-        << false << QStringLiteral("nowhere/out.bmp") << QStringLiteral("Cannot create file %1");
+        << true << QStringLiteral("empty.bmp") << QStringLiteral("Bitmap image is not valid: %1 is empty");
+    QTest::newRow("save, folder missing") << false << QStringLiteral("nowhere/out.bmp")
+                                          << QStringLiteral("Cannot create file %1: no such folder");
 }
 
 // The picture library's error reaches the standard exception display; nothing changes.

@@ -1,5 +1,6 @@
 // The Skin menu: Open, Save, Exit and the save prompt on close.
 #include "editortest.h"
+#include "inchild.h"
 #include "skinimage.h"
 #include "tntcontrols.h"
 
@@ -54,6 +55,8 @@ private slots:
     void saveCancelledGathersNothing();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
+    void saveKeepsTheFileItself_data();
+    void saveKeepsTheFileItself();
     void fileSizeLimitReachedMidWrite();
     void pathsOutsideAnyCodePage();
     void close_data();
@@ -279,14 +282,21 @@ void SkinCommandsTest::saveCancelledGathersNothing()
 void SkinCommandsTest::failedSaveKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("folder missing") << QStringLiteral("missing");
-    QTest::newRow("target is a folder") << QStringLiteral("folder");
-    QTest::newRow("folder not writable") << QStringLiteral("locked");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder missing") << QStringLiteral("missing") << QStringLiteral("no such folder");
+    QTest::newRow("target is a folder") << QStringLiteral("folder") << QStringLiteral("is a directory");
+    QTest::newRow("target is a named pipe")
+        << QStringLiteral("pipe") << QStringLiteral("is not a regular file");
+    QTest::newRow("read-only file in a read-only folder")
+        << QStringLiteral("locked") << QStringLiteral("permission denied");
 }
 
+// The error box names the file and the reason; the old file, the folder, the window's
+// file name and the flag stay as they were. The permission case saves as the user nobody.
 void SkinCommandsTest::failedSaveKeepsTheOldFile()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
     TFormFixture fixture;
     TForm1& form = StartEdited(fixture);
     const QString folder = fixture.Path(QStringLiteral("target"));
@@ -300,24 +310,88 @@ void SkinCommandsTest::failedSaveKeepsTheOldFile()
         path = folder + QStringLiteral("/nowhere/new.tws");
     else if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkdir(path = folder + QStringLiteral("/sub.tws")));
-    if (kind == QLatin1String("locked")) {
-        if (geteuid() == 0)
-            QSKIP("root writes into a read-only folder; run the tests as another user to check this");
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(mkfifo(QFile::encodeName(path = folder + QStringLiteral("/pipe.tws")).constData(), 0600), 0);
+    const bool locked = kind == QLatin1String("locked");
+    if (locked) {
+        OpenToNobody(fixture.folder.path());
+        OpenToNobody(folder);
+        QVERIFY(QFile::setPermissions(oldFile, QFile::ReadOwner | QFile::ReadOther));
     }
     const QStringList entries = FolderEntries(folder);
     const QString fileName = form.SkinFileName;
     fixture.dialogs.fileAnswers = {path};
 
-    form.Save1Click();
+    const QString outcome = InChild(
+        [&] {
+            form.Save1Click();
+            QStringList seen = fixture.dialogs.MessageTexts();
+            for (const TMessageRequest& box : fixture.dialogs.messages)
+                seen << box.InformativeText << QString::number(box.Icon);
+            seen << (form.SkinChanged ? QStringLiteral("changed") : QStringLiteral("saved"))
+                 << form.SkinFileName;
+            return seen.join(u'|');
+        },
+        {{}, locked});
 
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(fixture.dialogs.MessageTexts(), QStringList{WriteError});
-    QCOMPARE(fixture.dialogs.messages.first().Icon, QMessageBox::Critical);
-    QVERIFY(form.SkinChanged);
-    QCOMPARE(form.SkinFileName, fileName);
+    const QStringList expected{WriteError, QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason,
+                               QString::number(QMessageBox::Critical), QStringLiteral("changed"), fileName};
+    QCOMPARE(outcome, expected.join(u'|'));
     QCOMPARE(ReadFile(oldFile), oldBytes);
     QCOMPARE(FolderEntries(folder), entries);
+}
+
+// Where a new file cannot replace the old one (the folder takes no new file, the file has
+// other links), the old file is written over in place and stays the same file.
+void SkinCommandsTest::saveKeepsTheFileItself_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("own file in a folder that takes no new file") << QStringLiteral("locked folder");
+    QTest::newRow("file with a second link") << QStringLiteral("hard link");
+}
+
+void SkinCommandsTest::saveKeepsTheFileItself()
+{
+    QFETCH(QString, kind);
+    TFormFixture fixture;
+    TForm1& form = StartEdited(fixture);
+    const QString folder = fixture.Path(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/skin.tws");
+    auto old = MakeSkin(10, 10);
+    WriteSkinFile(path, *old);
+    const bool locked = kind == QLatin1String("locked folder");
+    const QString link = fixture.Path(QStringLiteral("link.tws"));
+    if (locked) {
+        OpenToNobody(fixture.folder.path());
+        OpenToNobody(folder);
+        QCOMPARE(chown(QFile::encodeName(path).constData(), NobodyId, NobodyId), 0);
+    } else {
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+    }
+    struct stat before = {};
+    QCOMPARE(stat(QFile::encodeName(path).constData(), &before), 0);
+    fixture.dialogs.fileAnswers = {path};
+
+    const QString outcome = InChild(
+        [&] {
+            form.Save1Click();
+            return fixture.dialogs.messages.isEmpty() && !form.SkinChanged
+                       ? QStringLiteral("saved")
+                       : fixture.dialogs.MessageTexts().join(u'|');
+        },
+        {{}, locked});
+
+    QCOMPARE(outcome, QStringLiteral("saved"));
+    auto saved = ReadSkinFile(path);
+    QVERIFY(saved);
+    QCOMPARE(QStringFromSkinText(saved->SkinVersion), QStringLiteral("2.0b"));
+    struct stat after = {};
+    QCOMPARE(stat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_uid, before.st_uid);
+    if (!locked)
+        QCOMPARE(ReadFile(link), ReadFile(path));
 }
 
 // The disk fills up in the middle of the write: the child process that saves may write

@@ -1,0 +1,204 @@
+// The windows as people of every sight see them: nothing clipped at the scale this test
+// runs at (CTest runs it at 1, 1.25, 1.5 and 2), texts readable in a dark palette, the
+// focused control marked, and every control named for a screen reader.
+#include "about.h"
+#include "editortest.h"
+#include "tntcontrols.h"
+#include "toolbarpreview.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QtTest>
+
+namespace {
+
+QList<QWidget*> Windows(TForm1& form, TAboutBox& about)
+{
+    form.Preview1->trigger();
+    auto* preview = form.findChild<TToolbarPreview*>();
+    return {&form, &about, preview};
+}
+
+// Children that stick out of their parent, texts that do not fit their control.
+QStringList Clipped(QWidget* window)
+{
+    QStringList clipped;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(window) || widget->isWindow() || !widget->parentWidget())
+            continue;
+        const QString name = window->objectName() + QLatin1Char('/') + widget->objectName();
+        if (!widget->parentWidget()->rect().contains(widget->geometry()) &&
+            !widget->parentWidget()->inherits("QScrollArea") &&
+            !widget->parentWidget()->inherits("QAbstractScrollArea") &&
+            widget->parentWidget()->objectName() != QLatin1String("qt_scrollarea_viewport"))
+            clipped << name + QStringLiteral(" leaves its parent");
+        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
+            const QRect room = label->contentsRect();
+            const bool fits = label->wordWrap()
+                                  ? label->heightForWidth(room.width()) <= room.height()
+                                  : label->fontMetrics().horizontalAdvance(label->text()) <= room.width();
+            if (!fits)
+                clipped << name + QStringLiteral(" cuts its text \"%1\"").arg(label->text());
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->text().isEmpty()) {
+            // A push button's own size is fixed by the form; its text needs the room inside.
+            const int needed =
+                qobject_cast<QPushButton*>(widget)
+                    ? button->fontMetrics().horizontalAdvance(button->text()) +
+                          2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+                    : button->sizeHint().width();
+            if (needed > button->width())
+                clipped << name + QStringLiteral(" cuts its text \"%1\"").arg(button->text());
+        }
+    }
+    return clipped;
+}
+
+double Lightness(const QColor& color)
+{
+    return 0.2126 * color.redF() + 0.7152 * color.greenF() + 0.0722 * color.blueF();
+}
+
+}  // namespace
+
+class LookTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void nothingIsClipped();
+    void programIconIsSharp();
+    void darkPaletteKeepsTextsReadable();
+    void focusedControlShowsIt();
+    void everyControlHasAName();
+};
+
+void LookTest::nothingIsClipped()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    TAboutBox about;
+    form.show();
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (QWidget* window : Windows(form, about)) {
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QStringList clipped = Clipped(window);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+    }
+}
+
+// The about box draws its icon from a picture as large as the screen's pixels need.
+void LookTest::programIconIsSharp()
+{
+    TAboutBox about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    auto* icon = about.findChild<QLabel*>(QStringLiteral("ProgramIcon"));
+    QVERIFY(icon);
+    const QPixmap pixmap = icon->pixmap();
+    const qreal ratio = about.devicePixelRatioF();
+    QVERIFY2(pixmap.width() >= qRound(32 * ratio),
+             qPrintable(QStringLiteral("%1 pixels at ratio %2").arg(pixmap.width()).arg(ratio)));
+}
+
+void LookTest::darkPaletteKeepsTextsReadable()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(dark);
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    TAboutBox about;
+    QStringList unreadable;
+    for (QWidget* window : Windows(form, about)) {
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            if (!widget->styleSheet().isEmpty())
+                unreadable << widget->objectName() + QStringLiteral(" has a style sheet of its own");
+            const bool hasText = qobject_cast<QLabel*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+                                 qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget) ||
+                                 qobject_cast<QPlainTextEdit*>(widget);
+            if (!hasText)
+                continue;
+            const QPalette& palette = widget->palette();
+            const double contrast = std::abs(Lightness(palette.color(widget->foregroundRole())) -
+                                             Lightness(palette.color(widget->backgroundRole())));
+            if (contrast < 0.5)
+                unreadable << widget->objectName() + QStringLiteral(" (%1)").arg(contrast);
+        }
+    }
+    QApplication::setPalette(before);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u'\n')));
+}
+
+// Each control that Tab reaches looks different once it has the focus.
+void LookTest::focusedControlShowsIt()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QList<QWidget*> cycle;
+    QHash<QWidget*, QImage> unfocused;
+    form.TntComboBox1->setFocus();
+    for (int step = 0; step < 20; ++step) {
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        if (cycle.contains(focused))
+            break;
+        cycle << focused;
+        QTest::keyClick(focused, Qt::Key_Tab);
+        unfocused[focused] = focused->grab().toImage();
+    }
+    QVERIFY(cycle.size() >= 10);
+    QStringList unmarked;
+    // Round again, now that the focus moves by the keyboard, as the style wants for a mark.
+    for (QWidget* widget : cycle) {
+        QCOMPARE(QApplication::focusWidget(), widget);
+        if (widget->grab().toImage() == unfocused[widget])
+            unmarked << widget->objectName();
+        QTest::keyClick(widget, Qt::Key_Tab);
+    }
+    QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(u' ')));
+}
+
+void LookTest::everyControlHasAName()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    TAboutBox about;
+    QStringList nameless;
+    for (QWidget* window : Windows(form, about)) {
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
+                                 qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
+                                 qobject_cast<TTntImage*>(widget) || qobject_cast<TToolbarView*>(widget);
+            if (!control || widget->objectName().startsWith(QLatin1String("qt_")) ||
+                widget->parentWidget()->inherits("QComboBox") ||
+                widget->parentWidget()->inherits("QLineEdit"))
+                continue;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+                nameless << window->objectName() + QLatin1Char('/') + widget->metaObject()->className() +
+                                QLatin1Char(' ') + widget->objectName();
+        }
+    }
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(u'\n')));
+}
+
+QTEST_MAIN(LookTest)
+#include "look_test.moc"
