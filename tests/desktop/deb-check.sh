@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# `cpack -G DEB` makes a package that holds both programs and every desktop file under
-# /usr, with its library dependencies worked out from the programs.
+# `cpack -G DEB` makes a package that holds both programs, every desktop file, the manual
+# pages, the copyright file and the changelog under /usr, with its library dependencies
+# worked out from the programs.
 # Usage: deb-check.sh BUILD_DIR APP_ID
 set -euo pipefail
 build=$1
@@ -25,7 +26,19 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for file in ./usr/bin/peltwright ./usr/bin/peltwright-skin "./usr/share/applications/$app_id.desktop" \
     "./usr/share/metainfo/$app_id.metainfo.xml" ./usr/share/mime/packages/peltwright.xml \
     ./usr/share/thumbnailers/peltwright.thumbnailer ./usr/share/icons/hicolor/48x48/apps/peltwright.png \
-    ./usr/share/icons/hicolor/scalable/apps/peltwright.svg; do
+    ./usr/share/icons/hicolor/scalable/apps/peltwright.svg ./usr/share/man/man1/peltwright.1.gz \
+    ./usr/share/man/man1/peltwright-skin.1.gz ./usr/share/doc/peltwright/copyright \
+    ./usr/share/doc/peltwright/changelog.gz; do
     grep -qxF "$file" <<<"$contents" || fail "the package lacks $file"
 done
 echo "ok: $(basename "$deb") holds the programs and the desktop files"
+
+# The changelog's newest entry is this version.
+mkdir "$scratch/root"
+dpkg-deb -x "$deb" "$scratch/root"
+zcat "$scratch/root/usr/share/doc/peltwright/changelog.gz" >"$scratch/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)
+package_version=$(dpkg-deb -f "$deb" Version)
+[ "$changelog_version" = "$package_version" ] ||
+    fail "the changelog's newest entry is $changelog_version, the package is $package_version"
+
