@@ -78,3 +78,29 @@ for command in info verify export create set thumbnail; do
 done
 echo "ok: manual pages and changelog"
 
+# A double-click in a file manager: with the menu cache refreshed as the package's triggers
+# do, gio opens a skin with the editor, the file's path passed as one argument. A stand-in
+# editor in PATH records what it was given.
+update-desktop-database "$prefix/share/applications"
+tryexec=$(sed -n 's/^TryExec=//p' "$prefix/share/applications/$app_id.desktop")
+[ -x "$prefix/bin/$tryexec" ] || fail "TryExec=$tryexec is not an installed program"
+mkdir -p "$prefix/stand-in" "$prefix/home" "$prefix/config"
+cat >"$prefix/stand-in/peltwright" <<'STANDIN'
+#!/bin/sh
+printf '%s\n' "$#" "$@" >"$(dirname "$0")/arguments.new"
+mv "$(dirname "$0")/arguments.new" "$(dirname "$0")/arguments"
+STANDIN
+chmod +x "$prefix/stand-in/peltwright"
+skin="$prefix/home/a skin.tws"
+printf '\0\0\0\0twPK' >"$skin"
+XDG_DATA_DIRS="$prefix/share" XDG_DATA_HOME="$prefix/home" XDG_CONFIG_HOME="$prefix/config" \
+    XDG_CONFIG_DIRS="$prefix/config" PATH="$prefix/stand-in:$PATH" timeout 30 gio open "$skin" ||
+    fail "gio cannot open $skin"
+for _ in $(seq 100); do
+    [ -f "$prefix/stand-in/arguments" ] && break
+    sleep 0.1
+done
+[ -f "$prefix/stand-in/arguments" ] || fail "gio open did not start the editor"
+[ "$(cat "$prefix/stand-in/arguments")" = "1
+$skin" ] || fail "the editor was started with: $(cat "$prefix/stand-in/arguments")"
+echo "ok: a skin opens in the editor from a file manager"
