@@ -44,13 +44,14 @@ package_version=$(dpkg-deb -f "$deb" Version)
     fail "the changelog's newest entry is $changelog_version, the package is $package_version"
 
 # Every lintian error and warning fails, and so does each note that a program lacks one of
-# the hardening features lintian can see (PIE, RELRO, BIND_NOW, fortified libc calls).
+# the hardening features lintian can see (PIE, RELRO, BIND_NOW, fortified libc calls) or
+# keeps sections Debian strips.
 status=0
 lintian --display-info --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 || status=$?
 grep -E '^[A-Z]: ' "$scratch/lintian.log" || true
 [ $status -eq 0 ] || [ $status -eq 2 ] || { cat "$scratch/lintian.log" >&2; fail "lintian exited with $status"; }
-hardening=$(grep -E '^I: [^ ]+ hardening-' "$scratch/lintian.log" || true)
-[ $status -eq 0 ] && [ -z "$hardening" ] || fail "lintian found the tags above"
+notes=$(grep -E '^I: [^ ]+ (hardening-|binary-has-unneeded-section)' "$scratch/lintian.log" || true)
+[ $status -eq 0 ] && [ -z "$notes" ] || fail "lintian found the tags above"
 echo "ok: lintian reports no error and no warning"
 
 # The stack protector lintian does not check: each program calls its failure handler.
