@@ -60,7 +60,7 @@ for program in peltwright peltwright-skin; do
     grep -qw __stack_chk_fail <<<"$symbols" || fail "$program is built without a stack protector"
 done
 # Format strings must not be data in any of the build's compilations.
-commands=$(grep -c '"command":' "$build/compile_commands.json")
+commands=$(grep -c '"command":' "$build/compile_commands.json" || true)
 checked=$(grep '"command":' "$build/compile_commands.json" | grep -- ' -Wformat ' | grep -c -- ' -Werror=format-security ' || true)
 [ "$commands" -gt 0 ] && [ "$commands" = "$checked" ] ||
     fail "$checked of $commands compilations check format strings"
