@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# `cpack -G DEB` makes a package that holds both programs and every desktop file under
-# /usr, with its library dependencies worked out from the programs.
+# `cpack -G DEB` makes a package that holds both programs, every desktop file, the manual
+# pages, the copyright file and the changelog under /usr, with its library dependencies
+# worked out from the programs; lintian finds nothing wrong with it, and both programs
+# are built with Debian's hardening.
 # Usage: deb-check.sh BUILD_DIR APP_ID
 set -euo pipefail
 build=$1
@@ -25,7 +27,41 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for file in ./usr/bin/peltwright ./usr/bin/peltwright-skin "./usr/share/applications/$app_id.desktop" \
     "./usr/share/metainfo/$app_id.metainfo.xml" ./usr/share/mime/packages/peltwright.xml \
     ./usr/share/thumbnailers/peltwright.thumbnailer ./usr/share/icons/hicolor/48x48/apps/peltwright.png \
-    ./usr/share/icons/hicolor/scalable/apps/peltwright.svg; do
+    ./usr/share/icons/hicolor/scalable/apps/peltwright.svg ./usr/share/man/man1/peltwright.1.gz \
+    ./usr/share/man/man1/peltwright-skin.1.gz ./usr/share/doc/peltwright/copyright \
+    ./usr/share/doc/peltwright/changelog.gz; do
     grep -qxF "$file" <<<"$contents" || fail "the package lacks $file"
 done
 echo "ok: $(basename "$deb") holds the programs and the desktop files"
+
+# The changelog's newest entry is this version.
+mkdir "$scratch/root"
+dpkg-deb -x "$deb" "$scratch/root"
+zcat "$scratch/root/usr/share/doc/peltwright/changelog.gz" >"$scratch/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)
+package_version=$(dpkg-deb -f "$deb" Version)
+[ "$changelog_version" = "$package_version" ] ||
+    fail "the changelog's newest entry is $changelog_version, the package is $package_version"
+
+# Every lintian error and warning fails, and so does each note that a program lacks one of
+# the hardening features lintian can see (PIE, RELRO, BIND_NOW, fortified libc calls) or
+# keeps sections Debian strips.
+status=0
+lintian --display-info --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 || status=$?
+grep -E '^[A-Z]: ' "$scratch/lintian.log" || true
+[ $status -eq 0 ] || [ $status -eq 2 ] || { cat "$scratch/lintian.log" >&2; fail "lintian exited with $status"; }
+notes=$(grep -E '^I: [^ ]+ (hardening-|binary-has-unneeded-section)' "$scratch/lintian.log" || true)
+[ $status -eq 0 ] && [ -z "$notes" ] || fail "lintian found the tags above"
+echo "ok: lintian reports no error and no warning"
+
+# The stack protector lintian does not check: each program calls its failure handler.
+for program in peltwright peltwright-skin; do
+    symbols=$(readelf --dyn-syms -W "$scratch/root/usr/bin/$program")
+    grep -qw __stack_chk_fail <<<"$symbols" || fail "$program is built without a stack protector"
+done
+# Format strings must not be data in any of the build's compilations.
+commands=$(grep -c '"command":' "$build/compile_commands.json" || true)
+checked=$(grep '"command":' "$build/compile_commands.json" | grep -- ' -Wformat ' | grep -c -- ' -Werror=format-security ' || true)
+[ "$commands" -gt 0 ] && [ "$commands" = "$checked" ] ||
+    fail "$checked of $commands compilations check format strings"
+echo "ok: hardened programs"
