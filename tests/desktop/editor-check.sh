@@ -150,7 +150,7 @@ done
 
 log "load a PNG through Load Picture (368, 144 of the client area)"
 picture=$work/picture.png
-convert -size 400x120 gradient:'#FF0000-#0000FF' -fill '#00FF00' -draw 'rectangle 0,0 9,9' "$picture"
+convert -size 400x120 gradient:'#FF0000-#0000FF' -fill '#00FF00' -draw 'rectangle 0,0 9,9' -depth 8 "PNG24:$picture"
 xdotool windowfocus --sync "$window"
 xdotool mousemove --window "$window" 420 $((menu_bar + 156)) click 1
 answer_file_dialog "$picture"
