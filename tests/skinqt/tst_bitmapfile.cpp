@@ -382,6 +382,24 @@ QByteArray RunLength8OddLiteral()
 }
 const int RunLength8OddLiteralRows[H][W] = {{0, 0, 0, 0, 0}, {3, 3, 3, 3, 3}, {1, 2, 3, 0, 0}};
 
+// 300 × 300, each row as literals of 255 and 45 pixels, both with a pad byte: 92 KB of
+// codes, more than the checker reads at a time.
+QByteArray LongRunLength8()
+{
+    QByteArray codes;
+    for (int y = 300 - 1; y >= 0; --y) {
+        for (int start : {0, 255}) {
+            const int count = start == 0 ? 255 : 45;
+            codes.append('\0').append(char(count));
+            for (int x = start; x < start + count; ++x)
+                codes.append(char((x + y) % 6));
+            codes.append('\0');
+        }
+        codes.append(2, '\0');
+    }
+    return BitmapFile(40, 300, 300, 8, 1, PaletteTable(Six), codes + QByteArray::fromHex("0001"), 6);
+}
+
 // What `action` returns when run in a forked child. With `asNobody`, a child of root first
 // becomes user and group 65534, so that permissions count; with `memoryMb`, the child may
 // take at most that much address space beyond what it holds already.
@@ -630,6 +648,11 @@ void TestBitmapFile::loadsEveryVariant_data()
     QTest::newRow("4 bits, run-length coded, literal and a jump")
         << BitmapFile(40, W, H, 4, 2, PaletteTable(Nine), RunLength4WithJump(), 9)
         << IndexedImage(W, H, Nine, [](int x, int y) { return RunLength4JumpRows[y][x]; });
+    QTest::newRow("4 bits, run-length coded, one row without the end code")
+        << BitmapFile(40, W, 1, 4, 2, PaletteTable(Nine), QByteArray::fromHex("0005345670000000"), 9)
+        << IndexedImage(W, 1, Nine, [](int x, int) { return x + 3; });
+    QTest::newRow("8 bits, run-length coded, 92 KB of codes")
+        << LongRunLength8() << IndexedImage(300, 300, Six, [](int x, int y) { return (x + y) % 6; });
     QByteArray noOffset = Indexed8();
     noOffset.replace(10, 4, QByteArray(4, '\0'));  // readers take the pixels right after the palette
     QTest::newRow("8 bits, pixel offset zero") << noOffset << IndexedImage(W, H, Six, pattern(6));
@@ -810,6 +833,8 @@ void TestBitmapFile::cutShortFileIsAReadError_data()
         << BitmapFile(40, W, H, 8, 1, PaletteTable(Six), QByteArray::fromHex("0003010203"), 6);
     QTest::newRow("run-length codes cut to one byte")
         << BitmapFile(40, W, H, 8, 1, PaletteTable(Six), QByteArray(), 6) + QByteArray::fromHex("00");
+    const QByteArray longRuns = LongRunLength8();
+    QTest::newRow("92 KB of run-length codes, the last row cut") << longRuns.left(longRuns.size() - 100);
     QByteArray farOffset = rgb;
     farOffset.replace(10, 4, QByteArray::fromHex("00000100"));  // pixels at 65536
     QTest::newRow("pixels placed beyond the end") << farOffset;
