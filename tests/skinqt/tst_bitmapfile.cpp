@@ -789,6 +789,9 @@ void TestBitmapFile::tooLargeIsRefusedFast_data()
     QTest::newRow("GIF") << GifClaiming(65535, 65535) << "65535 x 65535";
     QTest::newRow("JPEG") << JpegClaiming(65500, 65500) << "65500 x 65500";
     QTest::newRow("PPM") << QByteArray("P6\n30000 30000\n255\n") + pixels << "30000 x 30000";
+    QTest::newRow("XPM") << QByteArray("/* XPM */\nstatic const char *large[] = {\n\"30000 30000 1 1\",\n"
+                                       "\"a c #000000\",\n\"aaaa\"};\n")
+                         << "30000 x 30000";
 }
 
 void TestBitmapFile::tooLargeIsRefusedFast()
