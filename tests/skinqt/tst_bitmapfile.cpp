@@ -14,7 +14,6 @@
 #include <cstring>
 #include <functional>
 #include <vector>
-#include <zlib.h>
 #ifdef Q_OS_UNIX
 #include <grp.h>
 #include <sys/resource.h>
@@ -233,20 +232,64 @@ QImage Grey(int width, int height)
     return image;
 }
 
+quint32 Crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1 ? crc >> 1 ^ 0xEDB88320 : crc >> 1;
+    }
+    return ~crc;
+}
+
 QByteArray PngChunk(const char* type, const QByteArray& data)
 {
-    QByteArray chunk;
-    chunk.resize(4);
+    QByteArray chunk(4, '\0');
     qToBigEndian<quint32>(quint32(data.size()), chunk.data());
     const QByteArray body = QByteArray(type, 4) + data;
     QByteArray crc(4, '\0');
-    qToBigEndian<quint32>(
-        quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))), crc.data());
+    qToBigEndian<quint32>(Crc32(body), crc.data());
     return chunk + body + crc;
 }
 
-// A PNG of `width` × `height` black pixels at `bits` per sample (2: RGB, 6: RGBA), whose
-// pixel data is deflated a row at a time, so no large buffer is needed to make it.
+// A zlib stream of `size` zero bytes, made without a buffer of that size: one block of
+// fixed codes, a literal 0, then copies of 258 bytes from one byte back.
+QByteArray ZlibZeros(qint64 size)
+{
+    QByteArray stream = QByteArray::fromHex("7801");
+    quint32 bits = 0;
+    int filled = 0;
+    const auto put = [&](quint32 value, int count) {  // lowest bit first
+        bits |= value << filled;
+        for (filled += count; filled >= 8; filled -= 8, bits >>= 8)
+            stream.append(char(bits & 0xFF));
+    };
+    const auto putCode = [&](quint32 code, int count) {  // highest bit first
+        for (int i = count - 1; i >= 0; --i)
+            put(code >> i & 1, 1);
+    };
+    put(1, 1);  // the last block
+    put(1, 2);  // fixed codes
+    qint64 left = size;
+    if (left > 0)
+        putCode(0x30, 8), --left;  // literal 0
+    for (; left >= 258; left -= 258) {
+        putCode(0xC5, 8);  // length 258
+        putCode(0, 5);     // distance 1
+    }
+    for (; left > 0; --left)
+        putCode(0x30, 8);
+    putCode(0, 7);  // end of block
+    if (filled > 0)
+        put(0, 8 - filled);
+    QByteArray adler(4, '\0');  // over zeros: the first sum stays 1, the second counts bytes
+    qToBigEndian<quint32>(quint32(size % 65521) << 16 | 1, adler.data());
+    return stream + adler;
+}
+
+// A PNG of `width` × `height` black pixels at `bits` per sample (colour type 2: RGB,
+// 6: RGBA).
 QByteArray BlackPng(quint32 width, quint32 height, int bits, int colorType)
 {
     QByteArray header(13, '\0');
@@ -254,26 +297,10 @@ QByteArray BlackPng(quint32 width, quint32 height, int bits, int colorType)
     qToBigEndian<quint32>(height, header.data() + 4);
     header[8] = char(bits);
     header[9] = char(colorType);
-    const int channels = colorType == 6 ? 4 : colorType == 2 ? 3 : 1;
-    const QByteArray row(1 + int(qint64(width) * channels * bits / 8), '\0');
-    QByteArray deflated;
-    z_stream stream{};
-    deflateInit(&stream, 9);
-    std::vector<Bytef> out(64 * 1024);
-    for (quint32 y = 0; y <= height; ++y) {
-        const bool last = y == height;
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.constData()));
-        stream.avail_in = last ? 0 : uInt(row.size());
-        do {
-            stream.next_out = out.data();
-            stream.avail_out = uInt(out.size());
-            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-            deflated.append(reinterpret_cast<const char*>(out.data()), int(out.size() - stream.avail_out));
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    return QByteArray::fromHex("89504E470D0A1A0A") + PngChunk("IHDR", header) + PngChunk("IDAT", deflated) +
-           PngChunk("IEND", {});
+    const qint64 channels = colorType == 6 ? 4 : colorType == 2 ? 3 : 1;
+    const qint64 rowBytes = 1 + qint64(width) * channels * bits / 8;
+    return QByteArray::fromHex("89504E470D0A1A0A") + PngChunk("IHDR", header) +
+           PngChunk("IDAT", ZlibZeros(rowBytes * height)) + PngChunk("IEND", {});
 }
 
 // A PNG whose header claims `width` × `height`, with the pixel data of a 1 × 1 picture.
@@ -381,6 +408,24 @@ QByteArray RunLength8OddLiteral()
                                "0001");
 }
 const int RunLength8OddLiteralRows[H][W] = {{0, 0, 0, 0, 0}, {3, 3, 3, 3, 3}, {1, 2, 3, 0, 0}};
+
+// 300 × 300, each row as literals of 255 and 45 pixels, both with a pad byte: 92 KB of
+// codes, more than the checker reads at a time.
+QByteArray LongRunLength8()
+{
+    QByteArray codes;
+    for (int y = 300 - 1; y >= 0; --y) {
+        for (int start : {0, 255}) {
+            const int count = start == 0 ? 255 : 45;
+            codes.append('\0').append(char(count));
+            for (int x = start; x < start + count; ++x)
+                codes.append(char((x + y) % 6));
+            codes.append('\0');
+        }
+        codes.append(2, '\0');
+    }
+    return BitmapFile(40, 300, 300, 8, 1, PaletteTable(Six), codes + QByteArray::fromHex("0001"), 6);
+}
 
 // What `action` returns when run in a forked child. With `asNobody`, a child of root first
 // becomes user and group 65534, so that permissions count; with `memoryMb`, the child may
@@ -630,6 +675,11 @@ void TestBitmapFile::loadsEveryVariant_data()
     QTest::newRow("4 bits, run-length coded, literal and a jump")
         << BitmapFile(40, W, H, 4, 2, PaletteTable(Nine), RunLength4WithJump(), 9)
         << IndexedImage(W, H, Nine, [](int x, int y) { return RunLength4JumpRows[y][x]; });
+    QTest::newRow("4 bits, run-length coded, one row without the end code")
+        << BitmapFile(40, W, 1, 4, 2, PaletteTable(Nine), QByteArray::fromHex("0005345670000000"), 9)
+        << IndexedImage(W, 1, Nine, [](int x, int) { return x + 3; });
+    QTest::newRow("8 bits, run-length coded, 92 KB of codes")
+        << LongRunLength8() << IndexedImage(300, 300, Six, [](int x, int y) { return (x + y) % 6; });
     QByteArray noOffset = Indexed8();
     noOffset.replace(10, 4, QByteArray(4, '\0'));  // readers take the pixels right after the palette
     QTest::newRow("8 bits, pixel offset zero") << noOffset << IndexedImage(W, H, Six, pattern(6));
@@ -766,6 +816,9 @@ void TestBitmapFile::tooLargeIsRefusedFast_data()
     QTest::newRow("GIF") << GifClaiming(65535, 65535) << "65535 x 65535";
     QTest::newRow("JPEG") << JpegClaiming(65500, 65500) << "65500 x 65500";
     QTest::newRow("PPM") << QByteArray("P6\n30000 30000\n255\n") + pixels << "30000 x 30000";
+    QTest::newRow("XPM") << QByteArray("/* XPM */\nstatic const char *large[] = {\n\"30000 30000 1 1\",\n"
+                                       "\"a c #000000\",\n\"aaaa\"};\n")
+                         << "30000 x 30000";
 }
 
 void TestBitmapFile::tooLargeIsRefusedFast()
@@ -810,6 +863,8 @@ void TestBitmapFile::cutShortFileIsAReadError_data()
         << BitmapFile(40, W, H, 8, 1, PaletteTable(Six), QByteArray::fromHex("0003010203"), 6);
     QTest::newRow("run-length codes cut to one byte")
         << BitmapFile(40, W, H, 8, 1, PaletteTable(Six), QByteArray(), 6) + QByteArray::fromHex("00");
+    const QByteArray longRuns = LongRunLength8();
+    QTest::newRow("92 KB of run-length codes, the last row cut") << longRuns.left(longRuns.size() - 100);
     QByteArray farOffset = rgb;
     farOffset.replace(10, 4, QByteArray::fromHex("00000100"));  // pixels at 65536
     QTest::newRow("pixels placed beyond the end") << farOffset;
