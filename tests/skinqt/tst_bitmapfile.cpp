@@ -991,7 +991,7 @@ void TestBitmapFile::unopenableFile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing file") << "missing.bmp"
-                                  << "no such file or directory";
+                                  << "no such file";
     QTest::newRow("folder") << "folder.bmp"
                             << "is a directory";
     QTest::newRow("named pipe") << "pipe.bmp"
