@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <cmath>
 
@@ -172,8 +173,22 @@ TToolbarPreview::TToolbarPreview(QWidget* parent)
 
     connect(backgrounds_, &QButtonGroup::idClicked, this,
             [this](int id) { view_->SetBackground(static_cast<TToolbarView::Background>(id)); });
-    connect(zooms_, &QButtonGroup::idClicked, this, [this](int zoom) { view_->SetZoom(zoom); });
+    connect(zooms_, &QButtonGroup::idClicked, this, [this](int zoom) {
+        view_->SetZoom(zoom);
+        FitToView();
+    });
     connect(view_, &TToolbarView::Picked, this, &TToolbarPreview::Picked);
+}
+
+// Room for the whole toolbar at its zoom where the screen has it; scroll bars beyond.
+void TToolbarPreview::FitToView()
+{
+    const int frame = 2 * scroll_->frameWidth();
+    QSize wanted = view_->sizeHint() + QSize(frame, frame);
+    if (const QScreen* screen = this->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10 - QSize(48, 160));
+    scroll_->setMinimumSize(wanted);
+    adjustSize();
 }
 
 void TToolbarPreview::Show(const QImage& picture, QSize size, COLORREF transparent)
@@ -185,6 +200,7 @@ void TToolbarPreview::Show(const QImage& picture, QSize size, COLORREF transpare
         toolbar.SetSize(size.width(), size.height());
         CopyImageToSkinPicture(picture, toolbar);
         view_->SetPicture(SkinPictureToImage(toolbar));
+        FitToView();
     }
     view_->SetTransparentColor(transparent);
 }

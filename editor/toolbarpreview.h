@@ -73,6 +73,8 @@ signals:
     void Picked(int x, int y);
 
 private:
+    void FitToView();
+
     qint64 pictureKey_ = 0;
     TToolbarView* view_;
     QScrollArea* scroll_;

@@ -169,13 +169,14 @@ for at in 5,5 200,60 307,89; do
 done
 log "the skin holds the PNG's top-left 308 x 90"
 
+shoot "$window" window-picture-scale1.png
+
 log "toolbar preview (Ctrl+T)"
 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers ctrl+t
 wait_for 20 preview_shown || fail "no Toolbar Preview window"
 preview=$(preview_window)
 shoot "$preview" preview-scale1.png
-shoot "$window" window-picture-scale1.png
 xdotool windowfocus --sync "$preview"
 xdotool key --clearmodifiers Escape
 close_editor
