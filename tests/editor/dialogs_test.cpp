@@ -1,0 +1,122 @@
+// The platform's side of the dialogs, driven as a user would: the save dialog refuses a
+// folder that is not there, and the picture dialogs preview the picture under the cursor.
+#include "picturefiledialog.h"
+#include "userdialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Calls `step` with the modal window every 20 ms while the timer it gives back lives. A
+// step may see the same window again while an answer it gave is still on its way.
+std::unique_ptr<QTimer> WhileModal(const std::function<void(QWidget*)>& step)
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(20);
+    QObject::connect(timer.get(), &QTimer::timeout, [step] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible())
+            step(modal);
+    });
+    timer->start();
+    return timer;
+}
+
+}  // namespace
+
+class DialogsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveRefusesAMissingFolder();
+    void picturePreview();
+    void filterChoosesTheExtension();
+};
+
+void DialogsTest::saveRefusesAMissingFolder()
+{
+    QTemporaryDir folder;
+    const QString good = folder.filePath(QStringLiteral("skin.tws"));
+    QStringList seen;
+    // The first answer names the missing folder, the second a folder that is there.
+    const auto answering = WhileModal([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (seen.isEmpty() || seen.size() == 2)
+                seen << QStringLiteral("file dialog");
+            // Typed into the name field, as a user would.
+            dialog->setDirectory(folder.path());
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(seen.size() < 2 ? QStringLiteral("nowhere/skin.tws")
+                                              : QStringLiteral("skin.tws"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (seen.size() == 1)
+                seen << box->text() + QLatin1Char(' ') + box->informativeText();
+            box->accept();
+        }
+    });
+    TFileDialogRequest request;
+    request.AcceptMode = QFileDialog::AcceptSave;
+    request.FileMode = QFileDialog::AnyFile;
+    request.Options = QFileDialog::DontUseNativeDialog;
+    request.Filter = QStringLiteral("Tamber Works Skin (*.tws)");
+    request.DefaultSuffix = QStringLiteral("tws");
+    TStandardUserDialogs dialogs;
+    QString path;
+    QVERIFY(dialogs.GetFileName(nullptr, request, path));
+    QCOMPARE(path, good);
+    QCOMPARE(seen, (QStringList{QStringLiteral("file dialog"),
+                                QStringLiteral("The folder does not exist. ") +
+                                    QDir::toNativeSeparators(folder.filePath(QStringLiteral("nowhere"))),
+                                QStringLiteral("file dialog")}));
+}
+
+void DialogsTest::picturePreview()
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("p.png"));
+    QImage image(400, 100, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(picture));
+    const QString text = folder.filePath(QStringLiteral("notes.txt"));
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("notes");
+    file.close();
+
+    TPictureFileDialog dialog;
+    dialog.ShowPreview(picture);
+    QCOMPARE(dialog.PreviewText()->text(), QStringLiteral("400 \u00D7 100 pixels"));
+    const QPixmap shown = dialog.Preview()->pixmap();
+    QVERIFY(!shown.isNull());
+    QVERIFY(shown.width() <= dialog.Preview()->width());
+    QCOMPARE(shown.toImage().pixel(5, 5), qRgb(255, 0, 0));
+
+    dialog.ShowPreview(text);
+    QVERIFY(dialog.Preview()->pixmap().isNull());
+    QCOMPARE(dialog.PreviewText()->text(), QStringLiteral("Not a picture that can be read"));
+
+    // The preview follows the file under the cursor.
+    dialog.setDirectory(folder.path());
+    dialog.selectFile(picture);
+    emit dialog.currentChanged(picture);
+    QCOMPARE(dialog.PreviewText()->text(), QStringLiteral("400 \u00D7 100 pixels"));
+}
+
+void DialogsTest::filterChoosesTheExtension()
+{
+    QCOMPARE(FilterSuffix(QStringLiteral("Bitmaps *.bmp (*.bmp)")), QStringLiteral("bmp"));
+    QCOMPARE(FilterSuffix(QStringLiteral("PNG pictures (*.png)")), QStringLiteral("png"));
+    QCOMPARE(FilterSuffix(QStringLiteral("All files (*)")), QString());
+}
+
+QTEST_MAIN(DialogsTest)
+#include "dialogs_test.moc"
