@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <new>
 
+twSkinPicture::Pixels twSkinPicture::Allocate(std::int32_t width, std::int32_t height)
+{
+    const std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (count > Pixels().max_size())
+        throw std::bad_alloc();
+    return Pixels(static_cast<std::size_t>(count));
+}
+
 void twSkinPicture::SetSize(std::int32_t width, std::int32_t height)
 {
     width = std::max(width, 0);
@@ -10,17 +18,26 @@ void twSkinPicture::SetSize(std::int32_t width, std::int32_t height)
     if (width == width_ && height == height_)
         return;
 
-    const std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    if (count > pixels_.max_size())
-        throw std::bad_alloc();
-
-    std::vector<COLORREF> resized(static_cast<std::size_t>(count), WhiteColor);
+    Pixels resized = Allocate(width, height);
+    std::fill(resized.begin(), resized.end(), WhiteColor);
     const std::int32_t keptWidth = std::min(width, width_);
     const std::int32_t keptHeight = std::min(height, height_);
     for (std::int32_t y = 0; keptWidth > 0 && y < keptHeight; ++y)
         std::copy_n(Row(y), keptWidth, resized.data() + static_cast<std::size_t>(y) * width);
 
     pixels_.swap(resized);
+    width_ = width;
+    height_ = height;
+}
+
+void twSkinPicture::ResizeForOverwrite(std::int32_t width, std::int32_t height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) != pixels_.size()) {
+        Pixels resized = Allocate(width, height);
+        pixels_.swap(resized);
+    }
     width_ = width;
     height_ = height;
 }

@@ -4,6 +4,9 @@
 #include "colorref.h"
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 // Pixels are kept as COLORREF words whose top byte is always zero, one row after
@@ -20,6 +23,10 @@ public:
     void SetWidth(std::int32_t width) { SetSize(width, height_); }
     void SetHeight(std::int32_t height) { SetSize(width_, height); }
     void SetSize(std::int32_t width, std::int32_t height);
+    // Resizing for a reader that is about to write every pixel: the pixels are left
+    // unset. Negative sizes count as 0; throws std::bad_alloc like SetSize, and then
+    // leaves the picture as it was.
+    void ResizeForOverwrite(std::int32_t width, std::int32_t height);
 
     // InvalidColor outside the picture.
     COLORREF Pixel(std::int32_t x, std::int32_t y) const;
@@ -44,7 +51,27 @@ private:
         return x >= 0 && y >= 0 && x < width_ && y < height_;
     }
 
+    // Makes a new element without setting it, so that a load does not write each
+    // pixel twice.
+    template <typename T> struct UnsetAllocator : std::allocator<T>
+    {
+        template <typename U> struct rebind
+        {
+            using other = UnsetAllocator<U>;
+        };
+        UnsetAllocator() = default;
+        template <typename U> UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+        template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <typename U, typename... Args> void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    using Pixels = std::vector<COLORREF, UnsetAllocator<COLORREF>>;
+
+    static Pixels Allocate(std::int32_t width, std::int32_t height);
+
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    std::vector<COLORREF> pixels_;
+    Pixels pixels_;
 };
