@@ -39,6 +39,17 @@ LargeAllocationFault::~LargeAllocationFault()
     largeSize = 0;
 }
 
+bool LargeAllocationFault::Works()
+{
+    const LargeAllocationFault fault(1, 0);
+    try {
+        delete new char(0);
+        return false;
+    } catch (const std::bad_alloc&) {
+        return true;
+    }
+}
+
 void* operator new(std::size_t size)
 {
     return Allocate(size, alignof(std::max_align_t));

@@ -12,6 +12,8 @@ public:
     // with std::bad_alloc.
     LargeAllocationFault(std::size_t size, int allowed);
     ~LargeAllocationFault();
+    // False where the replacement is not the operator new in use, as under AddressSanitizer.
+    static bool Works();
     LargeAllocationFault(const LargeAllocationFault&) = delete;
     LargeAllocationFault& operator=(const LargeAllocationFault&) = delete;
 };

@@ -489,6 +489,8 @@ TEST(SkinFile, ContentOfExactlyMaxContentSizeIsWrittenAndRead)
 // SkinException for the out-of-memory reason, keeps the old picture and takes the texts.
 TEST(SkinReadMemory, PictureThatCannotBeMadeGivesExceptionAndKeepsTheOldOne)
 {
+    if (!LargeAllocationFault::Works())
+        GTEST_SKIP() << "this build's operator new cannot be made to fail (AddressSanitizer keeps its own)";
     const SkinFileModel m = SkinAtTheLimit();
     twMemoryStream stream(m.Bytes());
     twJDSkin skin;
