@@ -46,6 +46,19 @@ PELTWRIGHT_INLINE std::uint32_t XorLoop(const std::uint8_t* __restrict p, std::s
     return all;
 }
 
+PELTWRIGHT_INLINE std::uint32_t XorAndOrLoop(const std::uint32_t* __restrict words, std::size_t count,
+                                             std::uint32_t& any)
+{
+    std::uint32_t all = 0;
+    std::uint32_t either = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        all ^= words[i];
+        either |= words[i];
+    }
+    any = either;
+    return all;
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define PELTWRIGHT_AVX2 __attribute__((target("avx2")))
 
@@ -65,6 +78,11 @@ PELTWRIGHT_AVX2 std::uint32_t XorAvx2(const std::uint8_t* p, std::size_t count)
     return XorLoop(p, count);
 }
 
+PELTWRIGHT_AVX2 std::uint32_t XorAndOrAvx2(const std::uint32_t* words, std::size_t count, std::uint32_t& any)
+{
+    return XorAndOrLoop(words, count, any);
+}
+
 bool HasAvx2()
 {
     static const bool has = __builtin_cpu_supports("avx2");
@@ -78,6 +96,7 @@ constexpr bool HasAvx2()
 #define ReadXorAvx2 ReadXorLoop
 #define WriteXorAvx2 WriteXorLoop
 #define XorAvx2 XorLoop
+#define XorAndOrAvx2 XorAndOrLoop
 #endif
 
 }  // namespace
@@ -122,4 +141,9 @@ std::uint32_t XorLE32Array(const std::uint8_t* p, std::size_t count)
             all ^= ReadLE32(p + 4 * i);
         return all;
     }
+}
+
+std::uint32_t XorAndOrArray(const std::uint32_t* words, std::size_t count, std::uint32_t& any)
+{
+    return HasAvx2() ? XorAndOrAvx2(words, count, any) : XorAndOrLoop(words, count, any);
 }

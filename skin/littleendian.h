@@ -64,6 +64,8 @@ std::uint32_t ReadLE32ArrayXor(std::uint32_t* words, const std::uint8_t* p, std:
 std::uint32_t WriteLE32ArrayXor(std::uint8_t* p, const std::uint32_t* words, std::size_t count);
 // The exclusive-or of `count` words.
 std::uint32_t XorLE32Array(const std::uint8_t* p, std::size_t count);
+// The exclusive-or of `count` words in the host's order, and in `any` their inclusive-or.
+std::uint32_t XorAndOrArray(const std::uint32_t* words, std::size_t count, std::uint32_t& any);
 
 inline std::uint32_t RotateLeft32(std::uint32_t value, unsigned bits)
 {

@@ -1,14 +1,15 @@
 #include "skinpicture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
-twSkinPicture::Pixels twSkinPicture::Allocate(std::int32_t width, std::int32_t height)
+twSkinPicture::Words twSkinPicture::Allocate(std::int32_t width, std::int32_t height)
 {
     const std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    if (count > Pixels().max_size())
+    if (count > SIZE_MAX / sizeof(COLORREF))
         throw std::bad_alloc();
-    return Pixels(static_cast<std::size_t>(count));
+    return Words(static_cast<std::size_t>(count));
 }
 
 void twSkinPicture::SetSize(std::int32_t width, std::int32_t height)
@@ -18,14 +19,15 @@ void twSkinPicture::SetSize(std::int32_t width, std::int32_t height)
     if (width == width_ && height == height_)
         return;
 
-    Pixels resized = Allocate(width, height);
-    std::fill(resized.begin(), resized.end(), WhiteColor);
+    Words resized = Allocate(width, height);
+    std::fill_n(resized.data(), resized.size(), WhiteColor);
     const std::int32_t keptWidth = std::min(width, width_);
     const std::int32_t keptHeight = std::min(height, height_);
     for (std::int32_t y = 0; keptWidth > 0 && y < keptHeight; ++y)
         std::copy_n(Row(y), keptWidth, resized.data() + static_cast<std::size_t>(y) * width);
 
-    pixels_.swap(resized);
+    pixels_.Swap(resized);
+    first_ = 0;
     width_ = width;
     height_ = height;
 }
@@ -34,12 +36,21 @@ void twSkinPicture::ResizeForOverwrite(std::int32_t width, std::int32_t height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) != pixels_.size()) {
-        Pixels resized = Allocate(width, height);
-        pixels_.swap(resized);
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) != Count()) {
+        Words resized = Allocate(width, height);
+        pixels_.Swap(resized);
+        first_ = 0;
     }
     width_ = width;
     height_ = height;
+}
+
+void twSkinPicture::Adopt(Words&& block, std::size_t first, std::int32_t width, std::int32_t height)
+{
+    pixels_ = std::move(block);
+    first_ = first;
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
 }
 
 COLORREF twSkinPicture::Pixel(std::int32_t x, std::int32_t y) const

@@ -147,10 +147,11 @@ std::int32_t twJDSkin::ComputeChecksum(const std::uint8_t* content, std::int32_t
 std::int32_t twJDSkin::LoadFromBuffer(const std::uint8_t* content, std::int32_t size)
 {
     std::uint32_t checksum = 0;
-    return TakeApart(content, size, checksum);
+    return TakeApart(content, size, checksum, nullptr);
 }
 
-std::int32_t twJDSkin::TakeApart(const std::uint8_t* content, std::int32_t size, std::uint32_t& checksum)
+std::int32_t twJDSkin::TakeApart(const std::uint8_t* content, std::int32_t size, std::uint32_t& checksum,
+                                 twSkinPicture::Words* buffer)
 {
     try {
         const std::int64_t end = size;
@@ -182,24 +183,44 @@ std::int32_t twJDSkin::TakeApart(const std::uint8_t* content, std::int32_t size,
         if (pixelBytes < 0 || pixelBytes + ChecksumSize > end - at)
             return SkinCorrupt;
 
-        // Every pixel is written below, so the picture is not whitened first.
-        Picture->ResizeForOverwrite(Width, Height);
         const std::size_t pixelsAt = static_cast<std::size_t>(at);
         const std::size_t count = static_cast<std::size_t>(pixelBytes / 4);
-        // A stored value whose top byte is set keeps its low 24 bits; the checksum takes
-        // the word as stored. With an odd number of text units the pixel block starts two
-        // bytes past a checksum word, which a rotation of its exclusive-or makes up for.
-        checksum = ChecksumSeed ^ XorBytesByLane(content, 0, std::min(pixelsAt, CoveredBytes(size)));
         const std::size_t covered = CoveredPixels(pixelsAt, count, size);
+        // The checksum takes each word as stored, wherever the fields lie. With an odd number
+        // of text units the pixel block starts two bytes past a covered word, which a
+        // rotation of the pixels' exclusive-or makes up for.
+        const unsigned pixelRotation = 8 * (pixelsAt % 4);
+        checksum = ChecksumSeed ^ XorBytesByLane(content, 0, std::min(pixelsAt, CoveredBytes(size))) ^
+                   XorBytesByLane(content, pixelsAt + 4 * covered, CoveredBytes(size));
+        if (HostIsLittleEndian && buffer && 2 * pixelBytes >= end) {
+            // Mostly pixels: they stay in the buffer they were read into, moved down onto a
+            // word when they start past one, and the picture takes the buffer over.
+            std::uint8_t* bytes = reinterpret_cast<std::uint8_t*>(buffer->data());
+            COLORREF* pixels = buffer->data() + pixelsAt / 4;
+            if (pixelsAt % 4 != 0 && count > 0)
+                std::memmove(pixels, bytes + pixelsAt, 4 * count);
+            std::uint32_t any = 0;
+            checksum ^= RotateLeft32(XorAndOrArray(pixels, covered, any), pixelRotation);
+            for (std::size_t i = covered; i < count; ++i)
+                any |= pixels[i];
+            // A stored value whose top byte is set keeps its low 24 bits.
+            if (any & 0xFF000000u)
+                for (std::size_t i = 0; i < count; ++i)
+                    pixels[i] &= 0x00FFFFFFu;
+            Checksum = ReadLE32Signed(content + pixelsAt + 4 * count);
+            Picture->Adopt(std::move(*buffer), pixelsAt / 4, Width, Height);
+            return SkinOk;
+        }
+
+        // Every pixel is written below, so the picture is not whitened first.
+        Picture->ResizeForOverwrite(Width, Height);
+        // A stored value whose top byte is set keeps its low 24 bits.
         if (covered > 0)
             checksum ^= RotateLeft32(ReadLE32ArrayXor(Picture->Row(0), content + at, covered, 0x00FFFFFFu),
-                                     8 * (pixelsAt % 4));
+                                     pixelRotation);
         if (count > covered)
             ReadLE32ArrayXor(Picture->Row(0) + covered, content + at + 4 * covered, count - covered,
                              0x00FFFFFFu);
-        // The words after the pixel block, the stored checksum and the bytes after it
-        // included, as far as the covered words reach.
-        checksum ^= XorBytesByLane(content, pixelsAt + 4 * covered, CoveredBytes(size));
         at += pixelBytes;
         Checksum = ReadLE32Signed(content + at);
         return SkinOk;
@@ -240,12 +261,14 @@ std::int32_t twJDSkin::LoadFromStream(twStream& stream)
         if (size < 0 || size > MaxContentSize)
             return Failed(twLoadProblem::LengthOutOfRange, SkinBadLength);
 
-        std::unique_ptr<std::uint8_t[]> content(new std::uint8_t[static_cast<std::size_t>(size)]);
-        if (stream.Read(content.get(), static_cast<std::size_t>(size)) < static_cast<std::size_t>(size))
+        // Words, so that the picture can take the buffer over.
+        twSkinPicture::Words buffer((static_cast<std::size_t>(size) + 3) / 4);
+        std::uint8_t* const content = reinterpret_cast<std::uint8_t*>(buffer.data());
+        if (stream.Read(content, static_cast<std::size_t>(size)) < static_cast<std::size_t>(size))
             return Failed(twLoadProblem::ShortContent, SkinShortTransfer);
 
         std::uint32_t checksum = 0;
-        const std::int32_t takenApart = TakeApart(content.get(), size, checksum);
+        const std::int32_t takenApart = TakeApart(content, size, checksum, &buffer);
         if (takenApart != SkinOk)
             return Failed(takenApart == SkinCorrupt ? twLoadProblem::DoesNotFit : twLoadProblem::Exception,
                           takenApart);

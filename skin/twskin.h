@@ -98,7 +98,9 @@ private:
     // SaveToBuffer and LoadFromBuffer, each also giving the checksum of the content from
     // the same pass over the pixels (ChecksumSeed included).
     std::int32_t LayOut(std::uint8_t* content, std::int32_t size, std::uint32_t& checksum) const;
-    std::int32_t TakeApart(const std::uint8_t* content, std::int32_t size, std::uint32_t& checksum);
+    // With `buffer`, which holds `content`, the picture may take the buffer over.
+    std::int32_t TakeApart(const std::uint8_t* content, std::int32_t size, std::uint32_t& checksum,
+                           twSkinPicture::Words* buffer);
 
     std::int32_t Failed(twLoadProblem problem, std::int32_t result)
     {

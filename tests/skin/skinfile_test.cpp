@@ -311,6 +311,30 @@ INSTANTIATE_TEST_SUITE_P(
                                  SetTopBytes(m.WithPicture(37, 1));
                              },
                              SkinOk, Piece::Everything, twLoadProblem::None},
+                    // The same beside comments longer than the pixel block, which has the pixels copied
+                    // out of the buffer rather than kept in it.
+                    ReadCase{"top_bytes_set_across_37_pixels_beside_long_comments_off_word",
+                             [](SkinFileModel& m) {
+                                 m.texts[5].units.assign(101, u'c');
+                                 SetTopBytes(m.WithPicture(37, 1));
+                             },
+                             SkinOk, Piece::Everything, twLoadProblem::None},
+                    ReadCase{"top_bytes_set_across_37_pixels_beside_long_comments_on_word",
+                             [](SkinFileModel& m) {
+                                 m.texts[5].units.assign(100, u'c');
+                                 SetTopBytes(m.WithPicture(37, 1));
+                             },
+                             SkinOk, Piece::Everything, twLoadProblem::None},
+                    // One top bit alone, on the last pixel, which lies partly outside the checksum.
+                    ReadCase{"top_bit_set_on_the_last_of_37_pixels_only_off_word",
+                             [](SkinFileModel& m) { m.WithPicture(37, 1).pixels[36] |= 0x80000000u; }, SkinOk,
+                             Piece::Everything, twLoadProblem::None},
+                    ReadCase{"top_bit_set_on_one_of_37_pixels_only_on_word",
+                             [](SkinFileModel& m) {
+                                 m.texts[4].units = u"x";
+                                 m.WithPicture(37, 1).pixels[20] |= 0x80000000u;
+                             },
+                             SkinOk, Piece::Everything, twLoadProblem::None},
                     ReadCase{"zero_width_without_pixels",
                              [](SkinFileModel& m) {
                                  m.width = 0;
@@ -485,24 +509,55 @@ TEST(SkinFile, ContentOfExactlyMaxContentSizeIsWrittenAndRead)
     EXPECT_EQ(LoadFromBytes(read, bytes), SkinBadLength);
 }
 
-// A file whose picture cannot be made (the content, read first, can): the load gives
-// SkinException for the out-of-memory reason, keeps the old picture and takes the texts.
+// A file whose picture cannot be made (the content, read first, can, and so can the long
+// comments): the load gives SkinException for the out-of-memory reason, keeps the old
+// picture and takes the texts. Its pixels are a third of the content, so the picture is
+// made apart from the buffer rather than taking it over.
 TEST(SkinReadMemory, PictureThatCannotBeMadeGivesExceptionAndKeepsTheOldOne)
 {
     if (!LargeAllocationFault::Works())
         GTEST_SKIP() << "this build's operator new cannot be made to fail (AddressSanitizer keeps its own)";
-    const SkinFileModel m = SkinAtTheLimit();
+    SkinFileModel m;
+    m.WithPicture(512, 512).texts[5].units.assign(1 << 20, u'c');
     twMemoryStream stream(m.Bytes());
     twJDSkin skin;
     Previous().AssignTo(skin);
     std::int32_t result = 0;
     {
-        const LargeAllocationFault fault(MaxContentSize / 2, 1);
+        const LargeAllocationFault fault(512 << 10, 2);  // the content, the comments
         result = skin.LoadFromStream(stream);
     }
     EXPECT_EQ(result, SkinException);
     EXPECT_EQ(skin.LastLoadProblem(), twLoadProblem::Exception);
     EXPECT_EQ(SkinSnapshot::Of(skin), ExpectedAfterRead(Previous(), m, Piece::Text6));
+}
+
+// A picture that is mostly the file keeps its pixels in the buffer they were read into;
+// it copies, compares and resizes like any other, both on a word and two bytes past one.
+TEST(SkinFile, PictureKeptInTheReadBufferActsLikeAnyOther)
+{
+    for (int extraUnits : {0, 1}) {
+        SCOPED_TRACE(extraUnits);
+        SkinFileModel m;
+        m.texts[0].units.assign(static_cast<std::size_t>(extraUnits), u'n');
+        m.WithPicture(6, 5);
+        twJDSkin read;
+        ASSERT_EQ(LoadFromBytes(read, m.Bytes()), SkinOk);
+        twJDSkin written;
+        SetRecordFrom(written, m);
+        ASSERT_EQ(*read.Picture, *written.Picture);
+
+        twSkinPicture copy = *read.Picture;
+        EXPECT_EQ(copy, *written.Picture);
+        read.Picture->SetPixel(5, 4, 0x00ABCDEF);
+        EXPECT_EQ(copy.Pixel(5, 4), written.Picture->Pixel(5, 4));
+        EXPECT_FALSE(*read.Picture == copy);
+
+        read.Picture->SetSize(7, 6);
+        written.Picture->SetSize(7, 6);
+        written.Picture->SetPixel(5, 4, 0x00ABCDEF);
+        EXPECT_EQ(*read.Picture, *written.Picture);
+    }
 }
 
 // What the writer refuses it refuses before writing anything.
