@@ -2,7 +2,8 @@
 // ratio to a baseline measured in the same round, so that the figures compare across
 // machines and a disturbance from other work falls on both sides alike:
 // - paired rounds: a memcpy of the file, a load from a twMemoryStream and a save into one,
-//   back to back, in memory that earlier rounds have touched;
+//   back to back, in memory that earlier rounds have touched; again for a skin with an odd
+//   number of text units, whose pixel block starts two bytes past a word;
 // - first loads: a new process reads the file from disk with twFileStream and loads it
 //   into a new record, against a new process that read()s the same file into new memory.
 // Each line gives the median of the per-round ratios and, in brackets, the 10th to 90th
@@ -38,15 +39,17 @@ template <typename Work> double Seconds(Work&& work)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// 40 + 6 × 4 + 2 × 4064 code units + 4 × 2048 × 2047 = 16,777,216.
-void MakeSkinAtTheLimit(twJDSkin& skin)
+// 40 + 6 × 4 + 2 × 4064 code units + 4 × 2048 × 2047 = 16,777,216. With one unit fewer
+// (as with any odd number, like the editor's "[no name]") the pixel block starts two bytes
+// past a word.
+void MakeSkinAtTheLimit(twJDSkin& skin, bool oddUnits)
 {
     std::memcpy(skin.Signature, "twPK", 4);
     skin.ProgramId = skin.Param1 = skin.Param2 = 1;
     skin.Width = 2048;
     skin.Height = 2047;
     skin.SkinName = u"Benchmark";
-    skin.Comments.assign(4064 - skin.SkinName.size(), u'x');
+    skin.Comments.assign(4064 - skin.SkinName.size() - (oddUnits ? 1 : 0), u'x');
     skin.Picture->SetSize(skin.Width, skin.Height);
     for (std::int32_t y = 0; y < skin.Height; ++y)
         for (std::int32_t x = 0; x < skin.Width; ++x)
@@ -59,7 +62,7 @@ void MakeSkinAtTheLimit(twJDSkin& skin)
     std::exit(1);
 }
 
-void PrintPairedRatios(twJDSkin& saved, const std::vector<std::uint8_t>& file, int rounds)
+void PrintPairedRatios(const char* label, twJDSkin& saved, const std::vector<std::uint8_t>& file, int rounds)
 {
     std::vector<std::uint8_t> target(file.size());
     twMemoryStream loadStream(file);
@@ -85,7 +88,7 @@ void PrintPairedRatios(twJDSkin& saved, const std::vector<std::uint8_t>& file, i
         loadRatios.push_back(load / copy);
         saveRatios.push_back(save / copy);
     }
-    std::printf("paired rounds (%d): %s, %s\n", rounds,
+    std::printf("paired rounds%s (%d): %s, %s\n", label, rounds,
                 FormatRatio("load/memcpy", Summarize(loadRatios)).c_str(),
                 FormatRatio("save/memcpy", Summarize(saveRatios)).c_str());
 }
@@ -194,15 +197,23 @@ int main(int argc, char** argv)
     }
 
     twJDSkin skin;
-    MakeSkinAtTheLimit(skin);
+    MakeSkinAtTheLimit(skin, false);
     twMemoryStream stream;
     std::int32_t size = 0;
     if (skin.GetFileSize(size) != SkinOk || size != MaxContentSize || skin.SaveToStream(stream) != SkinOk)
         Fail("the skin at the limit cannot be written");
+    twJDSkin odd;
+    MakeSkinAtTheLimit(odd, true);
+    twMemoryStream oddStream;
+    if (odd.SaveToStream(oddStream) != SkinOk)
+        Fail("the skin with odd text units cannot be written");
+    const int rounds = ArgumentAfter(argc, argv, "--rounds", 200);
     std::printf("skin_bench: a skin of %d content bytes; median of the per-round ratios (10th-90th "
                 "percentile)\n",
                 size);
-    PrintPairedRatios(skin, stream.Bytes(), ArgumentAfter(argc, argv, "--rounds", 200));
+    PrintPairedRatios("", skin, stream.Bytes(), rounds);
+    PrintPairedRatios(", odd text units (2 bytes less, pixels 2 bytes past a word)", odd, oddStream.Bytes(),
+                      rounds);
     PrintFirstLoadRatios(stream.Bytes(), ArgumentAfter(argc, argv, "--first-load-rounds", 40));
     return 0;
 }
