@@ -66,6 +66,10 @@ std::uint32_t WriteLE32ArrayXor(std::uint8_t* p, const std::uint32_t* words, std
 std::uint32_t XorLE32Array(const std::uint8_t* p, std::size_t count);
 // The exclusive-or of `count` words in the host's order, and in `any` their inclusive-or.
 std::uint32_t XorAndOrArray(const std::uint32_t* words, std::size_t count, std::uint32_t& any);
+// The same for `count` words at `p`, each moved on the way to `words`, which may overlap
+// them from below (words <= p).
+std::uint32_t MoveDownXorAndOr(std::uint32_t* words, const std::uint8_t* p, std::size_t count,
+                               std::uint32_t& any);
 
 inline std::uint32_t RotateLeft32(std::uint32_t value, unsigned bits)
 {

@@ -197,12 +197,15 @@ std::int32_t twJDSkin::TakeApart(const std::uint8_t* content, std::int32_t size,
             // word when they start past one, and the picture takes the buffer over.
             std::uint8_t* bytes = reinterpret_cast<std::uint8_t*>(buffer->data());
             COLORREF* pixels = buffer->data() + pixelsAt / 4;
-            if (pixelsAt % 4 != 0 && count > 0)
-                std::memmove(pixels, bytes + pixelsAt, 4 * count);
             std::uint32_t any = 0;
-            checksum ^= RotateLeft32(XorAndOrArray(pixels, covered, any), pixelRotation);
-            for (std::size_t i = covered; i < count; ++i)
+            checksum ^=
+                RotateLeft32(pixelsAt % 4 == 0 ? XorAndOrArray(pixels, covered, any)
+                                               : MoveDownXorAndOr(pixels, bytes + pixelsAt, covered, any),
+                             pixelRotation);
+            for (std::size_t i = covered; i < count; ++i) {
+                std::memmove(pixels + i, bytes + pixelsAt + 4 * i, 4);
                 any |= pixels[i];
+            }
             // A stored value whose top byte is set keeps its low 24 bits.
             if (any & 0xFF000000u)
                 for (std::size_t i = 0; i < count; ++i)
