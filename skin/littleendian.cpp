@@ -7,6 +7,8 @@
 // These loops run over every byte of a large skin. Written one word at a time, each becomes
 // vector code; on a processor with AVX2 a second copy built for it runs, wider vectors
 // taking the pixel block of a large skin noticeably faster than the baseline SSE2 ones.
+// The move down onto a word, whose source and destination overlap, is left alone by the
+// compiler, so its AVX2 copy is written with vectors by hand.
 namespace {
 
 #if defined(__GNUC__)
