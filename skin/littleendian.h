@@ -55,41 +55,41 @@ inline void WriteLE32Array(std::uint8_t* p, const std::uint32_t* words, std::siz
     }
 }
 
-// Reads `count` words, each anded with `mask`.
-inline void ReadLE32Array(std::uint32_t* words, const std::uint8_t* p, std::size_t count, std::uint32_t mask)
+// Reads `count` words into `words`, each anded with `mask`, and returns the exclusive-or of
+// the words as stored, so that a load takes the pixel block and its share of the checksum
+// in one pass.
+std::uint32_t ReadLE32ArrayXor(std::uint32_t* words, const std::uint8_t* p, std::size_t count,
+                               std::uint32_t mask);
+// Writes `count` words and returns their exclusive-or.
+std::uint32_t WriteLE32ArrayXor(std::uint8_t* p, const std::uint32_t* words, std::size_t count);
+// The exclusive-or of `count` words.
+std::uint32_t XorLE32Array(const std::uint8_t* p, std::size_t count);
+// The exclusive-or of `count` words in the host's order, and in `any` their inclusive-or.
+std::uint32_t XorAndOrArray(const std::uint32_t* words, std::size_t count, std::uint32_t& any);
+// The same for `count` words at `p`, each moved on the way to `words`, which may overlap
+// them from below (words <= p).
+std::uint32_t MoveDownXorAndOr(std::uint32_t* words, const std::uint8_t* p, std::size_t count,
+                               std::uint32_t& any);
+
+inline std::uint32_t RotateLeft32(std::uint32_t value, unsigned bits)
 {
-    std::size_t i = 0;
-    if constexpr (HostIsLittleEndian) {
-        constexpr std::size_t Block = 16;
-        for (; i + Block <= count; i += Block) {
-            std::uint32_t block[Block];
-            std::memcpy(block, p + 4 * i, sizeof block);
-            for (std::size_t k = 0; k < Block; ++k)
-                words[i + k] = block[k] & mask;
-        }
-    }
-    for (; i < count; ++i)
-        words[i] = ReadLE32(p + 4 * i) & mask;
+    bits &= 31;
+    return bits == 0 ? value : value << bits | value >> (32 - bits);
 }
 
-// The exclusive-or of `count` words.
-inline std::uint32_t XorLE32Array(const std::uint8_t* p, std::size_t count)
+// Bytes [begin, end) of `base` as the words at multiples of 4 from `base` take them: byte
+// `at` lands in byte at % 4 of the result. Empty when end <= begin.
+inline std::uint32_t XorBytesByLane(const std::uint8_t* base, std::size_t begin, std::size_t end)
 {
-    constexpr std::size_t Block = 16;
-    std::uint32_t lanes[Block] = {};
-    std::size_t i = 0;
-    if constexpr (HostIsLittleEndian) {
-        for (; i + Block <= count; i += Block) {
-            std::uint32_t block[Block];
-            std::memcpy(block, p + 4 * i, sizeof block);
-            for (std::size_t k = 0; k < Block; ++k)
-                lanes[k] ^= block[k];
-        }
-    }
-    for (; i < count; ++i)
-        lanes[0] ^= ReadLE32(p + 4 * i);
     std::uint32_t all = 0;
-    for (std::uint32_t lane : lanes)
-        all ^= lane;
+    for (; begin < end && begin % 4 != 0; ++begin)
+        all ^= static_cast<std::uint32_t>(base[begin]) << (8 * (begin % 4));
+    if (begin < end) {
+        const std::size_t words = (end - begin) / 4;
+        all ^= XorLE32Array(base + begin, words);
+        begin += 4 * words;
+    }
+    for (; begin < end; ++begin)
+        all ^= static_cast<std::uint32_t>(base[begin]) << (8 * (begin % 4));
     return all;
 }

@@ -1,7 +1,16 @@
 #include "skinpicture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
+
+twSkinPicture::Words twSkinPicture::Allocate(std::int32_t width, std::int32_t height)
+{
+    const std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (count > SIZE_MAX / sizeof(COLORREF))
+        throw std::bad_alloc();
+    return Words(static_cast<std::size_t>(count));
+}
 
 void twSkinPicture::SetSize(std::int32_t width, std::int32_t height)
 {
@@ -10,19 +19,38 @@ void twSkinPicture::SetSize(std::int32_t width, std::int32_t height)
     if (width == width_ && height == height_)
         return;
 
-    const std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    if (count > pixels_.max_size())
-        throw std::bad_alloc();
-
-    std::vector<COLORREF> resized(static_cast<std::size_t>(count), WhiteColor);
+    Words resized = Allocate(width, height);
+    std::fill_n(resized.data(), resized.size(), WhiteColor);
     const std::int32_t keptWidth = std::min(width, width_);
     const std::int32_t keptHeight = std::min(height, height_);
     for (std::int32_t y = 0; keptWidth > 0 && y < keptHeight; ++y)
         std::copy_n(Row(y), keptWidth, resized.data() + static_cast<std::size_t>(y) * width);
 
-    pixels_.swap(resized);
+    pixels_.Swap(resized);
+    first_ = 0;
     width_ = width;
     height_ = height;
+}
+
+void twSkinPicture::ResizeForOverwrite(std::int32_t width, std::int32_t height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) != Count()) {
+        Words resized = Allocate(width, height);
+        pixels_.Swap(resized);
+        first_ = 0;
+    }
+    width_ = width;
+    height_ = height;
+}
+
+void twSkinPicture::Adopt(Words&& block, std::size_t first, std::int32_t width, std::int32_t height)
+{
+    pixels_ = std::move(block);
+    first_ = first;
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
 }
 
 COLORREF twSkinPicture::Pixel(std::int32_t x, std::int32_t y) const

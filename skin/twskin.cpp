@@ -2,6 +2,7 @@
 
 #include "littleendian.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -16,6 +17,20 @@ std::int64_t PixelBlockSize(std::int32_t width, std::int32_t height, std::int64_
 {
     const std::int64_t count = static_cast<std::int64_t>(width) * height;
     return count > limit / 4 ? -1 : 4 * count;
+}
+
+// Bytes of content of `size` bytes that the checksum covers: (size - 4) / 4 whole words
+// from offset 0, wherever the fields lie.
+std::size_t CoveredBytes(std::int32_t size)
+{
+    return size >= 4 ? 4 * ((static_cast<std::size_t>(size) - 4) / 4) : 0;
+}
+
+// How many of `count` pixel words at `pixelsAt` lie wholly inside the covered bytes.
+std::size_t CoveredPixels(std::size_t pixelsAt, std::size_t count, std::int32_t size)
+{
+    const std::size_t covered = CoveredBytes(size);
+    return pixelsAt >= covered ? 0 : std::min(count, (covered - pixelsAt) / 4);
 }
 
 std::u16string twJDSkin::*const TextFields[] = {
@@ -88,6 +103,12 @@ std::int32_t twJDSkin::GetFileSize(std::int32_t& size) const
 
 std::int32_t twJDSkin::SaveToBuffer(std::uint8_t* content, std::int32_t size) const
 {
+    std::uint32_t checksum = 0;
+    return LayOut(content, size, checksum);
+}
+
+std::int32_t twJDSkin::LayOut(std::uint8_t* content, std::int32_t size, std::uint32_t& checksum) const
+{
     std::int32_t expected = 0;
     if (GetFileSize(expected) != SkinOk || expected != size || Picture->Width() != Width ||
         Picture->Height() != Height)
@@ -105,9 +126,15 @@ std::int32_t twJDSkin::SaveToBuffer(std::uint8_t* content, std::int32_t size) co
     for (auto field : TextFields)
         p += Codec->WriteText(this->*field, p);
     // Rows follow each other in the picture as in the file.
-    const std::int64_t count = static_cast<std::int64_t>(Width) * Height;
-    if (count > 0)
-        WriteLE32Array(p, Picture->Row(0), static_cast<std::size_t>(count));
+    const std::size_t pixelsAt = static_cast<std::size_t>(p - content);
+    const std::size_t count = static_cast<std::size_t>(static_cast<std::int64_t>(Width) * Height);
+    checksum = ChecksumSeed ^ XorBytesByLane(content, 0, std::min(pixelsAt, CoveredBytes(size)));
+    const std::size_t covered = CoveredPixels(pixelsAt, count, size);
+    if (covered > 0)
+        checksum ^= RotateLeft32(WriteLE32ArrayXor(p, Picture->Row(0), covered), 8 * (pixelsAt % 4));
+    if (count > covered)
+        WriteLE32Array(p + 4 * covered, Picture->Row(0) + covered, count - covered);
+    checksum ^= XorBytesByLane(content, pixelsAt + 4 * covered, CoveredBytes(size));
     return SkinOk;
 }
 
@@ -118,6 +145,13 @@ std::int32_t twJDSkin::ComputeChecksum(const std::uint8_t* content, std::int32_t
 }
 
 std::int32_t twJDSkin::LoadFromBuffer(const std::uint8_t* content, std::int32_t size)
+{
+    std::uint32_t checksum = 0;
+    return TakeApart(content, size, checksum, nullptr);
+}
+
+std::int32_t twJDSkin::TakeApart(const std::uint8_t* content, std::int32_t size, std::uint32_t& checksum,
+                                 twSkinPicture::Words* buffer)
 {
     try {
         const std::int64_t end = size;
@@ -149,11 +183,47 @@ std::int32_t twJDSkin::LoadFromBuffer(const std::uint8_t* content, std::int32_t 
         if (pixelBytes < 0 || pixelBytes + ChecksumSize > end - at)
             return SkinCorrupt;
 
-        Picture->SetSize(Width, Height);
-        const std::int64_t count = static_cast<std::int64_t>(Width) * Height;
+        const std::size_t pixelsAt = static_cast<std::size_t>(at);
+        const std::size_t count = static_cast<std::size_t>(pixelBytes / 4);
+        const std::size_t covered = CoveredPixels(pixelsAt, count, size);
+        // The checksum takes each word as stored, wherever the fields lie. With an odd number
+        // of text units the pixel block starts two bytes past a covered word, which a
+        // rotation of the pixels' exclusive-or makes up for.
+        const unsigned pixelRotation = 8 * (pixelsAt % 4);
+        checksum = ChecksumSeed ^ XorBytesByLane(content, 0, std::min(pixelsAt, CoveredBytes(size))) ^
+                   XorBytesByLane(content, pixelsAt + 4 * covered, CoveredBytes(size));
+        if (HostIsLittleEndian && buffer && 2 * pixelBytes >= end) {
+            // Mostly pixels: they stay in the buffer they were read into, moved down onto a
+            // word when they start past one, and the picture takes the buffer over.
+            std::uint8_t* bytes = reinterpret_cast<std::uint8_t*>(buffer->data());
+            COLORREF* pixels = buffer->data() + pixelsAt / 4;
+            std::uint32_t any = 0;
+            checksum ^=
+                RotateLeft32(pixelsAt % 4 == 0 ? XorAndOrArray(pixels, covered, any)
+                                               : MoveDownXorAndOr(pixels, bytes + pixelsAt, covered, any),
+                             pixelRotation);
+            for (std::size_t i = covered; i < count; ++i) {
+                std::memmove(pixels + i, bytes + pixelsAt + 4 * i, 4);
+                any |= pixels[i];
+            }
+            // A stored value whose top byte is set keeps its low 24 bits.
+            if (any & 0xFF000000u)
+                for (std::size_t i = 0; i < count; ++i)
+                    pixels[i] &= 0x00FFFFFFu;
+            Checksum = ReadLE32Signed(content + pixelsAt + 4 * count);
+            Picture->Adopt(std::move(*buffer), pixelsAt / 4, Width, Height);
+            return SkinOk;
+        }
+
+        // Every pixel is written below, so the picture is not whitened first.
+        Picture->ResizeForOverwrite(Width, Height);
         // A stored value whose top byte is set keeps its low 24 bits.
-        if (count > 0)
-            ReadLE32Array(Picture->Row(0), content + at, static_cast<std::size_t>(count), 0x00FFFFFFu);
+        if (covered > 0)
+            checksum ^= RotateLeft32(ReadLE32ArrayXor(Picture->Row(0), content + at, covered, 0x00FFFFFFu),
+                                     pixelRotation);
+        if (count > covered)
+            ReadLE32ArrayXor(Picture->Row(0) + covered, content + at + 4 * covered, count - covered,
+                             0x00FFFFFFu);
         at += pixelBytes;
         Checksum = ReadLE32Signed(content + at);
         return SkinOk;
@@ -171,10 +241,11 @@ std::int32_t twJDSkin::SaveToStream(twStream& stream)
         std::unique_ptr<std::uint8_t[]> file(new std::uint8_t[static_cast<std::size_t>(size) + 4]);
         WriteLE32(file.get(), static_cast<std::uint32_t>(size));
         std::uint8_t* content = file.get() + 4;
-        const std::int32_t laidOut = SaveToBuffer(content, size);
+        std::uint32_t checksum = 0;
+        const std::int32_t laidOut = LayOut(content, size, checksum);
         if (laidOut != SkinOk)
             return laidOut;
-        Checksum = ComputeChecksum(content, size);
+        Checksum = static_cast<std::int32_t>(checksum);
         WriteLE32(content + size - 4, static_cast<std::uint32_t>(Checksum));
         const std::size_t total = static_cast<std::size_t>(size) + 4;
         return stream.Write(file.get(), total) < total ? SkinShortTransfer : SkinOk;
@@ -193,15 +264,18 @@ std::int32_t twJDSkin::LoadFromStream(twStream& stream)
         if (size < 0 || size > MaxContentSize)
             return Failed(twLoadProblem::LengthOutOfRange, SkinBadLength);
 
-        std::unique_ptr<std::uint8_t[]> content(new std::uint8_t[static_cast<std::size_t>(size)]);
-        if (stream.Read(content.get(), static_cast<std::size_t>(size)) < static_cast<std::size_t>(size))
+        // Words, so that the picture can take the buffer over.
+        twSkinPicture::Words buffer((static_cast<std::size_t>(size) + 3) / 4);
+        std::uint8_t* const content = reinterpret_cast<std::uint8_t*>(buffer.data());
+        if (stream.Read(content, static_cast<std::size_t>(size)) < static_cast<std::size_t>(size))
             return Failed(twLoadProblem::ShortContent, SkinShortTransfer);
 
-        const std::int32_t takenApart = LoadFromBuffer(content.get(), size);
+        std::uint32_t checksum = 0;
+        const std::int32_t takenApart = TakeApart(content, size, checksum, &buffer);
         if (takenApart != SkinOk)
             return Failed(takenApart == SkinCorrupt ? twLoadProblem::DoesNotFit : twLoadProblem::Exception,
                           takenApart);
-        if (ComputeChecksum(content.get(), size) != Checksum)
+        if (static_cast<std::int32_t>(checksum) != Checksum)
             return Failed(twLoadProblem::ChecksumMismatch, SkinCorrupt);
         return Failed(twLoadProblem::None, SkinOk);
     } catch (...) {

@@ -36,7 +36,7 @@ enum class twLoadProblem {
     ShortContent,      // fewer bytes follow the length than it announces
     DoesNotFit,        // a field reaches past the content
     ChecksumMismatch,
-    Exception,         // no memory, or the stream raised
+    Exception,  // no memory, or the stream raised
 };
 
 // A short lowercase text for a load problem ("checksum does not match").
@@ -95,6 +95,13 @@ public:
     twLoadProblem LastLoadProblem() const { return lastLoadProblem_; }
 
 private:
+    // SaveToBuffer and LoadFromBuffer, each also giving the checksum of the content from
+    // the same pass over the pixels (ChecksumSeed included).
+    std::int32_t LayOut(std::uint8_t* content, std::int32_t size, std::uint32_t& checksum) const;
+    // With `buffer`, which holds `content`, the picture may take the buffer over.
+    std::int32_t TakeApart(const std::uint8_t* content, std::int32_t size, std::uint32_t& checksum,
+                           twSkinPicture::Words* buffer);
+
     std::int32_t Failed(twLoadProblem problem, std::int32_t result)
     {
         lastLoadProblem_ = problem;

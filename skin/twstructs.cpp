@@ -2,6 +2,8 @@
 
 #include "littleendian.h"
 
+#include <cstring>
+
 std::int64_t twTextCodec::GetTextSize(const std::u16string& text) const
 {
     return 4 + 2 * static_cast<std::int64_t>(text.size());
@@ -11,9 +13,14 @@ std::int64_t twTextCodec::WriteText(const std::u16string& text, std::uint8_t* de
 {
     WriteLE32(destination, static_cast<std::uint32_t>(text.size()));
     std::uint8_t* unit = destination + 4;
-    for (char16_t c : text) {
-        WriteLE16(unit, static_cast<std::uint16_t>(c));
-        unit += 2;
+    if constexpr (HostIsLittleEndian) {
+        if (!text.empty())
+            std::memcpy(unit, text.data(), 2 * text.size());
+    } else {
+        for (char16_t c : text) {
+            WriteLE16(unit, static_cast<std::uint16_t>(c));
+            unit += 2;
+        }
     }
     return GetTextSize(text);
 }
@@ -33,9 +40,14 @@ std::int64_t twTextCodec::ReadText(const std::uint8_t* source, std::int64_t avai
         return -1;
     std::u16string units(static_cast<std::size_t>(count), u'\0');
     const std::uint8_t* unit = source + 4;
-    for (char16_t& c : units) {
-        c = static_cast<char16_t>(ReadLE16(unit));
-        unit += 2;
+    if constexpr (HostIsLittleEndian) {
+        if (count > 0)
+            std::memcpy(units.data(), unit, 2 * units.size());
+    } else {
+        for (char16_t& c : units) {
+            c = static_cast<char16_t>(ReadLE16(unit));
+            unit += 2;
+        }
     }
     text.swap(units);
     return size;

@@ -1,5 +1,6 @@
 // Writing and reading skin files: the exact bytes, every result code and what the
 // record holds after it.
+#include "allocationfault.h"
 #include "skinfilemodel.h"
 #include "teststreams.h"
 
@@ -71,6 +72,13 @@ std::vector<std::uint8_t> AsBytes(std::uint32_t word)
 {
     return {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
             static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
+}
+
+// A different top byte on every stored pixel, none of them zero.
+void SetTopBytes(SkinFileModel& m)
+{
+    for (std::size_t i = 0; i < m.pixels.size(); ++i)
+        m.pixels[i] |= static_cast<std::uint32_t>(0x80 + i) << 24;
 }
 
 }  // namespace
@@ -181,6 +189,7 @@ struct ReadCase
     std::function<void(SkinFileModel&)> change;
     std::int32_t result;
     Piece taken;  // the last piece that holds the file's values afterwards
+    twLoadProblem problem;
 };
 
 class SkinRead : public testing::TestWithParam<ReadCase>
@@ -192,115 +201,174 @@ TEST_P(SkinRead, GivesItsResultAndKeepsWhatItTook)
     SkinFileModel m = SampleSkin();
     GetParam().change(m);
     twJDSkin skin;
+    // A reason left from an earlier load must not show through.
+    ASSERT_EQ(LoadFromBytes(skin, {}), SkinBadLength);
+    ASSERT_EQ(skin.LastLoadProblem(), twLoadProblem::NoLength);
     const SkinSnapshot before = Previous();
     before.AssignTo(skin);
 
     EXPECT_EQ(LoadFromBytes(skin, m.Bytes()), GetParam().result);
+    EXPECT_EQ(skin.LastLoadProblem(), GetParam().problem);
     EXPECT_EQ(SkinSnapshot::Of(skin), ExpectedAfterRead(before, m, GetParam().taken));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Results, SkinRead,
-    testing::Values(
-        ReadCase{"valid", [](SkinFileModel&) {}, SkinOk, Piece::Everything},
-        ReadCase{"checksum_mismatch", [](SkinFileModel& m) { m.checksum = m.StoredChecksum() ^ 0x100; },
-                 SkinCorrupt, Piece::Everything},
-        ReadCase{"length_negative", [](SkinFileModel& m) { m.length = -1; }, SkinBadLength, Piece::None},
-        ReadCase{"length_past_the_bytes_that_follow",
-                 [](SkinFileModel& m) { m.contentBytes = m.Content().size() - 1; }, SkinShortTransfer,
-                 Piece::None},
-        ReadCase{"content_shorter_than_fixed_part",
-                 [](SkinFileModel& m) {
-                     m.length = 35;
-                     m.contentBytes = 35;
-                 },
-                 SkinCorrupt, Piece::None},
-        ReadCase{"first_count_0x7FFFFFFF", [](SkinFileModel& m) { m.texts[0].count = INT32_MAX; },
-                 SkinCorrupt, Piece::FixedPart},
-        ReadCase{"third_count_past_end", [](SkinFileModel& m) { m.texts[2].count = 1000; }, SkinCorrupt,
-                 Piece::Text2},
-        ReadCase{"last_count_cut_by_length",
-                 [](SkinFileModel& m) {
-                     // The content ends two bytes into the last text's count.
-                     const std::size_t cut = 36 + 4 * 5 + 2 * (4 + 3 + 6 + 11 + 0) + 2;
-                     m.length = static_cast<std::int32_t>(cut);
-                     m.contentBytes = cut;
-                 },
-                 SkinCorrupt, Piece::Text5},
-        ReadCase{"negative_width", [](SkinFileModel& m) { m.width = -3; }, SkinCorrupt, Piece::Text6},
-        ReadCase{"negative_height", [](SkinFileModel& m) { m.height = -2; }, SkinCorrupt, Piece::Text6},
-        ReadCase{"pixel_block_past_end", [](SkinFileModel& m) { m.width = 5; }, SkinCorrupt, Piece::Text6},
-        ReadCase{"checksum_missing",
-                 [](SkinFileModel& m) {
-                     m.length = static_cast<std::int32_t>(m.Content().size() - 4);
-                     m.contentBytes = m.Content().size() - 4;
-                 },
-                 SkinCorrupt, Piece::Text6},
-        ReadCase{"width_65536_height_65536",
-                 [](SkinFileModel& m) {
-                     m.width = 65536;
-                     m.height = 65536;
-                 },
-                 SkinCorrupt, Piece::Text6},
-        ReadCase{"width_0x40000001_height_1",
-                 [](SkinFileModel& m) {
-                     m.width = 0x40000001;
-                     m.height = 1;
-                 },
-                 SkinCorrupt, Piece::Text6},
-        ReadCase{"width_and_height_0x7FFFFFFF",
-                 [](SkinFileModel& m) {
-                     m.width = INT32_MAX;
-                     m.height = INT32_MAX;
-                 },
-                 SkinCorrupt, Piece::Text6},
-        ReadCase{"negative_counts_read_as_empty",
-                 [](SkinFileModel& m) {
-                     m.texts[1] = {u"", -1};
-                     m.texts[5] = {u"", INT32_MIN};
-                 },
-                 SkinOk, Piece::Everything},
-        ReadCase{"signature_not_twPK",
-                 [](SkinFileModel& m) {
-                     m.signature = {'X', '\0', '\x7F', '\xFF'};
-                 },
-                 SkinOk, Piece::Everything},
-        ReadCase{"pixel_top_byte_set_keeps_low_24_bits", [](SkinFileModel& m) { m.pixels[4] |= 0xAB000000u; },
-                 SkinOk, Piece::Everything},
-        ReadCase{"zero_width_without_pixels",
-                 [](SkinFileModel& m) {
-                     m.width = 0;
-                     m.pixels.clear();
-                 },
-                 SkinOk, Piece::Everything},
-        ReadCase{"two_trailing_bytes_outside_checksum",
-                 [](SkinFileModel& m) {
-                     m.texts[4].units = u"x";  // an even number of units in all
-                     m.trailing = {1, 2};
-                 },
-                 SkinOk, Piece::Everything},
-        // Trailing bytes count in the words the checksum covers, which then take in
-        // the stored checksum itself; the trailing word after it can balance that.
-        ReadCase{"trailing_word_balances_checksum",
-                 [](SkinFileModel& m) {
-                     m.texts[4].units = u"x";
-                     m.trailing = {};
-                     const std::uint32_t others = FormatChecksum(m.Content());
-                     m.trailing = AsBytes(others);
-                     m.trailing.insert(m.trailing.end(), {9, 9, 9, 9});
-                     m.checksum = 0xDEADBEEF;
-                 },
-                 SkinOk, Piece::Everything},
-        ReadCase{"trailing_word_unbalances_checksum",
-                 [](SkinFileModel& m) {
-                     m.texts[4].units = u"x";
-                     m.trailing = {};
-                     const std::uint32_t others = FormatChecksum(m.Content());
-                     m.trailing = AsBytes(others ^ 1);
-                     m.trailing.insert(m.trailing.end(), {9, 9, 9, 9});
-                     m.checksum = 0xDEADBEEF;
-                 },
-                 SkinCorrupt, Piece::Everything}),
+    testing::Values(ReadCase{"valid", [](SkinFileModel&) {}, SkinOk, Piece::Everything, twLoadProblem::None},
+                    ReadCase{"checksum_mismatch",
+                             [](SkinFileModel& m) { m.checksum = m.StoredChecksum() ^ 0x100; }, SkinCorrupt,
+                             Piece::Everything, twLoadProblem::ChecksumMismatch},
+                    ReadCase{"length_negative", [](SkinFileModel& m) { m.length = -1; }, SkinBadLength,
+                             Piece::None, twLoadProblem::LengthOutOfRange},
+                    ReadCase{"length_past_the_bytes_that_follow",
+                             [](SkinFileModel& m) { m.contentBytes = m.Content().size() - 1; },
+                             SkinShortTransfer, Piece::None, twLoadProblem::ShortContent},
+                    ReadCase{"content_shorter_than_fixed_part",
+                             [](SkinFileModel& m) {
+                                 m.length = 35;
+                                 m.contentBytes = 35;
+                             },
+                             SkinCorrupt, Piece::None, twLoadProblem::DoesNotFit},
+                    ReadCase{"first_count_0x7FFFFFFF", [](SkinFileModel& m) { m.texts[0].count = INT32_MAX; },
+                             SkinCorrupt, Piece::FixedPart, twLoadProblem::DoesNotFit},
+                    ReadCase{"third_count_past_end", [](SkinFileModel& m) { m.texts[2].count = 1000; },
+                             SkinCorrupt, Piece::Text2, twLoadProblem::DoesNotFit},
+                    ReadCase{"last_count_cut_by_length",
+                             [](SkinFileModel& m) {
+                                 // The content ends two bytes into the last text's count.
+                                 const std::size_t cut = 36 + 4 * 5 + 2 * (4 + 3 + 6 + 11 + 0) + 2;
+                                 m.length = static_cast<std::int32_t>(cut);
+                                 m.contentBytes = cut;
+                             },
+                             SkinCorrupt, Piece::Text5, twLoadProblem::DoesNotFit},
+                    ReadCase{"negative_width", [](SkinFileModel& m) { m.width = -3; }, SkinCorrupt,
+                             Piece::Text6, twLoadProblem::DoesNotFit},
+                    ReadCase{"negative_height", [](SkinFileModel& m) { m.height = -2; }, SkinCorrupt,
+                             Piece::Text6, twLoadProblem::DoesNotFit},
+                    // An empty area does not make a negative side valid.
+                    ReadCase{"width_0_height_minus_1",
+                             [](SkinFileModel& m) {
+                                 m.width = 0;
+                                 m.height = -1;
+                                 m.pixels.clear();
+                             },
+                             SkinCorrupt, Piece::Text6, twLoadProblem::DoesNotFit},
+                    ReadCase{"width_minus_1_height_0",
+                             [](SkinFileModel& m) {
+                                 m.width = -1;
+                                 m.height = 0;
+                                 m.pixels.clear();
+                             },
+                             SkinCorrupt, Piece::Text6, twLoadProblem::DoesNotFit},
+                    ReadCase{"pixel_block_past_end", [](SkinFileModel& m) { m.width = 5; }, SkinCorrupt,
+                             Piece::Text6, twLoadProblem::DoesNotFit},
+                    ReadCase{"checksum_missing",
+                             [](SkinFileModel& m) {
+                                 m.length = static_cast<std::int32_t>(m.Content().size() - 4);
+                                 m.contentBytes = m.Content().size() - 4;
+                             },
+                             SkinCorrupt, Piece::Text6, twLoadProblem::DoesNotFit},
+                    ReadCase{"width_65536_height_65536",
+                             [](SkinFileModel& m) {
+                                 m.width = 65536;
+                                 m.height = 65536;
+                             },
+                             SkinCorrupt, Piece::Text6, twLoadProblem::DoesNotFit},
+                    ReadCase{"width_0x40000001_height_1",
+                             [](SkinFileModel& m) {
+                                 m.width = 0x40000001;
+                                 m.height = 1;
+                             },
+                             SkinCorrupt, Piece::Text6, twLoadProblem::DoesNotFit},
+                    ReadCase{"width_and_height_0x7FFFFFFF",
+                             [](SkinFileModel& m) {
+                                 m.width = INT32_MAX;
+                                 m.height = INT32_MAX;
+                             },
+                             SkinCorrupt, Piece::Text6, twLoadProblem::DoesNotFit},
+                    ReadCase{"negative_counts_read_as_empty",
+                             [](SkinFileModel& m) {
+                                 m.texts[1] = {u"", -1};
+                                 m.texts[5] = {u"", INT32_MIN};
+                             },
+                             SkinOk, Piece::Everything, twLoadProblem::None},
+                    ReadCase{"signature_not_twPK",
+                             [](SkinFileModel& m) {
+                                 m.signature = {'X', '\0', '\x7F', '\xFF'};
+                             },
+                             SkinOk, Piece::Everything, twLoadProblem::None},
+                    ReadCase{"pixel_top_byte_set_keeps_low_24_bits",
+                             [](SkinFileModel& m) { m.pixels[4] |= 0xAB000000u; }, SkinOk, Piece::Everything,
+                             twLoadProblem::None},
+                    // Large enough for the vector loops over the pixel block and their tail: a top byte
+                    // set in each, with the pixel block two bytes past a word (31 text units) and on one.
+                    ReadCase{"top_bytes_set_across_37_pixels_off_word",
+                             [](SkinFileModel& m) { SetTopBytes(m.WithPicture(37, 1)); }, SkinOk,
+                             Piece::Everything, twLoadProblem::None},
+                    ReadCase{"top_bytes_set_across_37_pixels_on_word",
+                             [](SkinFileModel& m) {
+                                 m.texts[4].units = u"x";
+                                 SetTopBytes(m.WithPicture(37, 1));
+                             },
+                             SkinOk, Piece::Everything, twLoadProblem::None},
+                    // The same beside comments longer than the pixel block, which has the pixels copied
+                    // out of the buffer rather than kept in it.
+                    ReadCase{"top_bytes_set_across_37_pixels_beside_long_comments_off_word",
+                             [](SkinFileModel& m) {
+                                 m.texts[5].units.assign(101, u'c');
+                                 SetTopBytes(m.WithPicture(37, 1));
+                             },
+                             SkinOk, Piece::Everything, twLoadProblem::None},
+                    ReadCase{"top_bytes_set_across_37_pixels_beside_long_comments_on_word",
+                             [](SkinFileModel& m) {
+                                 m.texts[5].units.assign(100, u'c');
+                                 SetTopBytes(m.WithPicture(37, 1));
+                             },
+                             SkinOk, Piece::Everything, twLoadProblem::None},
+                    // One top bit alone, on the last pixel, which lies partly outside the checksum.
+                    ReadCase{"top_bit_set_on_the_last_of_37_pixels_only_off_word",
+                             [](SkinFileModel& m) { m.WithPicture(37, 1).pixels[36] |= 0x80000000u; }, SkinOk,
+                             Piece::Everything, twLoadProblem::None},
+                    ReadCase{"top_bit_set_on_one_of_37_pixels_only_on_word",
+                             [](SkinFileModel& m) {
+                                 m.texts[4].units = u"x";
+                                 m.WithPicture(37, 1).pixels[20] |= 0x80000000u;
+                             },
+                             SkinOk, Piece::Everything, twLoadProblem::None},
+                    ReadCase{"zero_width_without_pixels",
+                             [](SkinFileModel& m) {
+                                 m.width = 0;
+                                 m.pixels.clear();
+                             },
+                             SkinOk, Piece::Everything, twLoadProblem::None},
+                    ReadCase{"two_trailing_bytes_outside_checksum",
+                             [](SkinFileModel& m) {
+                                 m.texts[4].units = u"x";  // an even number of units in all
+                                 m.trailing = {1, 2};
+                             },
+                             SkinOk, Piece::Everything, twLoadProblem::None},
+                    // Trailing bytes count in the words the checksum covers, which then take in
+                    // the stored checksum itself; the trailing word after it can balance that.
+                    ReadCase{"trailing_word_balances_checksum",
+                             [](SkinFileModel& m) {
+                                 m.texts[4].units = u"x";
+                                 m.trailing = {};
+                                 const std::uint32_t others = FormatChecksum(m.Content());
+                                 m.trailing = AsBytes(others);
+                                 m.trailing.insert(m.trailing.end(), {9, 9, 9, 9});
+                                 m.checksum = 0xDEADBEEF;
+                             },
+                             SkinOk, Piece::Everything, twLoadProblem::None},
+                    ReadCase{"trailing_word_unbalances_checksum",
+                             [](SkinFileModel& m) {
+                                 m.texts[4].units = u"x";
+                                 m.trailing = {};
+                                 const std::uint32_t others = FormatChecksum(m.Content());
+                                 m.trailing = AsBytes(others ^ 1);
+                                 m.trailing.insert(m.trailing.end(), {9, 9, 9, 9});
+                                 m.checksum = 0xDEADBEEF;
+                             },
+                             SkinCorrupt, Piece::Everything, twLoadProblem::ChecksumMismatch}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST(SkinReadStream, StreamThatThrowsGivesExceptionAndLeavesTheRecord)
@@ -311,6 +379,7 @@ TEST(SkinReadStream, StreamThatThrowsGivesExceptionAndLeavesTheRecord)
         Previous().AssignTo(skin);
         ThrowingStream stream(SampleSkin().Bytes(), throwAt);
         EXPECT_EQ(skin.LoadFromStream(stream), SkinException);
+        EXPECT_EQ(skin.LastLoadProblem(), twLoadProblem::Exception);
         EXPECT_EQ(SkinSnapshot::Of(skin), Previous());
     }
 }
@@ -323,6 +392,7 @@ TEST(SkinReadLimits, LengthPrefixOutOfRangeIsRefused)
         m.length = length;
         twJDSkin skin;
         EXPECT_EQ(LoadFromBytes(skin, m.Bytes()), SkinBadLength);
+        EXPECT_EQ(skin.LastLoadProblem(), twLoadProblem::LengthOutOfRange);
     }
 }
 
@@ -333,6 +403,7 @@ TEST(SkinReadLimits, FilesShorterThanTheLengthAreRefused)
         SCOPED_TRACE(size);
         twJDSkin skin;
         EXPECT_EQ(LoadFromBytes(skin, {bytes.begin(), bytes.begin() + size}), SkinBadLength);
+        EXPECT_EQ(skin.LastLoadProblem(), twLoadProblem::NoLength);
     }
 }
 
@@ -344,6 +415,69 @@ TEST(SkinReadLimits, ContentOfFewerThan64BytesNeverFits)
         bytes.resize(4 + static_cast<std::size_t>(size), 0);
         twJDSkin skin;
         EXPECT_EQ(LoadFromBytes(skin, bytes), SkinCorrupt);
+        EXPECT_EQ(skin.LastLoadProblem(), twLoadProblem::DoesNotFit);
+    }
+}
+
+// The checksum is taken together with the pixel block, which starts on a word or two bytes
+// past one and ends inside the covered words or past them; trailing bytes bring the stored
+// checksum itself into the covered words, in part or whole. Each layout writes the model's
+// bytes, and reads with the result the model's own checksum gives, also with any one
+// covered byte changed.
+TEST(SkinFile, ChecksumIsRightForEveryPlaceOfThePixelBlock)
+{
+    for (int extraUnits = 0; extraUnits < 2; ++extraUnits) {
+        for (std::int32_t pixels : {0, 1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100}) {
+            for (std::size_t trailing = 0; trailing < 9; ++trailing) {
+                SCOPED_TRACE(testing::Message() << extraUnits << " extra units, " << pixels << " pixels, "
+                                                << trailing << " trailing bytes");
+                SkinFileModel m;
+                m.texts[2].units.assign(static_cast<std::size_t>(extraUnits), u'e');
+                m.WithPicture(pixels, 1);
+                if (trailing == 0) {
+                    twJDSkin written;
+                    SetRecordFrom(written, m);
+                    ASSERT_EQ(SaveToBytes(written), m.Bytes());
+                }
+                SetTopBytes(m);
+                for (std::size_t i = 0; i < trailing; ++i)
+                    m.trailing.push_back(static_cast<std::uint8_t>(0x31 * (i + 1)));
+
+                const std::vector<std::uint8_t> bytes = m.Bytes();
+                const std::size_t checksumAt =
+                    36 + 24 + 2 * static_cast<std::size_t>(extraUnits) + 4 * pixels;
+                const auto expected = [&](const std::vector<std::uint8_t>& file) {
+                    const std::vector<std::uint8_t> content(file.begin() + 4, file.end());
+                    const std::uint32_t stored = content[checksumAt] | content[checksumAt + 1] << 8 |
+                                                 content[checksumAt + 2] << 16 |
+                                                 static_cast<std::uint32_t>(content[checksumAt + 3]) << 24;
+                    return FormatChecksum(content) == stored ? twLoadProblem::None
+                                                             : twLoadProblem::ChecksumMismatch;
+                };
+                twJDSkin read;
+                LoadFromBytes(read, bytes);
+                ASSERT_EQ(read.LastLoadProblem(), expected(bytes));
+                if (trailing == 0) {
+                    ASSERT_EQ(read.LastLoadProblem(), twLoadProblem::None);
+                }
+                ASSERT_EQ(SkinSnapshot::Of(read).picture,
+                          ExpectedAfterRead({}, m, Piece::Everything).picture);
+
+                // Every covered byte but the sizes and counts, which would move the fields.
+                const std::size_t unitsAt = 36 + 3 * 4;
+                const std::size_t pixelsAt = checksumAt - 4 * static_cast<std::size_t>(pixels);
+                const std::size_t coveredEnd = (bytes.size() - 8) / 4 * 4;
+                for (std::size_t at = 0; at < coveredEnd; ++at) {
+                    if ((at >= 16 && at < 24) ||
+                        (at >= 36 && at < pixelsAt && (at < unitsAt || at >= unitsAt + 2 * extraUnits)))
+                        continue;
+                    std::vector<std::uint8_t> changed = bytes;
+                    changed[4 + at] ^= 0x01;
+                    LoadFromBytes(read, changed);
+                    ASSERT_EQ(read.LastLoadProblem(), expected(changed)) << "byte " << at;
+                }
+            }
+        }
     }
 }
 
@@ -373,6 +507,57 @@ TEST(SkinFile, ContentOfExactlyMaxContentSizeIsWrittenAndRead)
     bytes[0] = 0x01;
     bytes.push_back(0);
     EXPECT_EQ(LoadFromBytes(read, bytes), SkinBadLength);
+}
+
+// A file whose picture cannot be made (the content, read first, can, and so can the long
+// comments): the load gives SkinException for the out-of-memory reason, keeps the old
+// picture and takes the texts. Its pixels are a third of the content, so the picture is
+// made apart from the buffer rather than taking it over.
+TEST(SkinReadMemory, PictureThatCannotBeMadeGivesExceptionAndKeepsTheOldOne)
+{
+    if (!LargeAllocationFault::Works())
+        GTEST_SKIP() << "this build's operator new cannot be made to fail (AddressSanitizer keeps its own)";
+    SkinFileModel m;
+    m.WithPicture(512, 512).texts[5].units.assign(1 << 20, u'c');
+    twMemoryStream stream(m.Bytes());
+    twJDSkin skin;
+    Previous().AssignTo(skin);
+    std::int32_t result = 0;
+    {
+        const LargeAllocationFault fault(512 << 10, 2);  // the content, the comments
+        result = skin.LoadFromStream(stream);
+    }
+    EXPECT_EQ(result, SkinException);
+    EXPECT_EQ(skin.LastLoadProblem(), twLoadProblem::Exception);
+    EXPECT_EQ(SkinSnapshot::Of(skin), ExpectedAfterRead(Previous(), m, Piece::Text6));
+}
+
+// A picture that is mostly the file keeps its pixels in the buffer they were read into;
+// it copies, compares and resizes like any other, both on a word and two bytes past one.
+TEST(SkinFile, PictureKeptInTheReadBufferActsLikeAnyOther)
+{
+    for (int extraUnits : {0, 1}) {
+        SCOPED_TRACE(extraUnits);
+        SkinFileModel m;
+        m.texts[0].units.assign(static_cast<std::size_t>(extraUnits), u'n');
+        m.WithPicture(6, 5);
+        twJDSkin read;
+        ASSERT_EQ(LoadFromBytes(read, m.Bytes()), SkinOk);
+        twJDSkin written;
+        SetRecordFrom(written, m);
+        ASSERT_EQ(*read.Picture, *written.Picture);
+
+        twSkinPicture copy = *read.Picture;
+        EXPECT_EQ(copy, *written.Picture);
+        read.Picture->SetPixel(5, 4, 0x00ABCDEF);
+        EXPECT_EQ(copy.Pixel(5, 4), written.Picture->Pixel(5, 4));
+        EXPECT_FALSE(*read.Picture == copy);
+
+        read.Picture->SetSize(7, 6);
+        written.Picture->SetSize(7, 6);
+        written.Picture->SetPixel(5, 4, 0x00ABCDEF);
+        EXPECT_EQ(*read.Picture, *written.Picture);
+    }
 }
 
 // What the writer refuses it refuses before writing anything.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -97,6 +98,25 @@ TEST(SkinPicture, KeepsTwentyFourBitsAndTreatsNegativeSizesAsZero)
     EXPECT_EQ(picture.Width(), 0);
     EXPECT_EQ(picture.Height(), 4);
     EXPECT_EQ(picture.Pixel(0, 0), InvalidColor);
+}
+
+// For a load, which writes every pixel afterwards: only the size counts.
+TEST(SkinPicture, ResizeForOverwriteTakesTheNewSize)
+{
+    twSkinPicture picture;
+    for (auto [width, height] : {std::pair{2, 3}, {3, 2}, {1, 1}, {4, 4}, {-1, 5}, {5, -1}, {0, 0}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        picture.ResizeForOverwrite(width, height);
+        ASSERT_EQ(picture.Width(), std::max(width, 0));
+        ASSERT_EQ(picture.Height(), std::max(height, 0));
+        for (std::int32_t y = 0; y < picture.Height(); ++y)
+            for (std::int32_t x = 0; x < picture.Width(); ++x)
+                picture.Row(y)[x] = static_cast<COLORREF>(0x100 * y + x);
+        for (std::int32_t y = 0; y < picture.Height(); ++y)
+            for (std::int32_t x = 0; x < picture.Width(); ++x)
+                ASSERT_EQ(picture.Pixel(x, y), static_cast<COLORREF>(0x100 * y + x));
+        ASSERT_EQ(picture.Pixel(picture.Width(), 0), InvalidColor);
+    }
 }
 
 struct ColorText
