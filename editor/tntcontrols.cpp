@@ -11,10 +11,13 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QShowEvent>
+#include <QSignalBlocker>
 #include <QValidator>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 // The limit as a validator sees it: a user's edit may grow the text up to the limit, or
@@ -174,6 +177,8 @@ QString TTntMemo::DisplayedSkinText() const
 
 QString TTntMemo::SkinText() const
 {
+    if (pendingText_)
+        return *pendingText_;
     return heldText_ ? *heldText_ : DisplayedSkinText();
 }
 
@@ -181,6 +186,35 @@ void TTntMemo::SetSkinText(const QString& text)
 {
     if (text == SkinText())
         return;
+    // A long text is laid out in one piece, and a hidden field lays it out again once it
+    // has its final size; so it waits until the field is shown or edited.
+    if (text.size() > LongTextLength && !isVisible()) {
+        pendingText_ = text;
+        emit textChanged();
+        return;
+    }
+    pendingText_.reset();
+    ShowText(text);
+}
+
+void TTntMemo::ShowPendingText()
+{
+    if (!pendingText_)
+        return;
+    const QString text = *std::exchange(pendingText_, std::nullopt);
+    // The change was announced when the text was set.
+    const QSignalBlocker quiet(this);
+    ShowText(text);
+}
+
+void TTntMemo::showEvent(QShowEvent* event)
+{
+    ShowPendingText();
+    QPlainTextEdit::showEvent(event);
+}
+
+void TTntMemo::ShowText(const QString& text)
+{
     // Each line break becomes a paragraph end, its kind remembered with the paragraph.
     QString plain;
     plain.reserve(text.size());
@@ -231,6 +265,8 @@ void TTntMemo::SetSkinText(const QString& text)
 
 int TTntMemo::StoredLength() const
 {
+    if (pendingText_)
+        return static_cast<int>(pendingText_->size());
     int length = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         length += StoredLengthOf(block.text());
@@ -303,6 +339,7 @@ static QString TypedText(const QKeyEvent* event)
 
 void TTntMemo::keyPressEvent(QKeyEvent* event)
 {
+    ShowPendingText();
     const QString typed = TypedText(event);
     if (!typed.isEmpty() && FittingPart(typed).size() < typed.size()) {
         event->accept();
@@ -313,6 +350,7 @@ void TTntMemo::keyPressEvent(QKeyEvent* event)
 
 void TTntMemo::insertFromMimeData(const QMimeData* source)
 {
+    ShowPendingText();
     if (!source || !source->hasText())
         return;
     const QString text = FittingPart(source->text());
@@ -326,6 +364,7 @@ void TTntMemo::insertFromMimeData(const QMimeData* source)
 
 void TTntMemo::inputMethodEvent(QInputMethodEvent* event)
 {
+    ShowPendingText();
     const QString fitting = FittingPart(event->commitString());
     if (fitting.size() == event->commitString().size()) {
         QPlainTextEdit::inputMethodEvent(event);

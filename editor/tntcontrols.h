@@ -55,8 +55,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void ShowText(const QString& text);
+    void ShowPendingText();
     QString DisplayedSkinText() const;
     // The part of `text` that fits when it replaces the selection.
     QString FittingPart(const QString& text) const;
@@ -65,7 +68,8 @@ private:
 
     int typingLimit_ = 0;
     bool settingText_ = false;
-    std::optional<QString> heldText_;  // a skin's text that the document cannot hold exactly
+    std::optional<QString> heldText_;     // a skin's text that the document cannot hold exactly
+    std::optional<QString> pendingText_;  // a long text set while hidden, shown with the field
 };
 
 // An image control: shows its picture from the top-left corner, unscaled and opaque,

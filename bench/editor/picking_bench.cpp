@@ -1,10 +1,13 @@
 // Drags over the main window's picture with the left button held, 10,000 moves through the
 // event system, every move a new colour, and prints the cost per move as a ratio to the same
 // moves over a plain widget that does nothing. The "Painted" pair lets the event loop paint
-// after every move, as a screen refresh would; the others measure the handlers alone.
+// after every move, as a screen refresh would; the others measure the handlers alone. The
+// same drag over the toolbar preview at 4x, which knocks the new colour out of its picture
+// and repaints it at every move, is given as a ratio to the painted drag over the picture.
 #include "mainunit.h"
 #include "skinimage.h"
 #include "tntcontrols.h"
+#include "toolbarpreview.h"
 
 #include "fastestreporter.h"
 
@@ -27,7 +30,7 @@ QPoint DragPoint(int move)
     return QPoint(move % 308, (move / 308 * 7) % 90);
 }
 
-void Drag(QWidget* target, bool paint)
+void Drag(QWidget* target, bool paint, int zoom = 1)
 {
     const auto send = [target](QEvent::Type type, QPoint at, Qt::MouseButton button,
                                Qt::MouseButtons buttons) {
@@ -35,13 +38,13 @@ void Drag(QWidget* target, bool paint)
                           Qt::NoModifier);
         QApplication::sendEvent(target, &event);
     };
-    send(QEvent::MouseButtonPress, DragPoint(0), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonPress, DragPoint(0) * zoom, Qt::LeftButton, Qt::LeftButton);
     for (int move = 1; move <= Moves; ++move) {
-        send(QEvent::MouseMove, DragPoint(move), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, DragPoint(move) * zoom, Qt::NoButton, Qt::LeftButton);
         if (paint)
             QApplication::processEvents();
     }
-    send(QEvent::MouseButtonRelease, DragPoint(Moves), Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseButtonRelease, DragPoint(Moves) * zoom, Qt::LeftButton, Qt::NoButton);
 }
 
 // Every pixel of the picture differs from its neighbours, so every move picks a new colour.
@@ -56,7 +59,26 @@ QImage Picture()
 
 // Made on first use and destroyed in main, before the application object.
 std::unique_ptr<TForm1> form;
+std::unique_ptr<TForm1> previewForm;
 std::unique_ptr<QWidget> plainWidget;
+
+// A second window with its toolbar preview open at 4x.
+TToolbarView* PreviewAt4x()
+{
+    if (!previewForm) {
+        previewForm = std::make_unique<TForm1>();
+        previewForm->SetProgramFolder(QStringLiteral("/nonexistent"));
+        previewForm->FormCreate();
+        previewForm->TntImage1->SetPicture(Picture());
+        previewForm->show();
+        previewForm->Preview1->trigger();
+        QApplication::processEvents();
+    }
+    TToolbarView* view = previewForm->findChild<TToolbarPreview*>()->View();
+    view->SetZoom(4);
+    QApplication::processEvents();
+    return view;
+}
 
 TForm1& Form()
 {
@@ -109,10 +131,19 @@ void BM_PicturePainted(benchmark::State& state)
     Run(state, Form().TntImage1, true);
 }
 
+void BM_Preview4xPainted(benchmark::State& state)
+{
+    TToolbarView* view = PreviewAt4x();
+    for (auto _ : state)
+        Drag(view, true, 4);
+    state.SetItemsProcessed(state.iterations() * Moves);
+}
+
 BENCHMARK(BM_PlainWidget)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Picture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWidgetPainted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PicturePainted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Preview4xPainted)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -132,11 +163,13 @@ int main(int argc, char** argv)
         const auto it = reporter.fastest.find(name);
         const auto plain = reporter.fastest.find(base);
         if (it != reporter.fastest.end() && plain != reporter.fastest.end())
-            std::printf("%s: %.2f us per move, %.1f times a plain widget's\n", label,
+            std::printf("%s: %.2f us per move, %.2f times the base\n", label,
                         it->second * 1000.0 / Moves, it->second / plain->second);
     };
     ratio("BM_Picture", "BM_PlainWidget", "picking");
     ratio("BM_PicturePainted", "BM_PlainWidgetPainted", "picking and painting");
+    ratio("BM_Preview4xPainted", "BM_PicturePainted", "the preview at 4x against the picture, both painted");
+    previewForm.reset();
     form.reset();
     plainWidget.reset();
     return 0;

@@ -192,6 +192,7 @@ void TextsTest::longerTextFromFileIsKept_data()
     QTest::newRow("skin name of 300") << 0 << 300;
     QTest::newRow("ICQ number beyond the line field's own maximum") << 4 << 40000;
     QTest::newRow("comments of 500") << 5 << 500;
+    QTest::newRow("comments of 20,000, laid out once shown or edited") << 5 << 20000;
 }
 
 // A text longer than the limit is shown and saved whole; the user can shorten it but
@@ -218,6 +219,8 @@ void TextsTest::longerTextFromFileIsKept()
                                   &form.SkinRecord->ICQNumber,  &form.SkinRecord->Comments};
     QVERIFY(*gathered[control] == text);
 
+    // Edited as a user does, in the window on the screen.
+    form.show();
     MoveToEnd(field);
     QTest::keyClicks(field, QStringLiteral("x"));
     QCOMPARE(ControlText(field).size(), length);
