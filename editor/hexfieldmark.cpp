@@ -13,9 +13,7 @@ bool IsHexDigit(QChar c)
 
 }  // namespace
 
-THexFieldMark::THexFieldMark(QLineEdit* field)
-    : QObject(field), field_(field),
-      mark_(new QAction(field->style()->standardIcon(QStyle::SP_MessageBoxWarning), QString(), this))
+THexFieldMark::THexFieldMark(QLineEdit* field) : QObject(field), field_(field), mark_(new QAction(this))
 {
     field_->addAction(mark_, QLineEdit::TrailingPosition);
     connect(field_, &QLineEdit::textChanged, this, &THexFieldMark::Update);
@@ -38,6 +36,9 @@ QString THexFieldMark::Problem(const QString& text)
 void THexFieldMark::Update()
 {
     const QString problem = Problem(field_->text());
+    // The icon is looked up in the desktop's theme, which takes time: only when first shown.
+    if (!problem.isEmpty() && mark_->icon().isNull())
+        mark_->setIcon(field_->style()->standardIcon(QStyle::SP_MessageBoxWarning));
     mark_->setVisible(!problem.isEmpty());
     mark_->setToolTip(problem);
     field_->setToolTip(problem);

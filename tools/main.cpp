@@ -62,7 +62,7 @@ struct FieldOptions
     QCommandLineOption commentsFile{"comments-file", "Comments from a UTF-8 file, taken exactly.", "F"};
     QCommandLineOption transparent{"transparent", "Transparent colour as six hex digits, blue first.",
                                    "BBGGRR"};
-    QCommandLineOption picture{"picture", "Picture (BMP or PNG); its top-left 308 x 90 pixels are used.",
+    QCommandLineOption picture{"picture", "Picture (BMP, PNG, GIF, JPEG, ...); its top-left 308 x 90 pixels are used.",
                                "IMAGE"};
 
     void AddTo(QCommandLineParser& parser) const

@@ -34,7 +34,7 @@ SkinFileReport ReadSkinFile(const QString& path);
 // "bmp" or "png" from the name's extension, nullptr for anything else.
 const char* ImageFormatForName(const QString& path);
 
-// A BMP or PNG picture, recognised by its content.
+// A picture in any format the picture loader reads (BMP recognised by its content).
 bool LoadPictureFile(const QString& path, QImage& image, QString& error);
 
 // What the editor's save puts into the record from its window: the signature, the two

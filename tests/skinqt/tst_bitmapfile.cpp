@@ -2,6 +2,7 @@
 // reads, and the size limit. The BMP fixtures are laid out byte by byte here, so the reader
 // is checked against the file format rather than against Qt's own writer.
 #include "bitmapfile.h"
+#include "inchild.h"
 #include "picturefile.h"
 
 #include <QBuffer>
@@ -427,64 +428,6 @@ QByteArray LongRunLength8()
     return BitmapFile(40, 300, 300, 8, 1, PaletteTable(Six), codes + QByteArray::fromHex("0001"), 6);
 }
 
-// What `action` returns when run in a forked child. With `asNobody`, a child of root first
-// becomes user and group 65534, so that permissions count; with `memoryMb`, the child may
-// take at most that much address space beyond what it holds already.
-QString InChild(const std::function<QString()>& action, bool asNobody, long memoryMb = 0)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return QStringLiteral("(no pipe)");
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        QByteArray answer;
-        bool ready = true;
-        if (memoryMb > 0) {
-            long pages = 0;
-            if (FILE* statm = fopen("/proc/self/statm", "r")) {
-                ready = fscanf(statm, "%ld", &pages) == 1;
-                fclose(statm);
-            }
-            const rlim_t bytes = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(memoryMb) << 20);
-            rlimit limit{};
-            ready = ready && getrlimit(RLIMIT_AS, &limit) == 0;
-            limit.rlim_cur = std::min(limit.rlim_cur, bytes);
-            ready = ready && setrlimit(RLIMIT_AS, &limit) == 0;
-        }
-        if (asNobody && geteuid() == 0)
-            ready = ready && setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
-        answer = ready ? action().toUtf8() : QByteArray("(child not set up)");
-        const char* at = answer.constData();
-        for (qint64 left = answer.size(); left > 0;) {
-            const ssize_t written = write(pipeEnds[1], at, size_t(left));
-            if (written <= 0)
-                break;
-            at += written, left -= written;
-        }
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    QByteArray answer;
-    char chunk[4096];
-    for (ssize_t got; (got = read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
-        answer.append(chunk, int(got));
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return QStringLiteral("(child failed with status %1)").arg(status);
-    return QString::fromUtf8(answer);
-}
-
-// Lets user 65534 into the test's folder.
-void OpenToEveryone(const QString& folder)
-{
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                      QFileDevice::ReadOther | QFileDevice::ExeOther |
-                                      QFileDevice::ReadGroup | QFileDevice::ExeGroup);
-}
-
 // The message of the BitmapFileError that `action` throws, or "(no error)".
 QString ErrorOf(const std::function<void()>& action)
 {
@@ -831,7 +774,8 @@ void TestBitmapFile::tooLargeIsRefusedFast()
     // A child with at most 100 MB of address space beyond what it has at the start.
     QElapsedTimer timer;
     timer.start();
-    const QString message = InChild([&] { return ErrorOf([&] { ReadPictureFile(path); }); }, false, 100);
+    const QString message =
+        InChild([&] { return ErrorOf([&] { ReadPictureFile(path); }); }, {{}, false, 100});
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
     QCOMPARE(message, QStringLiteral("Picture is too large: %1 is %2 pixels (at most %3)")
                           .arg(Shown("large"), size)
@@ -929,7 +873,7 @@ void TestBitmapFile::readsOnlyTheBitmapOfALargeFile()
                 const QImage image = ReadPictureFile(path);
                 return QStringLiteral("%1x%2").arg(image.width()).arg(image.height());
             },
-            false, 100);
+            {{}, false, 100});
         QCOMPARE(message, QStringLiteral("5x3"));
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
     }
@@ -1014,8 +958,8 @@ void TestBitmapFile::unopenableFile()
         WriteAll(path, Rgb24(W, H));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     }
-    OpenToEveryone(folder->path());
-    QCOMPARE(InChild([&] { return ErrorOf([&] { ReadPictureFile(path); }); }, true),
+    OpenToNobody(folder->path());
+    QCOMPARE(InChild([&] { return ErrorOf([&] { ReadPictureFile(path); }); }, {{}, true}),
              "Cannot open file " + Shown(name) + ": " + reason);
 }
 
@@ -1197,7 +1141,7 @@ void TestBitmapFile::failedSaveLeavesFolderAsItWas()
 
     const QImage image = emptyImage ? QImage() : ImageOf(W, H, Gradient);
     const auto save = [&](const std::function<void()>& action) {
-        return asNobody ? InChild([&] { return ErrorOf(action); }, true) : ErrorOf(action);
+        return asNobody ? InChild([&] { return ErrorOf(action); }, {{}, true}) : ErrorOf(action);
     };
     const QString failure = "Cannot create file " + QDir::toNativeSeparators(path);
     QCOMPARE(save([&] { SaveBitmapFile(image, path); }), failure);

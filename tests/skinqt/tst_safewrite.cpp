@@ -1,6 +1,7 @@
 // Skin files and pictures by path: every write either replaces the file with all of its
 // new bytes or leaves the old file byte for byte as it was, with nothing beside it, and
 // every failure says why in plain words.
+#include "inchild.h"
 #include "safewrite.h"
 #include "skinfile.h"
 
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
+constexpr uid_t Nobody = NobodyId;
 
 // What a test writes: skins whose files are smaller and larger than QFile's 16 KiB write
 // buffer, and pictures in both formats.
@@ -133,46 +134,6 @@ void MakeOld(const QString& folder, Old old)
         QVERIFY(QFile::link(QStringLiteral("real"), target));
         break;
     }
-}
-
-// Runs `body` in a forked child and hands back the text it returns. `prepare` runs in the
-// child first; then, when the tests run as root and `asNobody` says so, the child becomes
-// the user nobody.
-QString InChild(const std::function<QString()>& body, const std::function<void()>& prepare = {},
-                bool asNobody = true)
-{
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return QStringLiteral("<no pipe>");
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        if (prepare)
-            prepare();
-        if (asNobody && ::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
-            ::_exit(3);
-        const QByteArray text = body().toUtf8();
-        if (::write(channel[1], text.constData(), static_cast<std::size_t>(text.size())) != text.size())
-            ::_exit(4);
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    QByteArray text;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            break;
-        text.append(buffer, got);
-    }
-    ::close(channel[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return QStringLiteral("<child failed: %1>").arg(status);
-    return QString::fromUtf8(text);
 }
 
 }  // namespace
@@ -352,12 +313,12 @@ private slots:
             const QStringList entries = Entries(folder);
 
             const QString reason = InChild([&] { return Write(writer, target); },
-                                           [limit] {
-                                               std::signal(SIGXFSZ, SIG_IGN);
-                                               const rlimit fileSize{rlim_t(limit), rlim_t(limit)};
-                                               ::setrlimit(RLIMIT_FSIZE, &fileSize);
-                                           },
-                                           false);
+                                           {[limit] {
+                                                std::signal(SIGXFSZ, SIG_IGN);
+                                                const rlimit fileSize{rlim_t(limit), rlim_t(limit)};
+                                                ::setrlimit(RLIMIT_FSIZE, &fileSize);
+                                            },
+                                            false});
 
             const QByteArray at = "limit " + QByteArray::number(limit);
             QVERIFY2(reason == QStringLiteral("file too large for this system's limit"),
@@ -492,10 +453,12 @@ private slots:
         const struct stat before = Status(target);
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
 
-        const QString got = InChild([&] {
-            twSafeFile::SetFaultsForTesting({failAtByte, ENOSPC, {}});
-            return Write(Writer::LargeSkin, target);
-        });
+        const QString got = InChild(
+            [&] {
+                twSafeFile::SetFaultsForTesting({failAtByte, ENOSPC, {}});
+                return Write(Writer::LargeSkin, target);
+            },
+            {{}, true});
 
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
         QCOMPARE(got, reason);
@@ -562,7 +525,7 @@ private slots:
             const std::int32_t got = LoadSkinFile(path, skin, &error, &opened);
             return QStringLiteral("%1 %2 %3").arg(got).arg(opened).arg(error);
         };
-        const QString got = kind == QLatin1String("unreadable") ? InChild(load) : load();
+        const QString got = kind == QLatin1String("unreadable") ? InChild(load, {{}, true}) : load();
         const bool opened = result != -1;
         if (kind == QLatin1String("unreadable") && ::geteuid() != 0)
             QSKIP("the file is this user's own");
