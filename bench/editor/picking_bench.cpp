@@ -62,15 +62,23 @@ std::unique_ptr<TForm1> form;
 std::unique_ptr<TForm1> previewForm;
 std::unique_ptr<QWidget> plainWidget;
 
+// A window shown with the picture, without a start-up skin.
+std::unique_ptr<TForm1> ShownForm()
+{
+    auto shown = std::make_unique<TForm1>();
+    shown->SetProgramFolder(QStringLiteral("/nonexistent"));
+    shown->FormCreate();
+    shown->TntImage1->SetPicture(Picture());
+    shown->show();
+    QApplication::processEvents();
+    return shown;
+}
+
 // A second window with its toolbar preview open at 4x.
 TToolbarView* PreviewAt4x()
 {
     if (!previewForm) {
-        previewForm = std::make_unique<TForm1>();
-        previewForm->SetProgramFolder(QStringLiteral("/nonexistent"));
-        previewForm->FormCreate();
-        previewForm->TntImage1->SetPicture(Picture());
-        previewForm->show();
+        previewForm = ShownForm();
         previewForm->Preview1->trigger();
         QApplication::processEvents();
     }
@@ -82,14 +90,8 @@ TToolbarView* PreviewAt4x()
 
 TForm1& Form()
 {
-    if (!form) {
-        form = std::make_unique<TForm1>();
-        form->SetProgramFolder(QStringLiteral("/nonexistent"));
-        form->FormCreate();
-        form->TntImage1->SetPicture(Picture());
-        form->show();
-        QApplication::processEvents();
-    }
+    if (!form)
+        form = ShownForm();
     return *form;
 }
 
@@ -163,8 +165,8 @@ int main(int argc, char** argv)
         const auto it = reporter.fastest.find(name);
         const auto plain = reporter.fastest.find(base);
         if (it != reporter.fastest.end() && plain != reporter.fastest.end())
-            std::printf("%s: %.2f us per move, %.2f times the base\n", label,
-                        it->second * 1000.0 / Moves, it->second / plain->second);
+            std::printf("%s: %.2f us per move, %.2f times the base\n", label, it->second * 1000.0 / Moves,
+                        it->second / plain->second);
     };
     ratio("BM_Picture", "BM_PlainWidget", "picking");
     ratio("BM_PicturePainted", "BM_PlainWidgetPainted", "picking and painting");

@@ -101,6 +101,17 @@ answer_file_dialog() {
     xdotool type --delay 10 "$1"
     xdotool key Return
 }
+# Opens the toolbar preview with Ctrl+T, shoots it into `file` and closes it with Escape.
+shoot_preview() {
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers ctrl+t
+    wait_for 20 preview_shown || fail "no Toolbar Preview window"
+    local preview
+    preview=$(preview_window)
+    shoot "$preview" "$1"
+    xdotool windowfocus --sync "$preview"
+    xdotool key --clearmodifiers Escape
+}
 preview_window() { xdotool search --onlyvisible --name '^Toolbar Preview$' 2>/dev/null | head -n 1; }
 preview_shown() { [ -n "$(preview_window)" ]; }
 editor_exited() { ! kill -0 "$editor_pid" 2>/dev/null; }
@@ -172,13 +183,7 @@ log "the skin holds the PNG's top-left 308 x 90"
 shoot "$window" window-picture-scale1.png
 
 log "toolbar preview (Ctrl+T)"
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers ctrl+t
-wait_for 20 preview_shown || fail "no Toolbar Preview window"
-preview=$(preview_window)
-shoot "$preview" preview-scale1.png
-xdotool windowfocus --sync "$preview"
-xdotool key --clearmodifiers Escape
+shoot_preview preview-scale1.png
 close_editor
 
 log "again at scale 2, with the skin named on the command line"
@@ -187,11 +192,5 @@ editor_pid=$!
 window=$(find_window) || fail "no visible window at scale 2 within 30 s"
 expect_title "with-png.tws – Peltwright"
 shoot "$window" window-scale2.png
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers ctrl+t
-wait_for 20 preview_shown || fail "no Toolbar Preview window at scale 2"
-preview=$(preview_window)
-shoot "$preview" preview-scale2.png
-xdotool windowfocus --sync "$preview"
-xdotool key --clearmodifiers Escape
+shoot_preview preview-scale2.png
 close_editor
