@@ -253,9 +253,8 @@ void TForm1::FormCreate()
 QImage TForm1::StartupPicture() const
 {
     QImage picture(TntImage1->size(), QImage::Format_RGB32);
-    QPainter painter(&picture);
-    painter.fillRect(picture.rect(), Qt::black);
-    painter.fillRect(picture.rect().adjusted(1, 1, -1, -1), Qt::white);
+    picture.fill(Qt::black);
+    QPainter(&picture).fillRect(picture.rect().adjusted(1, 1, -1, -1), Qt::white);
     return picture;
 }
 
