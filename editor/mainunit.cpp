@@ -261,7 +261,9 @@ QImage TForm1::StartupPicture() const
 void TForm1::SetSkinChanged(bool changed)
 {
     SkinChanged = changed;
-    setWindowModified(changed);
+    // Only a title that names a file carries the mark.
+    if (!SkinFileName.isEmpty())
+        setWindowModified(changed);
 }
 
 // "blue.tws – Peltwright" while a file is current, marked while it holds unsaved changes.
@@ -270,7 +272,7 @@ void TForm1::UpdateTitle()
     setWindowTitle(SkinFileName.isEmpty() ? ApplicationTitle
                                           : QFileInfo(SkinFileName).fileName() +
                                                 QStringLiteral("[*] \u2013 ") + ApplicationTitle);
-    setWindowModified(SkinChanged);
+    setWindowModified(!SkinFileName.isEmpty() && SkinChanged);
 }
 
 void TForm1::FormDestroy()

@@ -8,11 +8,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QShowEvent>
-#include <QSignalBlocker>
 #include <QValidator>
 #include <algorithm>
 #include <cmath>

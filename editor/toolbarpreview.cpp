@@ -8,8 +8,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -55,17 +57,33 @@ void TToolbarView::SetTransparentColor(COLORREF color)
     KnockOut();
 }
 
+// Only the pixels whose see-through state changes are repainted, so that a drag that
+// picks a new colour at every move stays as quick at 4x as on the picture itself.
 void TToolbarView::KnockOut()
 {
-    shown_ = picture_.convertToFormat(QImage::Format_ARGB32);
-    const QRgb knockedOut = RgbFromColorRef(transparent_);
-    for (int y = 0; y < shown_.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(shown_.scanLine(y));
-        for (int x = 0; x < shown_.width(); ++x)
-            if (line[x] == knockedOut)
-                line[x] = 0;
+    if (shown_.size() != picture_.size()) {
+        shown_ = picture_.convertToFormat(QImage::Format_ARGB32);
+        update();
     }
-    update();
+    const QRgb knockedOut = RgbFromColorRef(transparent_);
+    QRegion changed;
+    for (int y = 0; y < shown_.height(); ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(shown_.scanLine(y));
+        int left = shown_.width(), right = -1;
+        for (int x = 0; x < shown_.width(); ++x) {
+            const QRgb wanted = source[x] == knockedOut ? 0 : source[x];
+            if (line[x] == wanted)
+                continue;
+            line[x] = wanted;
+            left = std::min(left, x);
+            right = x;
+        }
+        if (right >= 0)
+            changed += QRect(left * zoom_, y * zoom_, (right - left + 1) * zoom_, zoom_);
+    }
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 void TToolbarView::SetZoom(int zoom)
@@ -101,8 +119,15 @@ void TToolbarView::paintEvent(QPaintEvent* event)
         painter.drawTiledPixmap(event->rect(), QPixmap::fromImage(Checkers()), event->rect().topLeft());
         break;
     }
+    // The picture's pixels under the area to paint, each drawn as a zoom × zoom square.
+    const QRect area = event->rect();
+    const QRect pixels = QRect(QPoint(area.left() / zoom_, area.top() / zoom_),
+                               QPoint(area.right() / zoom_, area.bottom() / zoom_))
+                             .intersected(shown_.rect());
+    if (pixels.isEmpty())
+        return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRect(QPoint(0, 0), shown_.size() * zoom_), shown_);
+    painter.drawImage(QRect(pixels.topLeft() * zoom_, pixels.size() * zoom_), shown_, pixels);
 }
 
 void TToolbarView::PickAt(QPointF at)

@@ -112,7 +112,8 @@ void OpeningTest::title()
     TForm1& bare = fixture.Start();
     QCOMPARE(bare.windowTitle(), QStringLiteral("Peltwright"));
     QTest::keyClicks(bare.TntEdit1, QStringLiteral("x"));
-    QVERIFY(bare.isWindowModified());
+    QCOMPARE(bare.windowTitle(), QStringLiteral("Peltwright"));
+    QVERIFY(!bare.isWindowModified());
 
     TFormFixture withSkin;
     auto skin = MakeSkin();

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -40,6 +41,20 @@ TToolbarPreview* OpenPreview(TForm1& form)
     form.Preview1->trigger();
     return form.findChild<TToolbarPreview*>();
 }
+
+// The region painted since it was installed.
+class TPaintSpy : public QObject
+{
+public:
+    QRegion painted;
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
 
 bool MarkShown(const QLineEdit* field)
 {
@@ -173,11 +188,22 @@ void PreviewTest::previewFollowsTheWindow()
     TFormFixture fixture;
     TForm1& form = StartWithSkin(fixture);
     TToolbarPreview* preview = OpenPreview(form);
+    TToolbarView* view = preview->View();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    QCoreApplication::processEvents();
+    TPaintSpy spy;
+    view->installEventFilter(&spy);
     const COLORREF other = TestPixel(1, 0);
     form.Edit1->selectAll();
     QTest::keyClicks(form.Edit1, QString::fromLatin1(ColorRefToText(other)));
-    QCOMPARE(qAlpha(preview->View()->Shown().pixel(1, 0)), 0);
-    QCOMPARE(qAlpha(preview->View()->Shown().pixel(0, 0)), 255);
+    QCOMPARE(qAlpha(view->Shown().pixel(1, 0)), 0);
+    QCOMPARE(qAlpha(view->Shown().pixel(0, 0)), 255);
+    // Repainted where pixels came and went, and not across the whole toolbar.
+    QCoreApplication::processEvents();
+    const int zoom = view->Zoom();
+    for (QPoint changed : {QPoint(0, 0), QPoint(1, 0), QPoint(5, 6)})
+        QVERIFY(spy.painted.contains(QRect(changed * zoom, QSize(zoom, zoom))));
+    QVERIFY(!spy.painted.contains(QPoint(300, 85) * zoom));
 
     const QString file = fixture.Path(QStringLiteral("small.bmp"));
     SaveBitmapFile(TestImage(100, 50), file);
