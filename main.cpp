@@ -36,7 +36,7 @@ private:
 QIcon ProgramIcon()
 {
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
+    for (int size : {16, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/peltwright-%1.png").arg(size), QSize(size, size));
     return icon;
 }
