@@ -125,12 +125,16 @@ int StoredLengthOf(QStringView text)
 
 void AppendStored(QString& out, QStringView text)
 {
-    for (QChar c : text) {
-        if (IsLineBreak(c))
-            out += QStringLiteral("\r\n");
-        else
-            out += c;
+    // Whole runs at a time: a skin's comments can be millions of characters long.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!IsLineBreak(text[i]))
+            continue;
+        out += text.mid(start, i - start);
+        out += QStringLiteral("\r\n");
+        start = i + 1;
     }
+    out += text.mid(start);
 }
 
 }  // namespace
@@ -219,12 +223,14 @@ void TTntMemo::ShowText(const QString& text)
     QString plain;
     plain.reserve(text.size());
     std::vector<int> breaks;
+    qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         int lineBreak = TypedBreak;
+        qsizetype length = 1;
         if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
             lineBreak = CrLf;
-            ++i;
+            length = 2;
         } else if (c == u'\r') {
             lineBreak = Cr;
         } else if (c == u'\n') {
@@ -234,13 +240,15 @@ void TTntMemo::ShowText(const QString& text)
         } else if (c == QChar::ParagraphSeparator) {
             lineBreak = ParagraphSeparator;
         }
-        if (lineBreak == TypedBreak) {
-            plain += c;
-        } else {
-            plain += u'\n';
-            breaks.push_back(lineBreak);
-        }
+        if (lineBreak == TypedBreak)
+            continue;
+        plain += QStringView(text).mid(start, i - start);
+        plain += u'\n';
+        breaks.push_back(lineBreak);
+        i += length - 1;
+        start = i + 1;
     }
+    plain += QStringView(text).mid(start);
     // Wrapping at word boundaries takes time that grows with the square of a word's
     // length; a skin's comments can hold millions of characters without a blank.
     setWordWrapMode(text.size() > LongTextLength ? QTextOption::WrapAnywhere
