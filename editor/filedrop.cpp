@@ -1,9 +1,10 @@
 #include "filedrop.h"
 
+#include "picturefile.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMimeData>
 #include <QTimer>
 #include <QWidget>
@@ -31,7 +32,7 @@ TFileDrop::Kind TFileDrop::KindOf(const QMimeData* data, QString* path)
     Kind kind = Kind::NotOurs;
     if (suffix == QLatin1String("tws"))
         kind = Kind::Skin;
-    else if (!suffix.isEmpty() && QImageReader::supportedImageFormats().contains(suffix.toLatin1()))
+    else if (PictureFileSuffixes().contains(suffix))
         kind = Kind::Picture;
     if (kind != Kind::NotOurs && path)
         *path = file;

@@ -26,7 +26,7 @@ public:
     // `pictureArea` may be a picture.
     TFileDrop(QWidget* window, QWidget* pictureArea, Actions actions);
 
-    // What a drag carries: one local file, a skin (.tws) or a picture Qt can read.
+    // What a drag carries: one local file, a skin (.tws) or a picture the loader reads.
     static Kind KindOf(const QMimeData* data, QString* path = nullptr);
 
 protected:

@@ -389,8 +389,10 @@ private slots:
             QCOMPARE(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
             ::close(socket);
         } else if (kind == QLatin1String("device")) {
-            if (::mknod(local.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-                QSKIP("making a device node needs root");
+            // CI runs as root, where this must work; another user cannot make a device node.
+            if (::geteuid() != 0)
+                QSKIP("only the superuser makes device nodes: run the tests as CI does to check this");
+            QCOMPARE(::mknod(local.constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
         } else {
             target = folder + QStringLiteral("/missing/target");
         }
@@ -437,8 +439,9 @@ private slots:
         QFETCH(mode_t, fileMode);
         QFETCH(qint64, failAtByte);
         QFETCH(QString, reason);
+        // CI runs as the superuser, who alone can give a file to another user.
         if (::geteuid() != 0 && !nobodysFile)
-            QSKIP("a file of another user needs root to set up");
+            QSKIP("only the superuser gives files to another user: run the tests as CI does to check this");
         const QByteArray expected = Expected(Writer::LargeSkin);
         const QString folder = NewFolder();
         const QString target = folder + QStringLiteral("/target");

@@ -717,8 +717,11 @@ private slots:
             std::copy_n(local.constData(), local.size(), address.sun_path);
             QCOMPARE(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
             ::close(socket);
-        } else if (mknod(local.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
-            QSKIP("making a device node needs root");
+        } else {
+            // CI runs as the superuser, where this must work; another user cannot.
+            if (geteuid() != 0)
+                QSKIP("only the superuser makes device nodes: run the tests as CI does to check this");
+            QCOMPARE(mknod(local.constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
         }
         struct stat before = {};
         QCOMPARE(lstat(local.constData(), &before), 0);
