@@ -4,6 +4,7 @@
 #include "filedrop.h"
 #include "hexfieldmark.h"
 #include "picturefile.h"
+#include "skindocument.h"
 #include "skinfile.h"
 #include "skinimage.h"
 #include "tntcontrols.h"
@@ -17,17 +18,14 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLayout>
-#include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
-#include <cstring>
 #include <utility>
 
 namespace {
 
-const int PictureWidth = 308;
-const int PictureHeight = 90;
 const int TextLimit = 256;
 const int CommentsLimit = 450;
 const int HexLimit = 6;
@@ -141,8 +139,10 @@ void TForm1::SetUpForm()
     TntMemo1->SetTypingLimit(CommentsLimit);
     ui_->Edit1->SetTypingLimit(HexLimit);
 
+    Document = new TSkinDocument(this);
     SkinRecord = std::make_unique<twJDSkin>();
     ConnectHandlers();
+    ConnectDocument();
     new THexFieldMark(Edit1);
     SetUpAccessibility();
     new TFileDrop(this, TntImage1,
@@ -190,11 +190,22 @@ void TForm1::ConnectHandlers()
     connect(Save1, &QAction::triggered, this, &TForm1::Save1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(Preview1, &QAction::triggered, this, &TForm1::Preview1Click);
-    connect(TntImage1, &TTntImage::Changed, this, &TForm1::PictureShown);
-    connect(TntImage2, &TTntImage::Changed, this, &TForm1::UpdatePreview);
     connect(AboutPeltwright1, &QAction::triggered, this, &TForm1::AboutPeltwright1Click);
     connect(JotterDeskLink1, &QAction::triggered, this, &TForm1::JotterDeskLink1Click);
     connect(RallyDeskLink1, &QAction::triggered, this, &TForm1::RallyDeskLink1Click);
+}
+
+// The document's changes, shown in the controls.
+void TForm1::ConnectDocument()
+{
+    connect(Document, &TSkinDocument::Loaded, this, &TForm1::ShowSkin);
+    connect(Document, &TSkinDocument::ProgramIdChanged, this, &TForm1::ShowProgram);
+    connect(Document, &TSkinDocument::TextChanged, this, &TForm1::ShowText);
+    connect(Document, &TSkinDocument::PictureChanged, this, &TForm1::ShowPicture);
+    connect(Document, &TSkinDocument::TransparentColorChanged, this,
+            [this] { ShowTransparentColor(Document->TransparentColor()); });
+    connect(Document, &TSkinDocument::SkinFileNameChanged, this, &TForm1::UpdateTitle);
+    connect(Document, &TSkinDocument::SkinChangedChanged, this, &TForm1::UpdateTitle);
 }
 
 void TForm1::AttachEdit1Change()
@@ -212,36 +223,31 @@ void TForm1::DetachEdit1Change()
 void TForm1::FormCreate()
 {
     Guarded([&] {
-        SkinRecord->Width = PictureWidth;
-        SkinRecord->Height = PictureHeight;
         TntComboBox1->removeItem(2);
-
-        TntImage1->SetPicture(StartupPicture());
 
         const QString folder =
             programFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : QString(programFolder_);
         BaseFolder = folder.endsWith(u'/') ? folder : folder + u'/';
         const QString startupSkin = BaseFolder + StartupSkinName;
+        const std::unique_ptr<twJDSkin> skin = TSkinDocument::BlankSkin();
+        QString fileName;
         if (startupSkinFile_.isEmpty() && QFileInfo(startupSkin).isFile()) {
-            SkinFileName = startupSkin;
+            fileName = startupSkin;
             // Read in place and silently: whatever the file gave before a failure is shown.
             try {
-                LoadSkinFile(startupSkin, *SkinRecord);
+                LoadSkinFile(startupSkin, *skin);
             } catch (...) {
             }
-        } else {
-            SkinFileName.clear();
         }
         // A read that failed part-way leaves the file's width and height; a size no
         // readable skin can have would make a picture of gigabytes out of nothing.
-        if (static_cast<std::int64_t>(SkinRecord->Width) * SkinRecord->Height > MaxContentSize / 4) {
-            SkinRecord->Width = PictureWidth;
-            SkinRecord->Height = PictureHeight;
+        if (static_cast<std::int64_t>(skin->Width) * skin->Height > MaxContentSize / 4) {
+            skin->Width = SavedPictureWidth;
+            skin->Height = SavedPictureHeight;
         }
-        if (SkinRecord->ProgramId < 1 || SkinRecord->ProgramId > 3)
-            SkinRecord->ProgramId = 1;
-        ShowSkin();
-        SetSkinChanged(false);
+        if (skin->ProgramId < 1 || skin->ProgramId > 3)
+            skin->ProgramId = 1;
+        Document->Load(*skin, fileName);
         UpdateTitle();
     });
     // Opened once the event loop runs, so that an error box stands over the window.
@@ -249,30 +255,15 @@ void TForm1::FormCreate()
         QTimer::singleShot(0, this, [this] { OpenSkinFile(startupSkinFile_); });
 }
 
-// A white picture of the control's size with a black border.
-QImage TForm1::StartupPicture() const
-{
-    QImage picture(TntImage1->size(), QImage::Format_RGB32);
-    picture.fill(Qt::black);
-    QPainter(&picture).fillRect(picture.rect().adjusted(1, 1, -1, -1), Qt::white);
-    return picture;
-}
-
-void TForm1::SetSkinChanged(bool changed)
-{
-    SkinChanged = changed;
-    // Only a title that names a file carries the mark.
-    if (!SkinFileName.isEmpty())
-        setWindowModified(changed);
-}
-
 // "blue.tws – Peltwright" while a file is current, marked while it holds unsaved changes.
 void TForm1::UpdateTitle()
 {
-    setWindowTitle(SkinFileName.isEmpty() ? ApplicationTitle
-                                          : QFileInfo(SkinFileName).fileName() +
-                                                QStringLiteral("[*] \u2013 ") + ApplicationTitle);
-    setWindowModified(!SkinFileName.isEmpty() && SkinChanged);
+    const QString& fileName = Document->SkinFileName();
+    setWindowTitle(fileName.isEmpty() ? ApplicationTitle
+                                      : QFileInfo(fileName).fileName() + QStringLiteral("[*] \u2013 ") +
+                                            ApplicationTitle);
+    // Only a title that names a file carries the mark.
+    setWindowModified(!fileName.isEmpty() && Document->SkinChanged());
 }
 
 void TForm1::FormDestroy()
@@ -294,51 +285,73 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::ShowSkin()
 {
-    ShowTransparentColor(SkinRecord->TransparentColor);
-    SkinRecord->Picture->SetWidth(SkinRecord->Width);
-    SkinRecord->Picture->SetHeight(SkinRecord->Height);
-    // Only the part the picture area shows is converted: a skin's picture can be 16 MiB.
-    TntImage1->DrawPicture(SkinPictureToImage(*SkinRecord->Picture, TntImage1->width(), TntImage1->height()));
-    TntEdit1->SetSkinText(QStringFromSkinText(SkinRecord->SkinName));
-    TntEdit2->SetSkinText(QStringFromSkinText(SkinRecord->SkinVersion));
-    TntEdit3->SetSkinText(QStringFromSkinText(SkinRecord->AuthorName));
-    TntEdit4->SetSkinText(QStringFromSkinText(SkinRecord->AuthorEmail));
-    TntEdit5->SetSkinText(QStringFromSkinText(SkinRecord->ICQNumber));
-    TntMemo1->SetSkinText(QStringFromSkinText(SkinRecord->Comments));
-    const int index = SkinRecord->ProgramId - 1;
+    const QScopedValueRollback<bool> showing(showing_, true);
+    ShowTransparentColor(Document->TransparentColor());
+    ShowPicture();
+    for (int field = 0; field < TSkinDocument::TextFieldCount; ++field)
+        ShowText(field);
+    ShowProgram();
+}
+
+void TForm1::ShowProgram()
+{
+    const int index = Document->ProgramId() - 1;
     TntComboBox1->setCurrentIndex(index >= 0 && index < TntComboBox1->count() ? index : -1);
+}
+
+void TForm1::ShowText(int field)
+{
+    // A control writing its own text needs no showing back.
+    if (editing_)
+        return;
+    const QScopedValueRollback<bool> showing(showing_, true);
+    const QString& text = Document->Text(TSkinDocument::TextField(field));
+    if (field == TSkinDocument::Comments) {
+        TntMemo1->SetSkinText(text);
+        return;
+    }
+    TTntEdit* const edits[] = {TntEdit1, TntEdit2, TntEdit3, TntEdit4, TntEdit5};
+    edits[field]->SetSkinText(text);
+}
+
+void TForm1::ShowPicture()
+{
+    TntImage1->SetPicture(Document->Picture());
+    PictureShown();
 }
 
 void TForm1::GatherSkin()
 {
-    std::memcpy(SkinRecord->Signature, "twPK", sizeof SkinRecord->Signature);
-    SkinRecord->ProgramId = TntComboBox1->currentIndex() + 1;
-    SkinRecord->Param1 = 1;
-    SkinRecord->Param2 = 1;
-    SkinRecord->Width = PictureWidth;
-    SkinRecord->Height = PictureHeight;
-    SkinRecord->Picture->SetWidth(SkinRecord->Width);
-    SkinRecord->Picture->SetHeight(SkinRecord->Height);
-    CopyImageToSkinPicture(TntImage1->Picture(), *SkinRecord->Picture);
-    const QString name = TntEdit1->SkinText();
-    SkinRecord->SkinName = name.isEmpty() ? std::u16string(u"[no name]") : SkinTextFromQString(name);
-    SkinRecord->SkinVersion = SkinTextFromQString(TntEdit2->SkinText());
-    SkinRecord->AuthorName = SkinTextFromQString(TntEdit3->SkinText());
-    SkinRecord->AuthorEmail = SkinTextFromQString(TntEdit4->SkinText());
-    SkinRecord->ICQNumber = SkinTextFromQString(TntEdit5->SkinText());
-    SkinRecord->Comments = SkinTextFromQString(TntMemo1->SkinText());
+    SkinRecord = Document->Snapshot();
 }
 
 void TForm1::ShowTransparentColor(COLORREF color)
 {
+    const QScopedValueRollback<bool> showing(showing_, true);
     TntImage2->FillPicture(color);
-    // Raises Edit1Change only when the text differs from what the field holds.
     Edit1->setText(QString::fromLatin1(ColorRefToText(color)));
+    UpdatePreview();
 }
 
+// The program list, the five text fields and the comments write into the document.
 void TForm1::TntEdit1Change()
 {
-    SetSkinChanged(true);
+    if (showing_)
+        return;
+    const QScopedValueRollback<bool> editing(editing_, true);
+    QObject* const control = sender();
+    if (control == TntComboBox1) {
+        Document->SetProgramId(TntComboBox1->currentIndex() + 1);
+        return;
+    }
+    if (control == TntMemo1) {
+        Document->SetText(TSkinDocument::Comments, TntMemo1->SkinText());
+        return;
+    }
+    TTntEdit* const edits[] = {TntEdit1, TntEdit2, TntEdit3, TntEdit4, TntEdit5};
+    for (int field = 0; field < 5; ++field)
+        if (control == edits[field])
+            Document->SetText(TSkinDocument::TextField(field), edits[field]->SkinText());
 }
 
 // The picture and the transparent colour
@@ -351,7 +364,9 @@ void TForm1::PickColorAt(int x, int y)
     const COLORREF color = TntImage1->Pixel(x, y);
     if (color == InvalidColor)
         return;
-    SkinRecord->TransparentColor = color;
+    // A pick is a change when the hex field then shows something new; the field may hold
+    // a colour half typed.
+    Document->SetTransparentColor(color, Edit1->text() != QString::fromLatin1(ColorRefToText(color)));
     ShowTransparentColor(color);
 }
 
@@ -371,11 +386,9 @@ void TForm1::TntImage2Click()
 {
     Guarded([&] {
         COLORREF chosen = 0;
-        if (!dialogs_.ChooseColor(this, SkinRecord->TransparentColor, chosen))
+        if (!dialogs_.ChooseColor(this, Document->TransparentColor(), chosen))
             return;
-        SkinRecord->TransparentColor = chosen;
-        ShowTransparentColor(chosen);
-        SetSkinChanged(true);
+        Document->SetTransparentColor(chosen);
     });
 }
 
@@ -391,15 +404,17 @@ void TForm1::Edit1Change()
     } reattach{this};
 
     Guarded([&] {
+        if (showing_)
+            return;
         const QString text = Edit1->text();
         if (text.size() != 6)
             return;
         COLORREF color = 0;
         if (!ColorRefFromText(text.toLatin1().toStdString(), color))
             return;
-        SkinRecord->TransparentColor = color;
+        Document->SetTransparentColor(color);
+        // Written back in upper case, also when the colour is the one held.
         ShowTransparentColor(color);
-        SetSkinChanged(true);
     });
 }
 
@@ -416,8 +431,7 @@ void TForm1::Button1Click()
 void TForm1::LoadPictureFile(const QString& path)
 {
     Guarded([&] {
-        TntImage1->SetPicture(ReadPictureFile(path));
-        SetSkinChanged(true);
+        Document->SetPicture(ReadPictureFile(path));
     });
 }
 
@@ -427,7 +441,7 @@ void TForm1::Button2Click()
         QString path;
         if (!dialogs_.GetFileName(this, PictureSaveDialog(), path))
             return;
-        SavePictureFile(TntImage1->Picture(), path);
+        SavePictureFile(Document->Picture(), path);
     });
 }
 
@@ -435,8 +449,8 @@ void TForm1::Button2Click()
 
 TFileDialogRequest TForm1::WithCurrentSkinFile(TFileDialogRequest request) const
 {
-    if (!SkinFileName.isEmpty()) {
-        const QFileInfo file(SkinFileName);
+    if (!Document->SkinFileName().isEmpty()) {
+        const QFileInfo file(Document->SkinFileName());
         request.InitialFolder = file.path();
         request.FileName = file.fileName();
     }
@@ -455,12 +469,12 @@ void TForm1::Load1Click()
 
 bool TForm1::AskToSaveChanges()
 {
-    if (!SkinChanged)
+    if (!Document->SkinChanged())
         return true;
     switch (dialogs_.ShowMessage(this, SavePrompt())) {
     case QMessageBox::Yes:
         Save1Click();
-        return !SkinChanged;
+        return !Document->SkinChanged();
     case QMessageBox::No:
         return true;
     default:
@@ -489,13 +503,8 @@ void TForm1::OpenSkinFile(const QString& path)
                                  ErrorBox(QStringLiteral("Skin corrupted or file read error"), path, reason));
             return;
         }
-        SkinRecord.swap(opened);
-        // Nothing of an earlier picture may show through or cut the skin's own.
-        TntImage1->SetPicture(StartupPicture());
-        ShowSkin();
-        SkinFileName = path;
-        SetSkinChanged(false);
-        UpdateTitle();
+        // Shown on a blank picture: nothing of an earlier one may show through or cut it.
+        Document->Load(*opened, path);
     });
 }
 
@@ -519,9 +528,8 @@ void TForm1::Save1Click()
             dialogs_.ShowMessage(this, ErrorBox(QStringLiteral("File write error"), path, reason));
             return;
         }
-        SetSkinChanged(false);
-        SkinFileName = path;
-        UpdateTitle();
+        Document->SetSkinChanged(false);
+        Document->SetSkinFileName(path);
     });
 }
 
@@ -534,9 +542,9 @@ void TForm1::FormClose(bool& closeAllowed)
 {
     Guarded([&] {
         if (AskToSaveChanges())
-            SetSkinChanged(false);
+            Document->SetSkinChanged(false);
     });
-    if (SkinChanged)
+    if (Document->SkinChanged())
         closeAllowed = false;
 }
 
@@ -551,18 +559,18 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::PictureShown()
 {
-    const QSize size = TntImage1->Picture().size();
-    if (size == QSize(PictureWidth, PictureHeight)) {
+    const QSize size = Document->Picture().size();
+    if (size == QSize(SavedPictureWidth, SavedPictureHeight)) {
         PictureSizeNote->clear();
     } else {
-        const bool larger = size.width() >= PictureWidth && size.height() >= PictureHeight;
+        const bool larger = size.width() >= SavedPictureWidth && size.height() >= SavedPictureHeight;
         PictureSizeNote->setText(
             QStringLiteral(
                 "The picture is %1 \u00D7 %2 pixels. The toolbar uses its top-left %3 \u00D7 %4%5.")
                 .arg(size.width())
                 .arg(size.height())
-                .arg(PictureWidth)
-                .arg(PictureHeight)
+                .arg(SavedPictureWidth)
+                .arg(SavedPictureHeight)
                 .arg(larger ? QString() : QStringLiteral(", white where the picture does not reach")));
     }
     UpdatePreview();
@@ -586,8 +594,8 @@ void TForm1::Preview1Click()
 void TForm1::UpdatePreview()
 {
     if (preview_ && preview_->isVisible())
-        preview_->Show(TntImage1->Picture(), QSize(PictureWidth, PictureHeight),
-                       SkinRecord->TransparentColor);
+        preview_->Show(Document->Picture(), QSize(SavedPictureWidth, SavedPictureHeight),
+                       Document->TransparentColor());
 }
 
 // Each field is named by its label, so that a screen reader says what it is.

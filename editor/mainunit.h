@@ -21,6 +21,7 @@ class QPushButton;
 class TTntEdit;
 class TTntImage;
 class TTntMemo;
+class TSkinDocument;
 class TToolbarPreview;
 class twJDSkin;
 
@@ -87,13 +88,14 @@ public:
     QLineEdit* Edit1;
     QLabel* PictureSizeNote;  // says how the toolbar uses a picture that is not 308 × 90
 
-    // The window's state.
-    QString BaseFolder;    // the program's folder, ending in a separator
-    QString SkinFileName;  // the current skin file; empty when there is none
-    std::unique_ptr<twJDSkin> SkinRecord;
-    bool SkinChanged = false;
+    // The window's state: the skin being edited, with its file and change flag, lives in
+    // the document; the window shows it.
+    QString BaseFolder;  // the program's folder, ending in a separator
+    TSkinDocument* Document;
+    std::unique_ptr<twJDSkin> SkinRecord;  // what the last GatherSkin made for a save
 
-    // Copies between the record and the controls.
+    // ShowSkin shows the whole document in the controls; GatherSkin makes SkinRecord the
+    // skin exactly as Save writes it, from the document.
     void ShowSkin();
     void GatherSkin();
     void ShowTransparentColor(COLORREF color);
@@ -143,13 +145,15 @@ private:
     void AttachEdit1Change();
     void DetachEdit1Change();
     void PickColorAt(int x, int y);
-    void SetSkinChanged(bool changed);
+    void ConnectDocument();
+    void ShowText(int field);
+    void ShowProgram();
+    void ShowPicture();
     void PictureShown();
     void UpdatePreview();
     void SetUpAccessibility();
     void UpdateTitle();
     bool AskToSaveChanges();
-    QImage StartupPicture() const;
     TFileDialogRequest WithCurrentSkinFile(TFileDialogRequest request) const;
     template <class Work> void Guarded(Work&& work) { RunGuarded(dialogs_, this, work); }
 
@@ -161,4 +165,6 @@ private:
     QString programFolder_;
     QString startupSkinFile_;
     bool shown_ = false;
+    bool showing_ = false;  // the controls are being filled from the document
+    bool editing_ = false;  // a control is writing its value into the document
 };

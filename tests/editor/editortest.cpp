@@ -159,7 +159,8 @@ TForm1& TFormFixture::Start()
 
 QStringList WindowState(const TForm1& form)
 {
-    const twJDSkin& skin = *form.SkinRecord;
+    const std::unique_ptr<twJDSkin> snapshot = form.Document->Snapshot();
+    const twJDSkin& skin = *snapshot;
     const QImage& picture = form.TntImage1->Picture();
     const QByteArray pictureHash = QCryptographicHash::hash(
         QByteArray::fromRawData(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()),
@@ -174,7 +175,7 @@ QStringList WindowState(const TForm1& form)
             .arg(picture.width())
             .arg(picture.height())
             .arg(QString::fromLatin1(pictureHash.toHex())),
-        QStringLiteral("file: %1, changed: %2").arg(form.SkinFileName).arg(form.SkinChanged),
+        QStringLiteral("file: %1, changed: %2").arg(form.Document->SkinFileName()).arg(form.Document->SkinChanged()),
         QStringLiteral("skin: id %1, colour %2, size %3x%4, params %5 %6 %7 %8, name %9")
             .arg(skin.ProgramId)
             .arg(skin.TransparentColor, 0, 16)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "mainunit.h"
+#include "skindocument.h"
 #include "twskin.h"
 #include "userdialogs.h"
 

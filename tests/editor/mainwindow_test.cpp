@@ -144,7 +144,7 @@ void MainWindowTest::programListBeforeAndAfterStart()
     QCOMPARE(form.TntComboBox1->count(), 2);
     QCOMPARE(form.TntComboBox1->itemText(0), QStringLiteral("Jotter Desk"));
     QCOMPARE(form.TntComboBox1->itemText(1), QStringLiteral("Rally Desk"));
-    QVERIFY(!form.SkinChanged);
+    QVERIFY(!form.Document->SkinChanged());
 }
 
 void MainWindowTest::menu()

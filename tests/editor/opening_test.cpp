@@ -82,10 +82,10 @@ void OpeningTest::commandLineOpensTheFile()
     const QString path = fixture.Path(QStringLiteral("named.tws"));
     WriteSkinFile(path, *skin);
     TForm1& form = StartWithFile(fixture, path);
-    QTRY_COMPARE(form.SkinFileName, path);
+    QTRY_COMPARE(form.Document->SkinFileName(), path);
     QCOMPARE(form.TntEdit1->text(), QStringLiteral("Named"));
     QVERIFY(fixture.dialogs.messages.isEmpty());
-    QVERIFY(!form.SkinChanged);
+    QVERIFY(!form.Document->SkinChanged());
 }
 
 // Open's error box, and a window as without a start-up skin: the default skin beside the
@@ -99,10 +99,10 @@ void OpeningTest::commandLineFailureStartsEmpty()
     QCOMPARE(fixture.dialogs.MessageTexts(),
              QStringList{QStringLiteral("Skin corrupted or file read error")});
     QVERIFY(fixture.dialogs.messages.first().InformativeText.startsWith(path));
-    QVERIFY(form.SkinFileName.isEmpty());
+    QVERIFY(form.Document->SkinFileName().isEmpty());
     QVERIFY(form.TntEdit1->text().isEmpty());
     QCOMPARE(form.windowTitle(), QStringLiteral("Peltwright"));
-    QVERIFY(!form.SkinChanged);
+    QVERIFY(!form.Document->SkinChanged());
 }
 
 // "<file> – Peltwright", marked while changes are unsaved; the platform draws the mark.
@@ -208,12 +208,12 @@ void OpeningTest::drops()
     QCOMPARE(accepted, result != QLatin1String("refused"));
     QVERIFY(fixture.dialogs.messages.isEmpty());
     if (result == QLatin1String("skin")) {
-        QCOMPARE(form.SkinFileName, paths.first());
+        QCOMPARE(form.Document->SkinFileName(), paths.first());
         QCOMPARE(form.TntEdit1->text(), QStringLiteral("Dropped"));
     } else if (result == QLatin1String("picture")) {
         QCOMPARE(form.TntImage1->Picture().size(), QSize(40, 20));
         QCOMPARE(form.TntImage1->Pixel(3, 4), TestPixel(3, 4));
-        QVERIFY(form.SkinChanged);
+        QVERIFY(form.Document->SkinChanged());
     } else {
         QCOMPARE(WindowState(form), before);
     }

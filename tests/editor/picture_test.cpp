@@ -187,11 +187,11 @@ void PictureTest::colourActions()
 
     action(form, fixture.dialogs, fixture.folder.path());
 
-    QCOMPARE(form.SkinRecord->TransparentColor, colour);
+    QCOMPARE(form.Document->TransparentColor(), colour);
     QCOMPARE(form.Edit1->text(), hex);
     QCOMPARE(form.TntImage2->Pixel(0, 0), swatch);
     QCOMPARE(form.TntImage2->Pixel(56, 20), swatch);
-    QCOMPARE(form.SkinChanged, changed);
+    QCOMPARE(form.Document->SkinChanged(), changed);
     QVERIFY(fixture.dialogs.messages.isEmpty());
     if (!fixture.dialogs.colorRequests.isEmpty())
         QCOMPARE(fixture.dialogs.colorRequests.first(), Shown);
@@ -243,12 +243,12 @@ void PictureTest::hexField()
     }
 
     QCOMPARE(form.Edit1->text(), hex);
-    QCOMPARE(form.SkinRecord->TransparentColor, colour);
+    QCOMPARE(form.Document->TransparentColor(), colour);
     QCOMPARE(form.TntImage2->Pixel(30, 10), colour);
-    QCOMPARE(form.SkinChanged, changed);
+    QCOMPARE(form.Document->SkinChanged(), changed);
     // The handler is attached again after every path.
     TypeHex(form, QStringLiteral("a0b0c0"));
-    QCOMPARE(form.SkinRecord->TransparentColor, COLORREF(0x00A0B0C0));
+    QCOMPARE(form.Document->TransparentColor(), COLORREF(0x00A0B0C0));
 }
 
 void PictureTest::mouseButtons_data()
@@ -289,9 +289,9 @@ void PictureTest::mouseButtons()
               Qt::MouseButtons(buttons));
 
     const COLORREF expected = picks ? TestPixel(PickPoint.x(), PickPoint.y()) : Shown;
-    QCOMPARE(form.SkinRecord->TransparentColor, expected);
+    QCOMPARE(form.Document->TransparentColor(), expected);
     QCOMPARE(form.Edit1->text(), QString::fromLatin1(ColorRefToText(expected)));
-    QCOMPARE(form.SkinChanged, picks);
+    QCOMPARE(form.Document->SkinChanged(), picks);
 }
 
 // A pick of the colour the field already shows stores it but leaves the flag alone,
@@ -310,13 +310,13 @@ void PictureTest::pickOfTheShownColourAfterSave()
     WriteSkinFile(other, *skin);
     fixture.dialogs.fileAnswers = {other, fixture.Path(QStringLiteral("saved.tws"))};
     form.Load1Click();
-    QCOMPARE(form.SkinRecord->TransparentColor, skin->TransparentColor);
+    QCOMPARE(form.Document->TransparentColor(), skin->TransparentColor);
     form.Save1Click();
-    QVERIFY(!form.SkinChanged);
+    QVERIFY(!form.Document->SkinChanged());
 
     QTest::mouseClick(form.TntImage1, Qt::LeftButton, {}, PickPoint);
-    QCOMPARE(form.SkinRecord->TransparentColor, TestPixel(PickPoint.x(), PickPoint.y()));
-    QVERIFY(!form.SkinChanged);
+    QCOMPARE(form.Document->TransparentColor(), TestPixel(PickPoint.x(), PickPoint.y()));
+    QVERIFY(!form.Document->SkinChanged());
 }
 
 // Outside the control during a drag, and beyond a smaller picture, there is no pixel:
@@ -337,7 +337,7 @@ void PictureTest::pointsWithoutPixelPickNothing()
         QCOMPARE(WindowState(form), afterPress);
     }
     SendMouse(image, QEvent::MouseMove, QPoint(307, 89), Qt::NoButton, Qt::LeftButton);
-    QCOMPARE(form.SkinRecord->TransparentColor, TestPixel(307, 89));
+    QCOMPARE(form.Document->TransparentColor(), TestPixel(307, 89));
     SendMouse(image, QEvent::MouseButtonRelease, QPoint(307, 89), Qt::LeftButton, Qt::NoButton);
 
     const QString small = fixture.Path(QStringLiteral("small.bmp"));
@@ -413,7 +413,7 @@ void PictureTest::loadAndSavePicture()
 
     form.Button1Click();
     QCOMPARE(form.TntImage1->Picture().size(), size);
-    QVERIFY(form.SkinChanged);
+    QVERIFY(form.Document->SkinChanged());
     form.Button2Click();
     form.Save1Click();
 
@@ -448,7 +448,7 @@ void PictureTest::savePictureAtStart()
     form.Button2Click();
     QCOMPARE(LoadBitmapFile(out).convertToFormat(QImage::Format_RGB32), form.TntImage1->Picture());
     QCOMPARE(form.TntImage1->Picture().size(), QSize(308, 90));
-    QVERIFY(!form.SkinChanged);
+    QVERIFY(!form.Document->SkinChanged());
 }
 
 void PictureTest::pictureFileFailures_data()
@@ -527,7 +527,7 @@ void PictureTest::aboutMenu()
     TForm1& form = fixture.Start();
     TAboutBox aboutBox;
     form.SetAboutBox(&aboutBox);
-    form.SkinChanged = changed;
+    form.Document->SetSkinChanged(changed);
 
     form.findChild<QAction*>(item)->trigger();
     form.findChild<QAction*>(item)->trigger();
@@ -540,7 +540,7 @@ void PictureTest::aboutMenu()
         QVERIFY(fixture.dialogs.modalDialogs.isEmpty());
         QVERIFY(address.startsWith(QStringLiteral("http")));
     }
-    QCOMPARE(form.SkinChanged, changed);
+    QCOMPARE(form.Document->SkinChanged(), changed);
     QVERIFY(fixture.dialogs.messages.isEmpty());
 }
 

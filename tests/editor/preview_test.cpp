@@ -179,7 +179,7 @@ void PreviewTest::previewKnocksOutTheColour()
         QCOMPARE(qAlpha(shown.pixel(at)), 255);
         QCOMPARE(ColorRefFromRgb(shown.pixel(at)), TestPixel(at.x(), at.y()));
     }
-    QVERIFY(!form.SkinChanged);
+    QVERIFY(!form.Document->SkinChanged());
 }
 
 // A new colour or picture shows at once; a small picture shows white where it does not reach.
@@ -236,19 +236,19 @@ void PreviewTest::previewPicks()
 
     SendMouse(view, QEvent::MouseButtonPress, QPoint(20 * zoom + zoom - 1, 30 * zoom), Qt::LeftButton,
               Qt::LeftButton);
-    QCOMPARE(form.SkinRecord->TransparentColor, TestPixel(20, 30));
+    QCOMPARE(form.Document->TransparentColor(), TestPixel(20, 30));
     QCOMPARE(form.Edit1->text(), QString::fromLatin1(ColorRefToText(TestPixel(20, 30))));
-    QVERIFY(form.SkinChanged);
+    QVERIFY(form.Document->SkinChanged());
     SendMouse(view, QEvent::MouseMove, QPoint(21 * zoom, 31 * zoom + zoom - 1), Qt::NoButton, Qt::LeftButton);
-    QCOMPARE(form.SkinRecord->TransparentColor, TestPixel(21, 31));
+    QCOMPARE(form.Document->TransparentColor(), TestPixel(21, 31));
     // Past the toolbar's edge there is nothing to pick.
     SendMouse(view, QEvent::MouseMove, QPoint(308 * zoom, 10), Qt::NoButton, Qt::LeftButton);
-    QCOMPARE(form.SkinRecord->TransparentColor, TestPixel(21, 31));
+    QCOMPARE(form.Document->TransparentColor(), TestPixel(21, 31));
     SendMouse(view, QEvent::MouseButtonRelease, QPoint(308 * zoom, 10), Qt::LeftButton, Qt::NoButton);
     SendMouse(view, QEvent::MouseMove, QPoint(2 * zoom, 2 * zoom), Qt::NoButton, Qt::NoButton);
-    QCOMPARE(form.SkinRecord->TransparentColor, TestPixel(21, 31));
+    QCOMPARE(form.Document->TransparentColor(), TestPixel(21, 31));
     SendMouse(view, QEvent::MouseButtonPress, QPoint(2 * zoom, 3 * zoom), Qt::RightButton, Qt::RightButton);
-    QCOMPARE(form.SkinRecord->TransparentColor, TestPixel(2, 3));
+    QCOMPARE(form.Document->TransparentColor(), TestPixel(2, 3));
 
     // Where a smaller picture does not reach, the window has no pixel to pick, and neither
     // has the preview.
@@ -257,7 +257,7 @@ void PreviewTest::previewPicks()
     fixture.dialogs.fileAnswers = {file};
     form.Button1Click();
     SendMouse(view, QEvent::MouseButtonPress, QPoint(200 * zoom, 70 * zoom), Qt::LeftButton, Qt::LeftButton);
-    QCOMPARE(form.SkinRecord->TransparentColor, TestPixel(2, 3));
+    QCOMPARE(form.Document->TransparentColor(), TestPixel(2, 3));
 }
 
 void PreviewTest::previewBackgrounds_data()

@@ -128,9 +128,9 @@ void SkinCommandsTest::openAsksBeforeDroppingChanges()
     QCOMPARE(form.TntEdit2->text(), QStringLiteral("2.0"));
     QCOMPARE(form.TntComboBox1->currentIndex(), 0);
     QCOMPARE(form.Edit1->text(), QStringLiteral("ABCDEF"));
-    QCOMPARE(form.SkinRecord->TransparentColor, COLORREF(0x00ABCDEF));
-    QCOMPARE(form.SkinFileName, path);
-    QVERIFY(!form.SkinChanged);
+    QCOMPARE(form.Document->TransparentColor(), COLORREF(0x00ABCDEF));
+    QCOMPARE(form.Document->SkinFileName(), path);
+    QVERIFY(!form.Document->SkinChanged());
 }
 
 void SkinCommandsTest::openCancelledChangesNothing()
@@ -240,8 +240,8 @@ void SkinCommandsTest::saveWritesTheWindow()
     form.Save1Click();
 
     QVERIFY(fixture.dialogs.messages.isEmpty());
-    QVERIFY(!form.SkinChanged);
-    QCOMPARE(form.SkinFileName, path);
+    QVERIFY(!form.Document->SkinChanged());
+    QCOMPARE(form.Document->SkinFileName(), path);
     auto saved = ReadSkinFile(path);
     QVERIFY(saved);
     QCOMPARE(QByteArray(saved->Signature), QByteArray("twPK"));
@@ -263,7 +263,7 @@ void SkinCommandsTest::saveWritesTheWindow()
     fixture.dialogs.fileAnswers = {path};
     form.Save1Click();
     QVERIFY(QFile::exists(path));
-    QVERIFY(!form.SkinChanged);
+    QVERIFY(!form.Document->SkinChanged());
 }
 
 void SkinCommandsTest::saveCancelledGathersNothing()
@@ -274,7 +274,7 @@ void SkinCommandsTest::saveCancelledGathersNothing()
     form.Save1Click();
     QCOMPARE(form.SkinRecord->Param1, 0);
     QVERIFY(form.SkinRecord->SkinName.empty());
-    QVERIFY(form.SkinChanged);
+    QVERIFY(form.Document->SkinChanged());
     QVERIFY(fixture.dialogs.messages.isEmpty());
     QCOMPARE(FolderEntries(fixture.folder.path()), QStringList());
 }
@@ -319,7 +319,7 @@ void SkinCommandsTest::failedSaveKeepsTheOldFile()
         QVERIFY(QFile::setPermissions(oldFile, QFile::ReadOwner | QFile::ReadOther));
     }
     const QStringList entries = FolderEntries(folder);
-    const QString fileName = form.SkinFileName;
+    const QString fileName = form.Document->SkinFileName();
     fixture.dialogs.fileAnswers = {path};
 
     const QString outcome = InChild(
@@ -328,8 +328,8 @@ void SkinCommandsTest::failedSaveKeepsTheOldFile()
             QStringList seen = fixture.dialogs.MessageTexts();
             for (const TMessageRequest& box : fixture.dialogs.messages)
                 seen << box.InformativeText << QString::number(box.Icon);
-            seen << (form.SkinChanged ? QStringLiteral("changed") : QStringLiteral("saved"))
-                 << form.SkinFileName;
+            seen << (form.Document->SkinChanged() ? QStringLiteral("changed") : QStringLiteral("saved"))
+                 << form.Document->SkinFileName();
             return seen.join(u'|');
         },
         {{}, locked});
@@ -376,7 +376,7 @@ void SkinCommandsTest::saveKeepsTheFileItself()
     const QString outcome = InChild(
         [&] {
             form.Save1Click();
-            return fixture.dialogs.messages.isEmpty() && !form.SkinChanged
+            return fixture.dialogs.messages.isEmpty() && !form.Document->SkinChanged()
                        ? QStringLiteral("saved")
                        : fixture.dialogs.MessageTexts().join(u'|');
         },
@@ -418,9 +418,9 @@ void SkinCommandsTest::fileSizeLimitReachedMidWrite()
         int faults = 0;
         if (fixture.dialogs.MessageTexts() != QStringList{WriteError})
             faults |= 1;
-        if (!form.SkinChanged)
+        if (!form.Document->SkinChanged())
             faults |= 2;
-        if (form.SkinFileName == path)
+        if (form.Document->SkinFileName() == path)
             faults |= 4;
         _exit(faults);
     }
@@ -442,7 +442,7 @@ void SkinCommandsTest::pathsOutsideAnyCodePage()
     fixture.dialogs.fileAnswers = {path};
     form.Save1Click();
     QVERIFY(fixture.dialogs.messages.isEmpty());
-    QCOMPARE(form.SkinFileName, path);
+    QCOMPARE(form.Document->SkinFileName(), path);
 
     form.TntEdit1->SetSkinText(QStringLiteral("changed"));
     fixture.dialogs.fileAnswers = {path};
@@ -511,7 +511,7 @@ void SkinCommandsTest::close()
         form.close();
 
     QCOMPARE(form.isVisible(), !closes);
-    QCOMPARE(form.SkinChanged, changedAfter);
+    QCOMPARE(form.Document->SkinChanged(), changedAfter);
     QCOMPARE(fixture.dialogs.MessageTexts(), messages);
     if (!messages.isEmpty()) {
         const TMessageRequest& box = fixture.dialogs.messages.first();

@@ -34,7 +34,7 @@ void StartupTest::withoutStartupSkin()
     QVERIFY(form.TntMemo1->SkinText().isEmpty());
     QCOMPARE(form.TntComboBox1->count(), 2);
     QCOMPARE(form.TntComboBox1->currentText(), QStringLiteral("Jotter Desk"));
-    QCOMPARE(form.SkinRecord->ProgramId, 1);
+    QCOMPARE(form.Document->ProgramId(), 1);
     QCOMPARE(form.Edit1->text(), QStringLiteral("000000"));
     QCOMPARE(form.TntImage2->Picture().size(), QSize(57, 21));
     QCOMPARE(form.TntImage2->Pixel(0, 0), BlackColor);
@@ -45,8 +45,8 @@ void StartupTest::withoutStartupSkin()
     for (QPoint corner : {QPoint(0, 0), QPoint(307, 0), QPoint(0, 89), QPoint(307, 89), QPoint(150, 45)})
         QCOMPARE(form.TntImage1->Pixel(corner.x(), corner.y()), WhiteColor);
     QCOMPARE(form.BaseFolder, fixture.folder.path() + QLatin1Char('/'));
-    QVERIFY(form.SkinFileName.isEmpty());
-    QVERIFY(!form.SkinChanged);
+    QVERIFY(form.Document->SkinFileName().isEmpty());
+    QVERIFY(!form.Document->SkinChanged());
     QVERIFY(fixture.dialogs.messages.isEmpty());
 }
 
@@ -67,8 +67,8 @@ void StartupTest::withStartupSkin()
     QCOMPARE(form.Edit1->text(), QStringLiteral("123456"));
     QCOMPARE(form.TntImage2->Pixel(10, 10), COLORREF(0x00123456));
     QCOMPARE(form.TntImage1->Picture(), TestImage(308, 90));
-    QCOMPARE(form.SkinFileName, fixture.Path(QStringLiteral("default_jd.tws")));
-    QVERIFY(!form.SkinChanged);
+    QCOMPARE(form.Document->SkinFileName(), fixture.Path(QStringLiteral("default_jd.tws")));
+    QVERIFY(!form.Document->SkinChanged());
     QVERIFY(fixture.dialogs.messages.isEmpty());
 }
 
@@ -98,9 +98,9 @@ void StartupTest::programIds()
     fixture.PutStartupSkin(*skin);
     TForm1& form = fixture.Start();
 
-    QCOMPARE(form.SkinRecord->ProgramId, recordId);
+    QCOMPARE(form.Document->ProgramId(), recordId);
     QCOMPARE(form.TntComboBox1->currentIndex(), shownIndex);
-    QVERIFY(!form.SkinChanged);
+    QVERIFY(!form.Document->SkinChanged());
     form.GatherSkin();
     QCOMPARE(form.SkinRecord->ProgramId, gatheredId);
 }
@@ -128,8 +128,8 @@ void StartupTest::unusableStartupSkin()
     TForm1& form = fixture.Start();
 
     QVERIFY(fixture.dialogs.messages.isEmpty());
-    QCOMPARE(form.SkinFileName, fixture.Path(QStringLiteral("default_jd.tws")));
-    QVERIFY(!form.SkinChanged);
+    QCOMPARE(form.Document->SkinFileName(), fixture.Path(QStringLiteral("default_jd.tws")));
+    QVERIFY(!form.Document->SkinChanged());
     if (showsFileTexts) {
         QCOMPARE(form.TntEdit1->text(), QStringLiteral("Blue Steel"));
         QCOMPARE(form.TntImage1->Picture(), TestImage(308, 90));
@@ -154,8 +154,7 @@ void StartupTest::sizeNoSkinCanHave()
 
     QVERIFY(fixture.dialogs.messages.isEmpty());
     QCOMPARE(form.TntEdit1->text(), QStringLiteral("Blue Steel"));
-    QCOMPARE(form.SkinRecord->Width, 308);
-    QCOMPARE(form.SkinRecord->Height, 90);
+    QCOMPARE(form.Document->Picture().size(), QSize(308, 90));
     QCOMPARE(form.TntImage1->Picture().size(), QSize(308, 90));
     QCOMPARE(form.TntImage1->Pixel(0, 0), WhiteColor);
 }

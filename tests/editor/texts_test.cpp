@@ -126,10 +126,10 @@ void TextsTest::changeFlag()
     auto skin = MakeSkin();
     fixture.PutStartupSkin(*skin);
     TForm1& form = fixture.Start();
-    QVERIFY(!form.SkinChanged);
+    QVERIFY(!form.Document->SkinChanged());
 
     action(form, fixture.dialogs);
-    QCOMPARE(form.SkinChanged, changed);
+    QCOMPARE(form.Document->SkinChanged(), changed);
 }
 
 void TextsTest::typingLimit_data()
@@ -267,7 +267,7 @@ void TextsTest::textsRoundTripExactly()
     for (const std::u16string* field : {&gathered.SkinName, &gathered.SkinVersion, &gathered.AuthorName,
                                         &gathered.AuthorEmail, &gathered.ICQNumber, &gathered.Comments})
         QCOMPARE(QStringFromSkinText(*field), text);
-    QVERIFY(!form.SkinChanged);
+    QVERIFY(!form.Document->SkinChanged());
 }
 
 void TextsTest::commentsLineBreaks_data()

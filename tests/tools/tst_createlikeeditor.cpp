@@ -2,6 +2,7 @@
 // user has typed the same values and loaded the same picture.
 
 #include "mainunit.h"
+#include "skindocument.h"
 #include "tntcontrols.h"
 
 #include <QApplication>
@@ -150,7 +151,9 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
+        // Chosen as a user chooses, which is what the window takes.
         form.TntComboBox1->setCurrentIndex(values.program - 1);
+        emit form.TntComboBox1->activated(values.program - 1);
         const auto type = [](QWidget* field, const QString& text) {
             field->setFocus();
             TypeText(field, text);
@@ -177,7 +180,7 @@ private slots:
         dialogs.fileNames << saved;
         form.Save1Click();
         QCOMPARE(dialogs.messages, QStringList());
-        QVERIFY(!form.SkinChanged);
+        QVERIFY(!form.Document->SkinChanged());
 
         QStringList arguments{"create", created, "--program", QString::number(values.program)};
         const auto option = [&](const char* name, const QString& value) {
