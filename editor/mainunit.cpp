@@ -4,6 +4,7 @@
 #include "filedrop.h"
 #include "hexfieldmark.h"
 #include "picturefile.h"
+#include "picturesizenote.h"
 #include "skindocument.h"
 #include "skinfile.h"
 #include "skinimage.h"
@@ -144,6 +145,7 @@ void TForm1::SetUpForm()
     ConnectHandlers();
     ConnectDocument();
     new THexFieldMark(Edit1);
+    new TPictureSizeNote(PictureSizeNote, Document);
     SetUpAccessibility();
     new TFileDrop(this, TntImage1,
                   {[this](const QString& path) { OpenSkinFile(path); },
@@ -317,7 +319,7 @@ void TForm1::ShowText(int field)
 void TForm1::ShowPicture()
 {
     TntImage1->SetPicture(Document->Picture());
-    PictureShown();
+    UpdatePreview();
 }
 
 void TForm1::GatherSkin()
@@ -553,27 +555,6 @@ void TForm1::closeEvent(QCloseEvent* event)
     bool closeAllowed = true;
     FormClose(closeAllowed);
     event->setAccepted(closeAllowed);
-}
-
-// The picture as the toolbar uses it
-
-void TForm1::PictureShown()
-{
-    const QSize size = Document->Picture().size();
-    if (size == QSize(SavedPictureWidth, SavedPictureHeight)) {
-        PictureSizeNote->clear();
-    } else {
-        const bool larger = size.width() >= SavedPictureWidth && size.height() >= SavedPictureHeight;
-        PictureSizeNote->setText(
-            QStringLiteral(
-                "The picture is %1 \u00D7 %2 pixels. The toolbar uses its top-left %3 \u00D7 %4%5.")
-                .arg(size.width())
-                .arg(size.height())
-                .arg(SavedPictureWidth)
-                .arg(SavedPictureHeight)
-                .arg(larger ? QString() : QStringLiteral(", white where the picture does not reach")));
-    }
-    UpdatePreview();
 }
 
 void TForm1::Preview1Click()

@@ -149,7 +149,6 @@ private:
     void ShowText(int field);
     void ShowProgram();
     void ShowPicture();
-    void PictureShown();
     void UpdatePreview();
     void SetUpAccessibility();
     void UpdateTitle();
