@@ -6,6 +6,7 @@
 
 #include "colorref.h"
 #include "safewrite.h"
+#include "savedskin.h"
 #include "skinfile.h"
 #include "skinimage.h"
 #include "skinjson.h"
@@ -159,13 +160,12 @@ void ApplyFields(const FieldValues& values, twJDSkin& skin)
     if (values.commentsFile)
         comments = ReadCommentsFile(*values.commentsFile);
     else if (values.comments)
-        comments = WithEditorLineBreaks(*values.comments);
+        comments = WithTypedLineBreaks(*values.comments);
 
     if (values.programId)
         skin.ProgramId = *values.programId;
     if (values.name)
-        skin.SkinName =
-            values.name->isEmpty() ? std::u16string(NoNameText) : SkinTextFromQString(*values.name);
+        skin.SkinName = SavedSkinName(*values.name);
     if (values.version)
         skin.SkinVersion = SkinTextFromQString(*values.version);
     if (values.author)
@@ -178,11 +178,8 @@ void ApplyFields(const FieldValues& values, twJDSkin& skin)
         skin.Comments = SkinTextFromQString(*comments);
     if (values.transparent)
         skin.TransparentColor = *values.transparent;
-    if (picture) {
-        skin.Width = EditorPictureWidth;
-        skin.Height = EditorPictureHeight;
-        PutPicture(skin, *picture);
-    }
+    if (picture)
+        PutSavedPicture(skin, *picture);
 }
 
 // --- Reading -------------------------------------------------------------------------
@@ -380,12 +377,9 @@ int Create(const QStringList& arguments)
                                             "white picture unless given.",
                                             1, 1});
     const FieldValues values = CheckFieldOptions(parser, options);
-    twJDSkin skin;
-    skin.ProgramId = 1;
-    skin.SkinName = NoNameText;
-    PrepareForSave(skin);
-    ApplyFields(values, skin);
-    WriteSkin(skin, files[0]);
+    const std::unique_ptr<twJDSkin> skin = MakeSavedSkin(TSkinContent());
+    ApplyFields(values, *skin);
+    WriteSkin(*skin, files[0]);
     return ExitOk;
 }
 
