@@ -3,6 +3,7 @@
 #include "littleendian.h"
 #include "skinfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,9 +26,19 @@ constexpr std::uint32_t Rgb = 0, Rle4 = 2, Rle8 = 1, Bitfields = 3;
 constexpr qint64 ReaderBytesPerPixel = 8;
 constexpr qint64 RunLengthBufferSize = 64 * 1024;
 
-const QString NotValidText = QStringLiteral("Bitmap image is not valid");
-const QString ReadErrorText = QStringLiteral("Stream read error");
-const QString TooLargeText = QStringLiteral("Picture is too large");
+// The fixed starts of the messages, made where they are used so that they can be translated.
+QString NotValidText()
+{
+    return QCoreApplication::translate("BitmapFileError", "Bitmap image is not valid");
+}
+QString ReadErrorText()
+{
+    return QCoreApplication::translate("BitmapFileError", "Stream read error");
+}
+QString TooLargeText()
+{
+    return QCoreApplication::translate("BitmapFileError", "Picture is too large");
+}
 
 QString ForDisplay(const QString& path)
 {
@@ -46,32 +57,32 @@ QString AfterColon(QString reason)
 // `what` follows the file's name: "has 7 bits per pixel".
 [[noreturn]] void ThrowNotValid(const QString& name, const QString& what)
 {
-    throw BitmapFileError(NotValidText, ForDisplay(name) + u' ' + what);
+    throw BitmapFileError(NotValidText(), ForDisplay(name) + u' ' + what);
 }
 
 [[noreturn]] void ThrowReaderError(const QString& name, const QImageReader& reader)
 {
-    throw BitmapFileError(NotValidText,
+    throw BitmapFileError(NotValidText(),
                           ForDisplay(name) + QStringLiteral(": ") + AfterColon(reader.errorString()));
 }
 
 [[noreturn]] void ThrowCutShort(const QString& name)
 {
-    throw BitmapFileError(ReadErrorText, ForDisplay(name) + QStringLiteral(" is cut short"));
+    throw BitmapFileError(ReadErrorText(), ForDisplay(name) + QStringLiteral(" is cut short"));
 }
 
 [[noreturn]] void ThrowDeviceError(const QString& name, const QIODevice& device)
 {
-    throw BitmapFileError(ReadErrorText,
+    throw BitmapFileError(ReadErrorText(),
                           QStringLiteral("%1: %2").arg(ForDisplay(name), AfterColon(device.errorString())));
 }
 
 void CheckPixelCount(const QString& name, qint64 width, qint64 height, qint64 maxPixels)
 {
     if (width * height > maxPixels)
-        throw BitmapFileError(TooLargeText, QStringLiteral("%1 is %2 x %3 pixels (at most %4)")
-                                                .arg(ForDisplay(name), QString::number(width),
-                                                     QString::number(height), QString::number(maxPixels)));
+        throw BitmapFileError(TooLargeText(), QStringLiteral("%1 is %2 x %3 pixels (at most %4)")
+                                                  .arg(ForDisplay(name), QString::number(width),
+                                                       QString::number(height), QString::number(maxPixels)));
 }
 
 void AllowReaderAllocation(qint64 maxPixels)

@@ -4,6 +4,17 @@
 
 #include <algorithm>
 
+namespace {
+
+void GiveSavedSize(twJDSkin& skin)
+{
+    skin.Width = SavedPictureWidth;
+    skin.Height = SavedPictureHeight;
+    skin.Picture->SetSize(skin.Width, skin.Height);
+}
+
+}  // namespace
+
 std::unique_ptr<twJDSkin> MakeSavedSkin(const TSkinContent& content)
 {
     auto skin = std::make_unique<twJDSkin>();
@@ -11,25 +22,23 @@ std::unique_ptr<twJDSkin> MakeSavedSkin(const TSkinContent& content)
     skin->Param3 = content.Param3;
     skin->Param4 = content.Param4;
     skin->TransparentColor = content.TransparentColor;
-    ApplySaveRules(*skin);
-    PutSavedPicture(*skin, content.Picture);
     skin->SkinName = SavedSkinName(content.SkinName);
     skin->SkinVersion = SkinTextFromQString(content.SkinVersion);
     skin->AuthorName = SkinTextFromQString(content.AuthorName);
     skin->AuthorEmail = SkinTextFromQString(content.AuthorEmail);
     skin->ICQNumber = SkinTextFromQString(content.ICQNumber);
     skin->Comments = SkinTextFromQString(content.Comments);
+    ApplySaveRules(*skin);
+    PutSavedPicture(*skin, content.Picture);
     return skin;
 }
 
 void ApplySaveRules(twJDSkin& skin)
 {
-    std::copy_n("twPK", 5, skin.Signature);
+    std::copy_n("twPK", sizeof skin.Signature, skin.Signature);
     skin.Param1 = 1;
     skin.Param2 = 1;
-    skin.Width = SavedPictureWidth;
-    skin.Height = SavedPictureHeight;
-    skin.Picture->SetSize(skin.Width, skin.Height);
+    GiveSavedSize(skin);
 }
 
 std::u16string SavedSkinName(const QString& name)
@@ -39,9 +48,7 @@ std::u16string SavedSkinName(const QString& name)
 
 void PutSavedPicture(twJDSkin& skin, const QImage& picture)
 {
-    skin.Width = SavedPictureWidth;
-    skin.Height = SavedPictureHeight;
-    skin.Picture->SetSize(skin.Width, skin.Height);
+    GiveSavedSize(skin);
     CopyImageToSkinPicture(picture, *skin.Picture);
 }
 

@@ -20,14 +20,20 @@ struct TSkinContent
     std::int32_t ProgramId = 1;
     QString SkinName, SkinVersion, AuthorName, AuthorEmail, ICQNumber, Comments;
     COLORREF TransparentColor = 0;
-    QImage Picture;  // only its top-left 308 × 90 pixels are saved, white where it does not reach
+    // Only its top-left 308 × 90 pixels are saved, white where it does not reach.
+    QImage Picture;
     std::int32_t Param3 = 0, Param4 = 0;  // carried unchanged from the file the skin came from
 };
 
 // The skin exactly as a save writes it, as a record of its own.
 std::unique_ptr<twJDSkin> MakeSavedSkin(const TSkinContent& content);
-// The pieces, for a tool that changes some fields of a skin and keeps the others:
-void ApplySaveRules(twJDSkin& skin);  // signature, Param1 = Param2 = 1, 308 × 90 with the picture made that size
-std::u16string SavedSkinName(const QString& name);  // an empty name is stored as "[no name]"
-void PutSavedPicture(twJDSkin& skin, const QImage& picture);  // 308 × 90 from the picture's top-left, white beyond it
-QString WithTypedLineBreaks(const QString& text);  // a bare LF gets its CR, as a typed line break is stored
+
+// The pieces, for a tool that changes some fields of a skin and keeps the others.
+// The signature, Param1 = Param2 = 1, 308 × 90 with the picture made that size.
+void ApplySaveRules(twJDSkin& skin);
+// An empty name is stored as "[no name]".
+std::u16string SavedSkinName(const QString& name);
+// 308 × 90 from the picture's top-left, white beyond it.
+void PutSavedPicture(twJDSkin& skin, const QImage& picture);
+// A bare LF gets its CR, as a typed line break is stored.
+QString WithTypedLineBreaks(const QString& text);

@@ -6,6 +6,7 @@
 
 #include "colorref.h"
 #include "safewrite.h"
+#include "savedskin.h"
 #include "skinfile.h"
 #include "skinimage.h"
 #include "skinjson.h"
@@ -159,13 +160,12 @@ void ApplyFields(const FieldValues& values, twJDSkin& skin)
     if (values.commentsFile)
         comments = ReadCommentsFile(*values.commentsFile);
     else if (values.comments)
-        comments = WithEditorLineBreaks(*values.comments);
+        comments = WithTypedLineBreaks(*values.comments);
 
     if (values.programId)
         skin.ProgramId = *values.programId;
     if (values.name)
-        skin.SkinName =
-            values.name->isEmpty() ? std::u16string(NoNameText) : SkinTextFromQString(*values.name);
+        skin.SkinName = SavedSkinName(*values.name);
     if (values.version)
         skin.SkinVersion = SkinTextFromQString(*values.version);
     if (values.author)
@@ -178,11 +178,8 @@ void ApplyFields(const FieldValues& values, twJDSkin& skin)
         skin.Comments = SkinTextFromQString(*comments);
     if (values.transparent)
         skin.TransparentColor = *values.transparent;
-    if (picture) {
-        skin.Width = EditorPictureWidth;
-        skin.Height = EditorPictureHeight;
-        PutPicture(skin, *picture);
-    }
+    if (picture)
+        PutSavedPicture(skin, *picture);
 }
 
 // --- Reading -------------------------------------------------------------------------
@@ -284,7 +281,6 @@ QString DescribeSkin(const QString& path, const SkinFileReport& report)
 
 // --- Commands ------------------------------------------------------------------------
 
-// Parses a command's arguments (the command itself first) and hands back its operands.
 struct CommandSyntax
 {
     QString operands;     // as the usage line shows them
@@ -294,8 +290,10 @@ struct CommandSyntax
     qsizetype maximum;  // -1: any number
 };
 
-QStringList ParseCommand(QCommandLineParser& parser, const QStringList& arguments,
-                         const CommandSyntax& syntax)
+// Parses a command's arguments (the command itself first) into its operands. False when
+// --help was asked for: the help is printed and the command has nothing more to do.
+bool ParseCommand(QCommandLineParser& parser, const QStringList& arguments, const CommandSyntax& syntax,
+                  QStringList& operands)
 {
     parser.setApplicationDescription(syntax.description);
     const QCommandLineOption help = parser.addHelpOption();
@@ -305,12 +303,13 @@ QStringList ParseCommand(QCommandLineParser& parser, const QStringList& argument
         throw UsageError{parser.errorText()};
     if (parser.isSet(help)) {
         Print(parser.helpText());
-        throw ExitCode(ExitOk);
+        return false;
     }
     const QStringList rest = parser.positionalArguments().mid(1);
     if (rest.size() < syntax.minimum || (syntax.maximum >= 0 && rest.size() > syntax.maximum))
         throw UsageError{QStringLiteral("%1 takes %2").arg(arguments.value(1), syntax.operands)};
-    return rest;
+    operands = rest;
+    return true;
 }
 
 int Info(const QStringList& arguments)
@@ -318,8 +317,10 @@ int Info(const QStringList& arguments)
     QCommandLineParser parser;
     const QCommandLineOption json("json", "Print one JSON object.");
     parser.addOption(json);
-    const QStringList files = ParseCommand(
-        parser, arguments, {"FILE", "The skin file.", "Shows every field of a skin file.", 1, 1});
+    QStringList files;
+    if (!ParseCommand(parser, arguments,
+                      {"FILE", "The skin file.", "Shows every field of a skin file.", 1, 1}, files))
+        return ExitOk;
     const SkinFileReport report = ReadSkinFile(files[0]);
     if (parser.isSet(json)) {
         const QByteArray text = SkinReportToJson(report);
@@ -336,10 +337,12 @@ int Info(const QStringList& arguments)
 int Verify(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    const QStringList files =
-        ParseCommand(parser, arguments,
-                     {"FILE...", "Skin files.",
-                      "Checks skin files as the editor reads them; exits with 1 if any is refused.", 1, -1});
+    QStringList files;
+    if (!ParseCommand(parser, arguments,
+                      {"FILE...", "Skin files.",
+                       "Checks skin files as the editor reads them; exits with 1 if any is refused.", 1, -1},
+                      files))
+        return ExitOk;
     bool allAccepted = true;
     for (const QString& file : files) {
         const SkinFileReport report = ReadSkinFile(file);
@@ -352,10 +355,12 @@ int Verify(const QStringList& arguments)
 int Export(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    const QStringList files =
-        ParseCommand(parser, arguments,
-                     {"FILE.tws OUT", "The skin file and the picture file to write.",
-                      "Writes the skin's picture as BMP or PNG, by OUT's extension.", 2, 2});
+    QStringList files;
+    if (!ParseCommand(parser, arguments,
+                      {"FILE.tws OUT", "The skin file and the picture file to write.",
+                       "Writes the skin's picture as BMP or PNG, by OUT's extension.", 2, 2},
+                      files))
+        return ExitOk;
     const char* format = ImageFormatForName(files[1]);
     if (!format)
         throw UsageError{QStringLiteral("%1: the picture is written as .bmp or .png").arg(files[1])};
@@ -373,19 +378,18 @@ int Create(const QStringList& arguments)
     QCommandLineParser parser;
     const FieldOptions options;
     options.AddTo(parser);
-    const QStringList files = ParseCommand(parser, arguments,
-                                           {"OUT.tws", "The skin file to write.",
-                                            "Makes a skin file as the editor saves it: Jotter Desk, \"[no "
-                                            "name]\", transparent colour 000000 and a "
-                                            "white picture unless given.",
-                                            1, 1});
+    QStringList files;
+    if (!ParseCommand(parser, arguments,
+                      {"OUT.tws", "The skin file to write.",
+                       "Makes a skin file as the editor saves it: Jotter Desk, \"[no name]\", "
+                       "transparent colour 000000 and a white picture unless given.",
+                       1, 1},
+                      files))
+        return ExitOk;
     const FieldValues values = CheckFieldOptions(parser, options);
-    twJDSkin skin;
-    skin.ProgramId = 1;
-    skin.SkinName = NoNameText;
-    PrepareForSave(skin);
-    ApplyFields(values, skin);
-    WriteSkin(skin, files[0]);
+    const std::unique_ptr<twJDSkin> skin = MakeSavedSkin(TSkinContent());
+    ApplyFields(values, *skin);
+    WriteSkin(*skin, files[0]);
     return ExitOk;
 }
 
@@ -394,10 +398,12 @@ int Set(const QStringList& arguments)
     QCommandLineParser parser;
     const FieldOptions options;
     options.AddTo(parser);
-    const QStringList files =
-        ParseCommand(parser, arguments,
-                     {"FILE.tws", "The skin file to change.",
-                      "Changes the given fields of a skin file and keeps every other field.", 1, 1});
+    QStringList files;
+    if (!ParseCommand(parser, arguments,
+                      {"FILE.tws", "The skin file to change.",
+                       "Changes the given fields of a skin file and keeps every other field.", 1, 1},
+                      files))
+        return ExitOk;
     const FieldValues values = CheckFieldOptions(parser, options);
     SkinFileReport report = ReadAcceptedSkin(files[0]);
     ApplyFields(values, *report.skin);
@@ -411,10 +417,14 @@ int Thumbnail(const QStringList& arguments)
     const QCommandLineOption sizeOption({"s", "size"}, "Largest width and height in pixels (default 128).",
                                         "SIZE", "128");
     parser.addOption(sizeOption);
-    const QStringList files = ParseCommand(
-        parser, arguments,
-        {"FILE.tws OUT.png", "The skin file and the PNG file to write.",
-         "Draws the skin's picture, its transparent colour see-through, as a PNG for file managers.", 2, 2});
+    QStringList files;
+    if (!ParseCommand(parser, arguments,
+                      {"FILE.tws OUT.png", "The skin file and the PNG file to write.",
+                       "Draws the skin's picture, its transparent colour see-through, as a PNG for file "
+                       "managers.",
+                       2, 2},
+                      files))
+        return ExitOk;
     bool ok = false;
     const int size = parser.value(sizeOption).toInt(&ok);
     if (!ok || size < 1 || size > 4096)
@@ -486,8 +496,6 @@ int RunCatching(const QStringList& arguments)
     } catch (const Failure& failure) {
         PrintError(failure.message);
         return ExitFailed;
-    } catch (ExitCode code) {
-        return code;
     }
 }
 

@@ -1,9 +1,8 @@
 #include "skintool.h"
 
-#include "bitmapfile.h"
 #include "littleendian.h"
+#include "picturefile.h"
 #include "skinfile.h"
-#include "skinimage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,35 +90,6 @@ bool LoadPictureFile(const QString& path, QImage& image, QString& error)
         return false;
     }
     return true;
-}
-
-void PrepareForSave(twJDSkin& skin)
-{
-    std::copy_n("twPK", 5, skin.Signature);
-    skin.Param1 = 1;
-    skin.Param2 = 1;
-    skin.Width = EditorPictureWidth;
-    skin.Height = EditorPictureHeight;
-    skin.Picture->SetWidth(skin.Width);
-    skin.Picture->SetHeight(skin.Height);
-}
-
-void PutPicture(twJDSkin& skin, const QImage& image)
-{
-    skin.Picture->SetSize(skin.Width, skin.Height);
-    CopyImageToSkinPicture(image, *skin.Picture);
-}
-
-QString WithEditorLineBreaks(const QString& text)
-{
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('\n') && (i == 0 || text[i - 1] != QLatin1Char('\r')))
-            result += QLatin1Char('\r');
-        result += text[i];
-    }
-    return result;
 }
 
 namespace {

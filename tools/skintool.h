@@ -37,20 +37,6 @@ const char* ImageFormatForName(const QString& path);
 // A picture in any format the picture loader reads (BMP recognised by its content).
 bool LoadPictureFile(const QString& path, QImage& image, QString& error);
 
-// What the editor's save puts into the record from its window: the signature, the two
-// fixed header words, the 308 × 90 size and, when given, the picture's top-left part
-// (white where the picture does not reach).
-inline constexpr int EditorPictureWidth = 308;
-inline constexpr int EditorPictureHeight = 90;
-void PrepareForSave(twJDSkin& skin);
-void PutPicture(twJDSkin& skin, const QImage& image);
-
-// The editor stores an empty skin name as this.
-inline constexpr char16_t NoNameText[] = u"[no name]";
-
-// The comments field of the editor keeps line breaks as "\r\n": a bare "\n" gets its "\r".
-QString WithEditorLineBreaks(const QString& text);
-
 // The skin's picture scaled to fit size × size, its transparent colour see-through.
 QImage MakeThumbnail(const twJDSkin& skin, int size);
 

@@ -1,6 +1,5 @@
 // The ways into the editor besides the Skin menu: a skin named on the command line, files
 // dropped on the window, and the title that says which file is open.
-#include "bitmapfile.h"
 #include "editortest.h"
 #include "skinimage.h"
 #include "tntcontrols.h"

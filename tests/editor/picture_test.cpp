@@ -1,7 +1,6 @@
 // The right-hand side: the picture, picking, the hex field, the colour dialog, the picture
 // files, and the About menu.
 #include "about.h"
-#include "bitmapfile.h"
 #include "editortest.h"
 #include "picturefile.h"
 #include "skinimage.h"
@@ -124,7 +123,7 @@ void Pick(TForm1& form, TScriptedDialogs&, const QString&)
 
 void LoadPicture(TForm1& form, TScriptedDialogs& dialogs, const QString& folder)
 {
-    SaveBitmapFile(TestImage(20, 20), folder + QStringLiteral("/p.bmp"));
+    SavePictureFile(TestImage(20, 20), folder + QStringLiteral("/p.bmp"));
     dialogs.fileAnswers = {folder + QStringLiteral("/p.bmp")};
     QTest::mouseClick(form.Button1, Qt::LeftButton);
 }
@@ -341,7 +340,7 @@ void PictureTest::pointsWithoutPixelPickNothing()
     SendMouse(image, QEvent::MouseButtonRelease, QPoint(307, 89), Qt::LeftButton, Qt::NoButton);
 
     const QString small = fixture.Path(QStringLiteral("small.bmp"));
-    SaveBitmapFile(TestImage(100, 50), small);
+    SavePictureFile(TestImage(100, 50), small);
     fixture.dialogs.fileAnswers = {small};
     form.Button1Click();
     const QStringList afterLoad = WindowState(form);
@@ -353,7 +352,7 @@ void PictureTest::pointsWithoutPixelPickNothing()
     // A larger picture has pixels past the control's edge; the user cannot see them, so a
     // drag out there picks nothing.
     const QString large = fixture.Path(QStringLiteral("large.bmp"));
-    SaveBitmapFile(TestImage(400, 200), large);
+    SavePictureFile(TestImage(400, 200), large);
     fixture.dialogs.fileAnswers = {large};
     form.Button1Click();
     SendMouse(image, QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton, Qt::LeftButton);
@@ -371,7 +370,7 @@ void PictureTest::openedSkinIsShownWhole()
     TFormFixture fixture;
     TForm1& form = fixture.Start();
     const QString small = fixture.Path(QStringLiteral("small.bmp"));
-    SaveBitmapFile(TestImage(100, 50), small);
+    SavePictureFile(TestImage(100, 50), small);
     auto skin = MakeSkin();
     for (int y = 0; y < 90; ++y)
         for (int x = 0; x < 308; ++x)
@@ -407,7 +406,7 @@ void PictureTest::loadAndSavePicture()
     TFormFixture fixture;
     TForm1& form = fixture.Start();
     const QString in = fixture.Path(QStringLiteral("in.bmp"));
-    SaveBitmapFile(TestImage(size.width(), size.height()), in);
+    SavePictureFile(TestImage(size.width(), size.height()), in);
     fixture.dialogs.fileAnswers = {in, fixture.Path(QStringLiteral("out.bmp")),
                                    fixture.Path(QStringLiteral("s.tws"))};
 
@@ -418,7 +417,7 @@ void PictureTest::loadAndSavePicture()
     form.Save1Click();
 
     QVERIFY(fixture.dialogs.messages.isEmpty());
-    const QImage written = LoadBitmapFile(fixture.Path(QStringLiteral("out.bmp")));
+    const QImage written = ReadPictureFile(fixture.Path(QStringLiteral("out.bmp")));
     QCOMPARE(written.convertToFormat(QImage::Format_RGB32), TestImage(size.width(), size.height()));
     auto saved = ReadSkinFile(fixture.Path(QStringLiteral("s.tws")));
     QVERIFY(saved);
@@ -446,7 +445,7 @@ void PictureTest::savePictureAtStart()
     const QString out = fixture.Path(QStringLiteral("start.bmp"));
     fixture.dialogs.fileAnswers = {out};
     form.Button2Click();
-    QCOMPARE(LoadBitmapFile(out).convertToFormat(QImage::Format_RGB32), form.TntImage1->Picture());
+    QCOMPARE(ReadPictureFile(out).convertToFormat(QImage::Format_RGB32), form.TntImage1->Picture());
     QCOMPARE(form.TntImage1->Picture().size(), QSize(308, 90));
     QVERIFY(!form.Document->SkinChanged());
 }

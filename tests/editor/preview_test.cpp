@@ -1,7 +1,7 @@
 // What shows how the toolbar will look: the note under a picture that is not 308 × 90, the
 // mark on a hex field that holds no colour, and the toolbar preview with its picks.
-#include "bitmapfile.h"
 #include "editortest.h"
+#include "picturefile.h"
 #include "skinimage.h"
 #include "tntcontrols.h"
 #include "toolbarpreview.h"
@@ -111,7 +111,7 @@ void PreviewTest::sizeNote()
     TForm1& form = fixture.Start();
     QVERIFY(form.PictureSizeNote->text().isEmpty());
     const QString file = fixture.Path(QStringLiteral("p.bmp"));
-    SaveBitmapFile(TestImage(size.width(), size.height()), file);
+    SavePictureFile(TestImage(size.width(), size.height()), file);
     fixture.dialogs.fileAnswers = {file};
     form.Button1Click();
     QCOMPARE(form.PictureSizeNote->text(), note);
@@ -206,7 +206,7 @@ void PreviewTest::previewFollowsTheWindow()
     QVERIFY(!spy.painted.contains(QPoint(300, 85) * zoom));
 
     const QString file = fixture.Path(QStringLiteral("small.bmp"));
-    SaveBitmapFile(TestImage(100, 50), file);
+    SavePictureFile(TestImage(100, 50), file);
     fixture.dialogs.fileAnswers = {file};
     form.Button1Click();
     const QImage shown = preview->View()->Shown();
@@ -253,7 +253,7 @@ void PreviewTest::previewPicks()
     // Where a smaller picture does not reach, the window has no pixel to pick, and neither
     // has the preview.
     const QString file = fixture.Path(QStringLiteral("small.bmp"));
-    SaveBitmapFile(TestImage(100, 50), file);
+    SavePictureFile(TestImage(100, 50), file);
     fixture.dialogs.fileAnswers = {file};
     form.Button1Click();
     SendMouse(view, QEvent::MouseButtonPress, QPoint(200 * zoom, 70 * zoom), Qt::LeftButton, Qt::LeftButton);

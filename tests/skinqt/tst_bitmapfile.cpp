@@ -1,7 +1,6 @@
 // Loading and saving the editor's picture: BMP files of every kind, the other formats Qt
 // reads, and the size limit. The BMP fixtures are laid out byte by byte here, so the reader
 // is checked against the file format rather than against Qt's own writer.
-#include "bitmapfile.h"
 #include "inchild.h"
 #include "picturefile.h"
 
@@ -500,8 +499,8 @@ private slots:
     void otherFileIsNotValid();
     void unopenableFile_data();
     void unopenableFile();
-    void editorMessagesKeepTheirOldText_data();
-    void editorMessagesKeepTheirOldText();
+    void messagesStartWithTheirFixedText_data();
+    void messagesStartWithTheirFixedText();
     void readableSuffixes();
 
     void savedFileLoadsBackEqual_data();
@@ -963,30 +962,53 @@ void TestBitmapFile::unopenableFile()
              "Cannot open file " + Shown(name) + ": " + reason);
 }
 
-void TestBitmapFile::editorMessagesKeepTheirOldText_data()
+void TestBitmapFile::messagesStartWithTheirFixedText_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("file");  // none: the file is missing
-    QTest::addColumn<QString>("message");  // %1 for the path
+    QTest::addColumn<bool>("save");        // SavePictureFile, else ReadPictureFile
+    QTest::addColumn<QString>("text");     // %1 for the path
+    QTest::addColumn<QString>("reason");
 
     const QByteArray rgb = Rgb24(W, H);
-    QTest::newRow("missing") << "missing.bmp" << QByteArray() << "Cannot open file %1";
-    QTest::newRow("cut short") << "cut.bmp" << rgb.left(rgb.size() - 1) << "Stream read error";
-    QTest::newRow("not a picture") << "text.bmp" << QByteArray("text") << "Bitmap image is not valid";
-    QTest::newRow("too large") << "large.bmp" << BitmapFile(40, 16384, 16384, 24, 0, {}, rgb)
-                               << "Picture is too large: %1 is 16384 x 16384 pixels (at most 33554432)";
+    QTest::newRow("missing") << "missing.bmp" << QByteArray() << false << "Cannot open file %1"
+                             << "no such file";
+    QTest::newRow("cut short") << "cut.bmp" << rgb.left(rgb.size() - 1) << false << "Stream read error"
+                               << "%1 is cut short";
+    QTest::newRow("not a picture") << "text.bmp" << QByteArray("text") << false << "Bitmap image is not valid"
+                                   << "%1 is not a picture Peltwright can read";
+    QTest::newRow("too large") << "large.bmp" << BitmapFile(40, 16384, 16384, 24, 0, {}, rgb) << false
+                               << "Picture is too large"
+                               << "%1 is 16384 x 16384 pixels (at most 33554432)";
+    QTest::newRow("saved into a missing folder")
+        << "nowhere/out.bmp" << QByteArray() << true << "Cannot create file %1"
+        << "no such folder";
 }
 
-void TestBitmapFile::editorMessagesKeepTheirOldText()
+// The fixed start that a caller may tell the failures apart by, and the reason after it.
+void TestBitmapFile::messagesStartWithTheirFixedText()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, file);
-    QFETCH(QString, message);
+    QFETCH(bool, save);
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+    const QString path = PathOf(name);
     if (!file.isEmpty())
-        WriteAll(PathOf(name), file);
-    QCOMPARE(ErrorOf([&] { LoadBitmapFile(PathOf(name)); }), message.replace("%1", Shown(name)));
-    QCOMPARE(ErrorOf([&] { SaveBitmapFile(ImageOf(W, H, Gradient), PathOf("nowhere/out.bmp")); }),
-             "Cannot create file " + Shown("nowhere/out.bmp"));
+        WriteAll(path, file);
+    text.replace("%1", Shown(name));
+    reason.replace("%1", Shown(name));
+    try {
+        if (save)
+            SavePictureFile(ImageOf(W, H, Gradient), path);
+        else
+            ReadPictureFile(path);
+        QFAIL("no error");
+    } catch (const BitmapFileError& error) {
+        QCOMPARE(error.Text(), text);
+        QCOMPARE(error.Reason(), reason);
+        QCOMPARE(error.Message(), text + ": " + reason);
+    }
 }
 
 void TestBitmapFile::readableSuffixes()
@@ -1054,7 +1076,7 @@ void TestBitmapFile::savedFileLoadsBackEqual()
     if (replacesLargerFile)
         WriteAll(path, Rgb24(400, 200));
 
-    QCOMPARE(ErrorOf([&] { SaveBitmapFile(image, path); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { SavePictureFile(image, path); }), QStringLiteral("(no error)"));
     const QByteArray written = ReadAll(path);
     QVERIFY(written.startsWith("BM"));
     QCOMPARE(qFromLittleEndian<quint32>(written.constData() + 2), quint32(written.size()));
@@ -1096,25 +1118,27 @@ void TestBitmapFile::failedSaveLeavesFolderAsItWas_data()
     QTest::addColumn<QString>("target");   // relative to the test's folder
     QTest::addColumn<QString>("setUp");    // what stands in the way
     QTest::addColumn<bool>("emptyImage");  // fails after the temporary file was made
+    QTest::addColumn<QString>("reason");
 
     QTest::newRow("missing folder") << "no such folder/picture.bmp"
-                                    << "" << false;
+                                    << "" << false << "no such folder";
     QTest::newRow("target is a folder") << "picture.bmp"
-                                        << "folder" << false;
+                                        << "folder" << false << "is a directory";
     QTest::newRow("empty picture over an existing file") << "picture.bmp"
-                                                         << "file" << true;
+                                                         << "file" << true << "image is empty";
     QTest::newRow("read-only folder") << "locked/picture.bmp"
-                                      << "read-only folder" << false;
+                                      << "read-only folder" << false << "permission denied";
     QTest::newRow("read-only existing file") << "picture.bmp"
-                                             << "read-only file" << false;
+                                             << "read-only file" << false << "permission denied";
 }
 
-// Both savers; the read-only cases in a child that is not root, so that permissions count.
+// The read-only cases in a child that is not root, so that permissions count.
 void TestBitmapFile::failedSaveLeavesFolderAsItWas()
 {
     QFETCH(QString, target);
     QFETCH(QString, setUp);
     QFETCH(bool, emptyImage);
+    QFETCH(QString, reason);
 
     const QString path = PathOf(target);
     const QByteArray existing = Rgb24(W, H);
@@ -1143,11 +1167,8 @@ void TestBitmapFile::failedSaveLeavesFolderAsItWas()
     const auto save = [&](const std::function<void()>& action) {
         return asNobody ? InChild([&] { return ErrorOf(action); }, {{}, true}) : ErrorOf(action);
     };
-    const QString failure = "Cannot create file " + QDir::toNativeSeparators(path);
-    QCOMPARE(save([&] { SaveBitmapFile(image, path); }), failure);
-    const QString withReason = save([&] { SavePictureFile(image, path); });
-    QVERIFY2(withReason.startsWith(failure + ": ") && withReason.size() > failure.size() + 2,
-             qPrintable(withReason));
+    QCOMPARE(save([&] { SavePictureFile(image, path); }),
+             "Cannot create file " + QDir::toNativeSeparators(path) + ": " + reason);
 
     QCOMPARE(where.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), before);
     if (QFileInfo(path).isFile())
@@ -1171,7 +1192,7 @@ void TestBitmapFile::pathOutsideAnyCodePage()
     const QString path = PathOf(QStringLiteral("Ордер/") + name);
     const QImage image = ImageOf(100, 50, Gradient);
 
-    QCOMPARE(ErrorOf([&] { SaveBitmapFile(image, path); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { SavePictureFile(image, path); }), QStringLiteral("(no error)"));
     QCOMPARE(QDir(PathOf(QStringLiteral("Ордер"))).entryList(QDir::Files), QStringList{name});
     QImage loaded;
     QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(path); }), QStringLiteral("(no error)"));

@@ -229,6 +229,16 @@ private slots:
         QTest::newRow("--help lists the commands") << QStringList{"--help"} << 0 << QByteArray("thumbnail");
         QTest::newRow("command --help")
             << QStringList{"set", "--help"} << 0 << QByteArray("--version, --skin-version <T>");
+        QTest::newRow("info --help") << QStringList{"info", "--help"} << 0 << QByteArray("Shows every field");
+        QTest::newRow("verify --help")
+            << QStringList{"verify", "--help"} << 0 << QByteArray("Checks skin files");
+        QTest::newRow("export --help, no operands needed")
+            << QStringList{"export", "--help"} << 0 << QByteArray("Writes the skin's picture");
+        QTest::newRow("create --help before its values are checked")
+            << QStringList{"create", "new.tws", "--program", "4", "--help"} << 0
+            << QByteArray("Makes a skin file");
+        QTest::newRow("thumbnail --help before its size is checked")
+            << QStringList{"thumbnail", "-s", "0", "--help"} << 0 << QByteArray("Draws the skin's picture");
         QTest::newRow("no command") << QStringList{} << 2 << QByteArray("no command");
         QTest::newRow("unknown command") << QStringList{"show", "good.tws"} << 2 << QByteArray("show");
         QTest::newRow("unknown option")
@@ -424,6 +434,7 @@ private slots:
         QTest::newRow("info") << QStringList{"info", "good.tws"};
         QTest::newRow("verify") << QStringList{"verify", "good.tws"};
         QTest::newRow("--help") << QStringList{"--help"};
+        QTest::newRow("command --help") << QStringList{"set", "--help"};
         QTest::newRow("--version") << QStringList{"--version"};
     }
 
