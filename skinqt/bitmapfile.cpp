@@ -17,6 +17,6 @@ QImage LoadBitmapFile(const QString& path)
 
 void SaveBitmapFile(const QImage& image, const QString& path)
 {
-    if (!SaveImageFile(image, path, "bmp"))
+    if (!SaveImageFile(image, path, "bmp").ok())
         throw BitmapFileError(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path)));
 }
