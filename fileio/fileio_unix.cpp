@@ -230,56 +230,31 @@ twFileIdentity IdentityOf(const struct stat& status)
 
 twFileError twErrorFromSystem(int error)
 {
-    twFileProblem problem = twFileProblem::Other;
-    switch (error) {
-    case 0:
-        problem = twFileProblem::Unknown;
-        break;
-    case ENOSPC:
-        problem = twFileProblem::DiskFull;
-        break;
-    case EDQUOT:
-        problem = twFileProblem::QuotaExceeded;
-        break;
-    case EFBIG:
-        problem = twFileProblem::FileTooLarge;
-        break;
-    case EACCES:
-    case EPERM:
-        problem = twFileProblem::PermissionDenied;
-        break;
-    case EROFS:
-        problem = twFileProblem::ReadOnlyFileSystem;
-        break;
-    case ENOENT:
-        problem = twFileProblem::NoSuchFile;
-        break;
-    case ENOTDIR:
-        problem = twFileProblem::NotAFolder;
-        break;
-    case EISDIR:
-        problem = twFileProblem::IsDirectory;
-        break;
-    case ENAMETOOLONG:
-        problem = twFileProblem::NameTooLong;
-        break;
-    case ELOOP:
-        problem = twFileProblem::TooManyLinks;
-        break;
-    case EIO:
-        problem = twFileProblem::InputOutput;
-        break;
-    case ENOMEM:
-        problem = twFileProblem::OutOfMemory;
-        break;
-    case EMFILE:
-    case ENFILE:
-        problem = twFileProblem::TooManyOpenFiles;
-        break;
-    default:
-        break;
-    }
-    return Problem(problem, error);
+    static const struct {
+        int error;
+        twFileProblem problem;
+    } problems[] = {
+        {0, twFileProblem::Unknown},
+        {ENOSPC, twFileProblem::DiskFull},
+        {EDQUOT, twFileProblem::QuotaExceeded},
+        {EFBIG, twFileProblem::FileTooLarge},
+        {EACCES, twFileProblem::PermissionDenied},
+        {EPERM, twFileProblem::PermissionDenied},
+        {EROFS, twFileProblem::ReadOnlyFileSystem},
+        {ENOENT, twFileProblem::NoSuchFile},
+        {ENOTDIR, twFileProblem::NotAFolder},
+        {EISDIR, twFileProblem::IsDirectory},
+        {ENAMETOOLONG, twFileProblem::NameTooLong},
+        {ELOOP, twFileProblem::TooManyLinks},
+        {EIO, twFileProblem::InputOutput},
+        {ENOMEM, twFileProblem::OutOfMemory},
+        {EMFILE, twFileProblem::TooManyOpenFiles},
+        {ENFILE, twFileProblem::TooManyOpenFiles},
+    };
+    for (const auto& known : problems)
+        if (known.error == error)
+            return Problem(known.problem, error);
+    return Problem(twFileProblem::Other, error);
 }
 
 std::string twSystemErrorText(int error)

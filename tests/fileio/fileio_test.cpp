@@ -94,6 +94,7 @@ protected:
 
 struct ReadCase
 {
+    friend void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
     const char* name;
     const char* kind;
     twFileProblem problem;
@@ -183,47 +184,73 @@ TEST_F(FileLayer, ReplacingThroughALinkKeepsTheLink)
     EXPECT_EQ(Entries(In("real")), (std::vector<std::string>{"new", "skin"}));
 }
 
-struct BesideFault
+// Whichever step fails, the old file stays byte for byte the same file, with nothing
+// beside it. A file with another hard link is written in place, and its old bytes put back.
+struct FaultCase
 {
+    friend void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
     const char* name;
+    bool hardLink;  // else a file of this user's own, replaced
     bool oldFile;
+    std::size_t newSize;
     TFileFaults faults;
     twFileProblem problem;
+    bool oldContentLost;
 };
 
-class FailedReplace : public FileLayer, public ::testing::WithParamInterface<BesideFault>
+class FailedWrite : public FileLayer, public ::testing::WithParamInterface<FaultCase>
 {
 };
 
-TEST_P(FailedReplace, LeavesTheOldFileAndNothingBeside)
+TEST_P(FailedWrite, LeavesTheOldFileAsItWas)
 {
+    const FaultCase& row = GetParam();
     const std::string path = In("target");
-    if (GetParam().oldFile)
-        Put(path, Bytes(1000, 1));
+    if (row.oldFile)
+        Put(path, Bytes(4000, 1));
+    if (row.hardLink) {
+        ASSERT_EQ(::link(path.c_str(), In("other").c_str()), 0);
+    }
     const std::string old = Get(path);
     const auto entries = Entries(root_);
-    const ino_t inode = Status(path).st_ino;
+    const struct stat before = Status(path);
 
-    SetFileFaults(GetParam().faults);
-    bool inPlace = true;
-    const twFileError error = WriteFile(path, Bytes(3000, 2), &inPlace);
+    SetFileFaults(row.faults);
+    bool inPlace = !row.hardLink;
+    const twFileError error = WriteFile(path, Bytes(row.newSize, 2), &inPlace);
     SetFileFaults({});
 
-    EXPECT_FALSE(inPlace);
-    EXPECT_EQ(error.Problem, GetParam().problem);
+    EXPECT_EQ(inPlace, row.hardLink);
+    EXPECT_EQ(error.Problem, row.problem);
+    EXPECT_EQ(error.OldContentLost, row.oldContentLost);
     EXPECT_EQ(Get(path), old);
     EXPECT_EQ(Entries(root_), entries);
-    EXPECT_EQ(Status(path).st_ino, inode);
+    EXPECT_EQ(Status(path).st_ino, before.st_ino);
+    EXPECT_EQ(Status(path).st_nlink, before.st_nlink);
 }
 
+constexpr twFileProblem Full = twFileProblem::DiskFull;
+constexpr twFileProblem Io = twFileProblem::InputOutput;
+
 INSTANTIATE_TEST_SUITE_P(
-    Steps, FailedReplace,
-    ::testing::Values(BesideFault{"write_at_the_first_byte", true, FailWriteAt(0), twFileProblem::DiskFull},
-                      BesideFault{"write_in_the_middle", true, FailWriteAt(1500), twFileProblem::DiskFull},
-                      BesideFault{"write_of_a_new_file", false, FailWriteAt(1500), twFileProblem::DiskFull},
-                      BesideFault{"sync", true, FailSync(1), twFileProblem::InputOutput},
-                      BesideFault{"rename", true, FailRename(), twFileProblem::InputOutput},
-                      BesideFault{"rename_of_a_new_file", false, FailRename(), twFileProblem::InputOutput}),
+    Beside, FailedWrite,
+    ::testing::Values(FaultCase{"write_at_the_first_byte", false, true, 3000, FailWriteAt(0), Full, false},
+                      FaultCase{"write_in_the_middle", false, true, 3000, FailWriteAt(1500), Full, false},
+                      FaultCase{"write_of_a_new_file", false, false, 3000, FailWriteAt(1500), Full, false},
+                      FaultCase{"sync", false, true, 3000, FailSync(1), Io, false},
+                      FaultCase{"rename", false, true, 3000, FailRename(), Io, false},
+                      FaultCase{"rename_of_a_new_file", false, false, 3000, FailRename(), Io, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    InPlace, FailedWrite,
+    ::testing::Values(FaultCase{"write_at_the_first_byte", true, true, 1000, FailWriteAt(0), Full, false},
+                      FaultCase{"write_inside_the_old_bytes", true, true, 1000, FailWriteAt(500), Full, false},
+                      FaultCase{"write_past_the_old_end", true, true, 6000, FailWriteAt(5000), Full, false},
+                      FaultCase{"sync_before_the_truncation", true, true, 1000, FailSync(1), Io, false},
+                      FaultCase{"truncation", true, true, 1000, FailTruncate(), Io, false},
+                      FaultCase{"sync_after_the_truncation", true, true, 1000, FailSync(2), Io, false},
+                      FaultCase{"every_sync", true, true, 1000, FailSync(1, true), Io, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The new copy of a replaced file has the old one's permission bits, with the owner's read,
@@ -231,6 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
 // has 0666 less the umask.
 struct PermissionCase
 {
+    friend void PrintTo(const PermissionCase& c, std::ostream* out) { *out << c.name; }
     const char* name;
     bool asSuperuser;
     int oldMode;  // -1: no old file
@@ -282,57 +310,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PermissionCase{"owner_private", false, 0600, 022, 0600},
                       PermissionCase{"owner_new_file", false, -1, 022, 0644},
                       PermissionCase{"owner_new_file_private_umask", false, -1, 077, 0600}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// --- Writing in place ------------------------------------------------------------------------
-
-struct InPlaceFault
-{
-    const char* name;
-    std::size_t newSize;
-    TFileFaults faults;
-    twFileProblem problem;
-    bool oldContentLost;
-};
-
-class FailedInPlace : public FileLayer, public ::testing::WithParamInterface<InPlaceFault>
-{
-};
-
-// A file with another hard link is written in place: whichever step fails, its old bytes
-// are put back and it stays the same file with both names.
-TEST_P(FailedInPlace, PutsTheOldBytesBack)
-{
-    const std::string path = In("target");
-    const std::string old = Bytes(4000, 1);
-    Put(path, old);
-    ASSERT_EQ(::link(path.c_str(), In("other").c_str()), 0);
-    const ino_t inode = Status(path).st_ino;
-
-    SetFileFaults(GetParam().faults);
-    bool inPlace = false;
-    const twFileError error = WriteFile(path, Bytes(GetParam().newSize, 2), &inPlace);
-    SetFileFaults({});
-
-    EXPECT_TRUE(inPlace);
-    EXPECT_EQ(error.Problem, GetParam().problem);
-    EXPECT_EQ(error.OldContentLost, GetParam().oldContentLost);
-    EXPECT_EQ(Get(path), old);
-    EXPECT_EQ(Status(path).st_ino, inode);
-    EXPECT_EQ(Status(path).st_nlink, nlink_t(2));
-    EXPECT_EQ(Entries(root_), (std::vector<std::string>{"other", "target"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Steps, FailedInPlace,
-    ::testing::Values(
-        InPlaceFault{"write_at_the_first_byte", 1000, FailWriteAt(0), twFileProblem::DiskFull, false},
-        InPlaceFault{"write_inside_the_old_bytes", 1000, FailWriteAt(500), twFileProblem::DiskFull, false},
-        InPlaceFault{"write_past_the_old_end", 6000, FailWriteAt(5000), twFileProblem::DiskFull, false},
-        InPlaceFault{"sync_before_the_truncation", 1000, FailSync(1), twFileProblem::InputOutput, false},
-        InPlaceFault{"truncation", 1000, FailTruncate(), twFileProblem::InputOutput, false},
-        InPlaceFault{"sync_after_the_truncation", 1000, FailSync(2), twFileProblem::InputOutput, false},
-        InPlaceFault{"every_sync", 1000, FailSync(1, true), twFileProblem::InputOutput, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileLayer, CancelPutsTheOldBytesBack)

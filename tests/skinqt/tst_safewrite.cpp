@@ -110,6 +110,34 @@ QStringList Entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// What a failed write leaves as it was: the target's bytes and inode, and the folder's
+// entries (no file left beside the target).
+struct TKept
+{
+    QString folder;
+    QString target;
+    QByteArray bytes;
+    QStringList entries;
+    ino_t inode;
+
+    TKept(const QString& folder_, const QString& target_)
+        : folder(folder_), target(target_), bytes(ReadBytes(target)), entries(Entries(folder)),
+          inode(Status(target).st_ino)
+    {
+    }
+    // Empty when all is as it was.
+    QByteArray Changes() const
+    {
+        if (ReadBytes(target) != bytes)
+            return "the bytes changed";
+        if (Entries(folder) != entries)
+            return "entries " + Entries(folder).join(' ').toUtf8();
+        if (Status(target).st_ino != inode)
+            return "another file";
+        return {};
+    }
+};
+
 // The old file a case starts from, in `folder`, named target.
 enum class Old { None, Small, Large, HardLink, SymbolicLink };
 
@@ -337,9 +365,7 @@ private slots:
             const QString folder = NewFolder();
             MakeOld(folder, old);
             const QString target = folder + QStringLiteral("/target");
-            const QByteArray oldBytes = ReadBytes(target);
-            const QStringList entries = Entries(folder);
-            const ino_t inode = Status(target).st_ino;
+            const TKept kept(folder, target);
 
             SetFileFaults(FailWriteAt(place));
             const QString reason = Write(writer, target);
@@ -347,9 +373,7 @@ private slots:
 
             const QByteArray at = "failing at byte " + QByteArray::number(place);
             QVERIFY2(reason == QStringLiteral("disk full"), at + ": " + reason.toUtf8());
-            QVERIFY2(ReadBytes(target) == oldBytes, at.constData());
-            QVERIFY2(Entries(folder) == entries, at + ": " + Entries(folder).join(' ').toUtf8());
-            QVERIFY2(Status(target).st_ino == inode, at.constData());
+            QVERIFY2(kept.Changes().isEmpty(), at + ": " + kept.Changes());
         }
     }
 
@@ -370,8 +394,7 @@ private slots:
             const QString folder = NewFolder();
             MakeOld(folder, old);
             const QString target = folder + QStringLiteral("/target");
-            const QByteArray oldBytes = ReadBytes(target);
-            const QStringList entries = Entries(folder);
+            const TKept kept(folder, target);
 
             const QString reason = InChild([&] { return Write(writer, target); },
                                            {[limit] {
@@ -384,8 +407,7 @@ private slots:
             const QByteArray at = "limit " + QByteArray::number(limit);
             QVERIFY2(reason == QStringLiteral("file too large for this system's limit"),
                      at + ": " + reason.toUtf8());
-            QVERIFY2(ReadBytes(target) == oldBytes, at.constData());
-            QVERIFY2(Entries(folder) == entries, at + ": " + Entries(folder).join(' ').toUtf8());
+            QVERIFY2(kept.Changes().isEmpty(), at + ": " + kept.Changes());
         }
     }
 
@@ -442,9 +464,7 @@ private slots:
         const QString folder = NewFolder();
         MakeOld(folder, old);
         const QString target = folder + QStringLiteral("/target");
-        const QByteArray oldBytes = ReadBytes(target);
-        const QStringList entries = Entries(folder);
-        const ino_t inode = Status(target).st_ino;
+        const TKept kept(folder, target);
 
         TFileFaults faults;
         faults.failSync = failSync;
@@ -457,9 +477,7 @@ private slots:
         SetFileFaults({});
 
         QCOMPARE(got, reason);
-        QCOMPARE(ReadBytes(target), oldBytes);
-        QCOMPARE(Entries(folder), entries);
-        QCOMPARE(Status(target).st_ino, inode);
+        QCOMPARE(kept.Changes(), QByteArray());
     }
 
     // A caller that commits after a write failed gets the write's failure, and the old file.
@@ -478,9 +496,7 @@ private slots:
         const QString folder = NewFolder();
         MakeOld(folder, old);
         const QString target = folder + QStringLiteral("/target");
-        const QByteArray oldBytes = ReadBytes(target);
-        const QStringList entries = Entries(folder);
-        const ino_t inode = Status(target).st_ino;
+        const TKept kept(folder, target);
 
         twSafeFile file(target);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -492,9 +508,7 @@ private slots:
 
         QCOMPARE(ReasonText(file.fileError()), QStringLiteral("disk full"));
         QVERIFY(!file.isOpen());
-        QCOMPARE(ReadBytes(target), oldBytes);
-        QCOMPARE(Entries(folder), entries);
-        QCOMPARE(Status(target).st_ino, inode);
+        QCOMPARE(kept.Changes(), QByteArray());
     }
 
     void refusesWhatIsNotARegularFile_data()
