@@ -1,5 +1,6 @@
 // The Peltwright editor: the main window and the about box, until the main window closes.
 #include "about.h"
+#include "fileio.h"
 #include "mainunit.h"
 #include "userdialogs.h"
 
@@ -7,7 +8,6 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QIcon>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -87,7 +87,7 @@ int main(int argc, char* argv[])
 
     // A file-size limit makes a write fail, which a save reports, instead of ending the
     // program with the user's work in it.
-    std::signal(SIGXFSZ, SIG_IGN);
+    twIgnoreFileSizeSignal();
     TPeltwrightApplication application(argc, argv);
     QCommandLineParser parser;
     SetUpCommandLine(parser);

@@ -496,7 +496,9 @@ void TForm1::OpenSkinFile(const QString& path)
         QString reason;
         try {
             opened = std::make_unique<twJDSkin>();
-            result = LoadSkinFile(path, *opened, &reason);
+            const TFileResult loaded = LoadSkinFile(path, *opened);
+            result = loaded.SkinResult;
+            reason = ReasonText(loaded);
         } catch (...) {
             result = SkinException;
         }
@@ -522,7 +524,9 @@ void TForm1::Save1Click()
         bool saved = false;
         QString reason;
         try {
-            saved = SaveSkinFile(*SkinRecord, path, &reason) == SkinOk;
+            const TFileResult written = SaveSkinFile(*SkinRecord, path);
+            saved = written.ok();
+            reason = ReasonText(written);
         } catch (...) {
             saved = false;
         }

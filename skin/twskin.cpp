@@ -256,6 +256,7 @@ std::int32_t twJDSkin::SaveToStream(twStream& stream)
 
 std::int32_t twJDSkin::LoadFromStream(twStream& stream)
 {
+    lastComputedChecksum_ = 0;
     try {
         std::uint8_t prefix[4];
         if (stream.Read(prefix, 4) < 4)
@@ -275,7 +276,8 @@ std::int32_t twJDSkin::LoadFromStream(twStream& stream)
         if (takenApart != SkinOk)
             return Failed(takenApart == SkinCorrupt ? twLoadProblem::DoesNotFit : twLoadProblem::Exception,
                           takenApart);
-        if (static_cast<std::int32_t>(checksum) != Checksum)
+        lastComputedChecksum_ = static_cast<std::int32_t>(checksum);
+        if (lastComputedChecksum_ != Checksum)
             return Failed(twLoadProblem::ChecksumMismatch, SkinCorrupt);
         return Failed(twLoadProblem::None, SkinOk);
     } catch (...) {

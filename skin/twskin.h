@@ -93,6 +93,9 @@ public:
     std::int32_t LoadFromStream(twStream& stream);
     // Why the last LoadFromStream gave its result; None after a success.
     twLoadProblem LastLoadProblem() const { return lastLoadProblem_; }
+    // The checksum the last LoadFromStream computed over the content, which it does once the
+    // content fits (a success or ChecksumMismatch); 0 otherwise.
+    std::int32_t LastComputedChecksum() const { return lastComputedChecksum_; }
 
 private:
     // SaveToBuffer and LoadFromBuffer, each also giving the checksum of the content from
@@ -108,4 +111,5 @@ private:
         return result;
     }
     twLoadProblem lastLoadProblem_ = twLoadProblem::None;
+    std::int32_t lastComputedChecksum_ = 0;
 };

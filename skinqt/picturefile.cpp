@@ -332,9 +332,10 @@ QImage ReadPicture(QIODevice& device, const QString& name, qint64 maxPixels)
 QImage ReadPictureFile(const QString& path)
 {
     QFile file(path);
-    QString why;
-    if (!OpenForReading(file, &why))
-        throw BitmapFileError(QStringLiteral("Cannot open file %1").arg(ForDisplay(path)), AfterColon(why));
+    const TFileResult opened = OpenForReading(file);
+    if (!opened.ok())
+        throw BitmapFileError(QStringLiteral("Cannot open file %1").arg(ForDisplay(path)),
+                              AfterColon(ReasonText(opened)));
     return ReadPicture(file, path);
 }
 
@@ -361,7 +362,8 @@ QString PictureFileFilter()
 void SavePictureFile(const QImage& image, const QString& path)
 {
     const bool png = QFileInfo(path).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0;
-    QString why;
-    if (!SaveImageFile(image, path, png ? "png" : "bmp", &why))
-        throw BitmapFileError(QStringLiteral("Cannot create file %1").arg(ForDisplay(path)), AfterColon(why));
+    const TFileResult saved = SaveImageFile(image, path, png ? "png" : "bmp");
+    if (!saved.ok())
+        throw BitmapFileError(QStringLiteral("Cannot create file %1").arg(ForDisplay(path)),
+                              AfterColon(ReasonText(saved)));
 }

@@ -4,104 +4,79 @@
 #include "safewrite.h"
 
 #include <QImageWriter>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-namespace {
-
-bool Fail(QString* error, const QString& text)
+TFileResult OpenForReading(QFile& file)
 {
-    if (error)
-        *error = text;
-    return false;
-}
-
-QString NotRegularReason(const struct stat& status)
-{
-    return S_ISDIR(status.st_mode) ? QStringLiteral("is a directory")
-                                   : QStringLiteral("is not a regular file");
-}
-
-}  // namespace
-
-bool OpenForReading(QFile& file, QString* error)
-{
-    // Looked at before it is opened (a socket cannot be opened at all), then opened without
-    // blocking and looked at again through the open file, so that a named pipe put in the
-    // file's place meanwhile is refused rather than waited on.
-    const QByteArray local = QFile::encodeName(file.fileName());
-    struct stat status = {};
-    if (::stat(local.constData(), &status) == 0 && !S_ISREG(status.st_mode))
-        return Fail(error, NotRegularReason(status));
-    const int fd = ::open(local.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return Fail(error, ReasonForError(errno));
-    QString refusal;
-    if (::fstat(fd, &status) != 0)
-        refusal = ReasonForError(errno);
-    else if (!S_ISREG(status.st_mode))
-        refusal = NotRegularReason(status);
-    else if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        refusal = file.errorString().toLower();
-    else
-        return true;
-    ::close(fd);
-    return Fail(error, refusal);
-}
-
-std::int32_t LoadSkinFile(const QString& path, twJDSkin& skin, QString* error, bool* opened)
-{
-    QFile file(path);
-    const bool isOpen = OpenForReading(file, error);
-    if (opened)
-        *opened = isOpen;
-    if (!isOpen)
-        return SkinException;
-    twDeviceStream stream(file);
-    const std::int32_t result = skin.LoadFromStream(stream);
-    if (result != SkinOk)
-        Fail(error, QString::fromUtf8(LoadProblemText(skin.LastLoadProblem())));
+    TFileResult result;
+    result.Path = file.fileName();
+    twReadFile reader;
+    result.File = reader.Open(QFile::encodeName(file.fileName()).toStdString());
+    if (result.File.Failed())
+        return result;
+    if (!file.open(static_cast<int>(reader.Handle()), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        result.Detail = file.errorString().toLower();
+        return result;
+    }
+    reader.Release();
     return result;
 }
 
-std::int32_t SaveSkinFile(twJDSkin& skin, const QString& path, QString* error)
+TFileResult LoadSkinFile(const QString& path, twJDSkin& skin)
 {
-    twSafeFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        Fail(error, file.reason());
-        return SkinException;
+    QFile file(path);
+    TFileResult result = OpenForReading(file);
+    if (!result.ok()) {
+        result.SkinResult = SkinException;
+        return result;
     }
     twDeviceStream stream(file);
-    const std::int32_t result = skin.SaveToStream(stream);
-    if (result != SkinOk) {
+    result.SkinResult = skin.LoadFromStream(stream);
+    result.LoadProblem = skin.LastLoadProblem();
+    return result;
+}
+
+TFileResult SaveSkinFile(twJDSkin& skin, const QString& path)
+{
+    TFileResult result;
+    result.Path = path;
+    twSafeFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.File = file.fileError();
+        result.SkinResult = SkinException;
+        return result;
+    }
+    twDeviceStream stream(file);
+    result.SkinResult = skin.SaveToStream(stream);
+    if (result.SkinResult != SkinOk) {
         file.cancelWriting();
-        if (!file.reason().isEmpty())
-            Fail(error, file.reason());
-        else
-            Fail(error, result == SkinBadLength ? QStringLiteral("too large")
-                                                : QString::fromUtf8(SkinResultText(result)));
+        result.File = file.fileError();
         return result;
     }
     if (!file.commit()) {
-        Fail(error, file.reason());
-        return SkinException;
+        result.File = file.fileError();
+        result.SkinResult = SkinException;
     }
-    return SkinOk;
+    return result;
 }
 
-bool SaveImageFile(const QImage& image, const QString& path, const char* format, QString* error)
+TFileResult SaveImageFile(const QImage& image, const QString& path, const char* format)
 {
+    TFileResult result;
+    result.Path = path;
     twSafeFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Fail(error, file.reason());
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.File = file.fileError();
+        return result;
+    }
     QImageWriter writer(&file, format);
     if (!writer.write(image)) {
         file.cancelWriting();
-        return Fail(error, !file.reason().isEmpty() ? file.reason() : writer.errorString().toLower());
+        result.File = file.fileError();
+        if (!result.File.Failed())
+            result.Detail = writer.errorString().toLower();
+        return result;
     }
     if (!file.commit())
-        return Fail(error, file.reason());
-    return true;
+        result.File = file.fileError();
+    return result;
 }

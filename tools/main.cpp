@@ -5,7 +5,7 @@
 // skin's version text (`--skin-version T` says the same).
 
 #include "colorref.h"
-#include "safewrite.h"
+#include "fileio.h"
 #include "savedskin.h"
 #include "skinfile.h"
 #include "skinimage.h"
@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -127,9 +126,9 @@ constexpr qint64 MaxCommentsFileSize = qint64(MaxContentSize) / 2 * 3;
 QString ReadCommentsFile(const QString& path)
 {
     QFile file(path);
-    QString error;
-    if (!OpenForReading(file, &error))
-        throw Failure{QStringLiteral("%1: %2").arg(path, error)};
+    const TFileResult opened = OpenForReading(file);
+    if (!opened.ok())
+        throw Failure{QStringLiteral("%1: %2").arg(path, ReasonText(opened))};
     if (file.size() > MaxCommentsFileSize)
         throw Failure{QStringLiteral("%1: too large for a skin's comments").arg(path)};
     const QByteArray bytes = file.readAll();
@@ -201,9 +200,9 @@ SkinFileReport ReadAcceptedSkin(const QString& path)
 
 void WriteSkin(twJDSkin& skin, const QString& path)
 {
-    QString error;
-    if (SaveSkinFile(skin, path, &error) != SkinOk)
-        throw Failure{QStringLiteral("%1: %2").arg(path, error)};
+    const TFileResult saved = SaveSkinFile(skin, path);
+    if (!saved.ok())
+        throw Failure{QStringLiteral("%1: %2").arg(path, ReasonText(saved))};
 }
 
 // Texts for a terminal: control characters, zero units and unpaired surrogates as \u
@@ -367,9 +366,9 @@ int Export(const QStringList& arguments)
     const SkinFileReport report = ReadAcceptedSkin(files[0]);
     if (report.skin->Picture->Width() == 0 || report.skin->Picture->Height() == 0)
         throw Failure{QStringLiteral("%1: the skin has no picture").arg(files[0])};
-    QString error;
-    if (!SaveImageFile(SkinPictureToImage(*report.skin->Picture), files[1], format, &error))
-        throw Failure{QStringLiteral("%1: %2").arg(files[1], error)};
+    const TFileResult saved = SaveImageFile(SkinPictureToImage(*report.skin->Picture), files[1], format);
+    if (!saved.ok())
+        throw Failure{QStringLiteral("%1: %2").arg(files[1], ReasonText(saved))};
     return ExitOk;
 }
 
@@ -432,9 +431,9 @@ int Thumbnail(const QStringList& arguments)
     const SkinFileReport report = ReadAcceptedSkin(files[0]);
     if (report.skin->Picture->Width() == 0 || report.skin->Picture->Height() == 0)
         throw Failure{QStringLiteral("%1: the skin has no picture").arg(files[0])};
-    QString error;
-    if (!SaveImageFile(MakeThumbnail(*report.skin, size), files[1], "png", &error))
-        throw Failure{QStringLiteral("%1: %2").arg(files[1], error)};
+    const TFileResult saved = SaveImageFile(MakeThumbnail(*report.skin, size), files[1], "png");
+    if (!saved.ok())
+        throw Failure{QStringLiteral("%1: %2").arg(files[1], ReasonText(saved))};
     return ExitOk;
 }
 
@@ -509,7 +508,7 @@ bool StandardOutputWritten()
     const bool closed = std::fclose(stdout) == 0;
     if (flushed && closed)
         return true;
-    PrintError(QStringLiteral("standard output: %1").arg(ReasonForError(flushed ? errno : flushError)));
+    PrintError(QStringLiteral("standard output: %1").arg(ReasonText(twErrorFromSystem(flushed ? errno : flushError))));
     return false;
 }
 
@@ -519,7 +518,7 @@ int main(int argc, char** argv)
 {
     // A file-size limit then fails the write, which leaves the old file alone, instead of
     // ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
+    twIgnoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(ToolName));
     QCoreApplication::setApplicationVersion(QStringLiteral(PELTWRIGHT_VERSION));

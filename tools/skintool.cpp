@@ -1,42 +1,12 @@
 #include "skintool.h"
 
-#include "littleendian.h"
 #include "picturefile.h"
 #include "skinfile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
 #include <vector>
-
-namespace {
-
-// Tells a -3 from the checksum apart from a -3 for content that does not fit: the
-// content is taken apart again into a spare record, which succeeds only in the first case.
-void ExamineCorruptContent(const QString& path, SkinFileReport& report)
-{
-    QFile file(path);
-    if (!OpenForReading(file))
-        return;
-    const QByteArray prefix = file.read(4);
-    if (prefix.size() != 4)
-        return;
-    const std::int32_t size = ReadLE32Signed(reinterpret_cast<const std::uint8_t*>(prefix.constData()));
-    if (size < 0 || size > MaxContentSize)
-        return;
-    const QByteArray content = file.read(size);
-    if (content.size() != size)
-        return;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.constData());
-    twJDSkin spare;
-    if (spare.LoadFromBuffer(bytes, size) != SkinOk)
-        return;
-    report.takenApart = true;
-    report.computedChecksum = static_cast<std::uint32_t>(twJDSkin::ComputeChecksum(bytes, size));
-}
-
-}  // namespace
 
 QString SkinFileReport::verdict() const
 {
@@ -55,18 +25,18 @@ QString SkinFileReport::verdict() const
 SkinFileReport ReadSkinFile(const QString& path)
 {
     SkinFileReport report;
-    QString error;
-    report.result = LoadSkinFile(path, *report.skin, &error, &report.opened);
+    const TFileResult loaded = LoadSkinFile(path, *report.skin);
+    report.result = loaded.SkinResult;
+    report.opened = loaded.opened();
     if (!report.opened) {
-        report.openError = error;
+        report.openError = ReasonText(loaded);
         return report;
     }
     report.fileSize = QFileInfo(path).size();
-    if (report.result == SkinOk) {
+    // Every field holds the file's value when only the checksum disagreed.
+    if (report.result == SkinOk || loaded.LoadProblem == twLoadProblem::ChecksumMismatch) {
         report.takenApart = true;
-        report.computedChecksum = static_cast<std::uint32_t>(report.skin->Checksum);
-    } else if (report.result == SkinCorrupt) {
-        ExamineCorruptContent(path, report);
+        report.computedChecksum = static_cast<std::uint32_t>(report.skin->LastComputedChecksum());
     }
     return report;
 }

@@ -1,6 +1,7 @@
 // Writing and reading skin files: the exact bytes, every result code and what the
 // record holds after it.
 #include "allocationfault.h"
+#include "littleendian.h"
 #include "skinfilemodel.h"
 #include "teststreams.h"
 
@@ -207,9 +208,15 @@ TEST_P(SkinRead, GivesItsResultAndKeepsWhatItTook)
     const SkinSnapshot before = Previous();
     before.AssignTo(skin);
 
-    EXPECT_EQ(LoadFromBytes(skin, m.Bytes()), GetParam().result);
+    const std::vector<std::uint8_t> bytes = m.Bytes();
+    EXPECT_EQ(LoadFromBytes(skin, bytes), GetParam().result);
     EXPECT_EQ(skin.LastLoadProblem(), GetParam().problem);
     EXPECT_EQ(SkinSnapshot::Of(skin), ExpectedAfterRead(before, m, GetParam().taken));
+    // The checksum of the content as read, once the content fits, so that a mismatch can
+    // be shown without reading the file again.
+    const bool fits = GetParam().result == SkinOk || GetParam().problem == twLoadProblem::ChecksumMismatch;
+    const std::int32_t size = fits ? ReadLE32Signed(bytes.data()) : 0;
+    EXPECT_EQ(skin.LastComputedChecksum(), fits ? twJDSkin::ComputeChecksum(bytes.data() + 4, size) : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

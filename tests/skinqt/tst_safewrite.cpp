@@ -1,6 +1,7 @@
 // Skin files and pictures by path: every write either replaces the file with all of its
 // new bytes or leaves the old file byte for byte as it was, with nothing beside it, and
 // every failure says why in plain words.
+#include "filefaults.h"
 #include "inchild.h"
 #include "safewrite.h"
 #include "skinfile.h"
@@ -54,20 +55,21 @@ void FillSkin(twJDSkin& skin, int width, int height)
 // Writes with the writer's public function; empty on success, the reason otherwise.
 QString Write(Writer writer, const QString& path)
 {
-    QString error;
-    bool ok = false;
+    TFileResult result;
     if (writer == Writer::SmallSkin || writer == Writer::LargeSkin) {
         twJDSkin skin;
         if (writer == Writer::SmallSkin)
             FillSkin(skin, 20, 20);  // 1,698 bytes
         else
             FillSkin(skin, 308, 90);  // 110,950 bytes
-        ok = SaveSkinFile(skin, path, &error) == SkinOk;
+        result = SaveSkinFile(skin, path);
     } else if (writer == Writer::Png) {
-        ok = SaveImageFile(Pattern(100, 50), path, "png", &error);
+        result = SaveImageFile(Pattern(100, 50), path, "png");
     } else {
-        ok = SaveImageFile(Pattern(200, 100), path, "bmp", &error);
+        result = SaveImageFile(Pattern(200, 100), path, "bmp");
     }
+    const bool ok = result.ok();
+    const QString error = ReasonText(result);
     if (ok && !error.isEmpty())
         return QStringLiteral("succeeded but said \"%1\"").arg(error);
     return ok ? QString() : (error.isEmpty() ? QStringLiteral("failed without a reason") : error);
@@ -107,6 +109,34 @@ QStringList Entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
+
+// What a failed write leaves as it was: the target's bytes and inode, and the folder's
+// entries (no file left beside the target).
+struct TKept
+{
+    QString folder;
+    QString target;
+    QByteArray bytes;
+    QStringList entries;
+    ino_t inode;
+
+    TKept(const QString& folder_, const QString& target_)
+        : folder(folder_), target(target_), bytes(ReadBytes(target)), entries(Entries(folder)),
+          inode(Status(target).st_ino)
+    {
+    }
+    // Empty when all is as it was.
+    QByteArray Changes() const
+    {
+        if (ReadBytes(target) != bytes)
+            return "the bytes changed";
+        if (Entries(folder) != entries)
+            return "entries " + Entries(folder).join(' ').toUtf8();
+        if (Status(target).st_ino != inode)
+            return "another file";
+        return {};
+    }
+};
 
 // The old file a case starts from, in `folder`, named target.
 enum class Old { None, Small, Large, HardLink, SymbolicLink };
@@ -197,7 +227,7 @@ private slots:
         QCOMPARE(::chmod(QFile::encodeName(root_.path()).constData(), 0755), 0);
     }
 
-    void cleanup() { twSafeFile::SetFaultsForTesting({}); }
+    void cleanup() { SetFileFaults({}); }
 
     void reasons_data()
     {
@@ -217,7 +247,66 @@ private slots:
     {
         QFETCH(int, error);
         QFETCH(QString, reason);
-        QCOMPARE(ReasonForError(error), reason);
+        QCOMPARE(ReasonText(twErrorFromSystem(error)), reason);
+    }
+
+    // Every reason a read or a write can give, from the file layer, the skin reader and
+    // writer, and Qt, in the order a message takes them.
+    void resultReasons_data()
+    {
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<bool>("oldContentLost");
+        QTest::addColumn<int>("skinResult");
+        QTest::addColumn<int>("loadProblem");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("reason");
+        const auto row = [](const char* name, twFileProblem problem, int systemError, bool lost, int skinResult,
+                            twLoadProblem loadProblem, const char* detail, const char* reason) {
+            QTest::newRow(name) << int(problem) << systemError << lost << skinResult << int(loadProblem)
+                                << QString::fromUtf8(detail) << QString::fromUtf8(reason);
+        };
+        using P = twFileProblem;
+        using L = twLoadProblem;
+        row("nothing failed", P::None, 0, false, SkinOk, L::None, "", "");
+        row("no such folder", P::NoSuchFolder, ENOENT, false, SkinException, L::None, "", "no such folder");
+        row("not a regular file", P::NotRegularFile, 0, false, SkinException, L::None, "", "is not a regular file");
+        row("changed while read", P::ChangedWhileRead, 0, false, SkinException, L::None, "",
+            "the file changed while it was read");
+        row("too large in place", P::TooLargeInPlace, 0, false, SkinException, L::None, "",
+            "too large to be written in place");
+        row("unknown", P::Unknown, 0, false, SkinException, L::None, "", "unknown error");
+        row("other, in the system's words", P::Other, EXDEV, false, SkinException, L::None, "",
+            "invalid cross-device link");
+        row("old bytes not put back", P::DiskFull, ENOSPC, true, SkinShortTransfer, L::None, "",
+            "disk full; the old content could not be put back");
+        row("the system's reason before Qt's", P::DiskFull, ENOSPC, false, SkinOk, L::None, "unknown error",
+            "disk full");
+        row("load problem", P::None, 0, false, SkinCorrupt, L::ChecksumMismatch, "", "checksum does not match");
+        row("refused save", P::None, 0, false, SkinBadLength, L::None, "", "too large");
+        row("other skin result", P::None, 0, false, SkinException, L::None, "", "read or write failed");
+        row("only Qt knows", P::None, 0, false, SkinOk, L::None, "unsupported image format",
+            "unsupported image format");
+    }
+
+    void resultReasons()
+    {
+        QFETCH(int, problem);
+        QFETCH(int, systemError);
+        QFETCH(bool, oldContentLost);
+        QFETCH(int, skinResult);
+        QFETCH(int, loadProblem);
+        QFETCH(QString, detail);
+        QFETCH(QString, reason);
+        TFileResult result;
+        result.File.Problem = twFileProblem(problem);
+        result.File.SystemError = systemError;
+        result.File.OldContentLost = oldContentLost;
+        result.SkinResult = skinResult;
+        result.LoadProblem = twLoadProblem(loadProblem);
+        result.Detail = detail;
+        QCOMPARE(ReasonText(result), reason);
+        QCOMPARE(result.ok(), reason.isEmpty());
     }
 
     void writesAndKeepsWhatTheFileIs_data()
@@ -276,19 +365,15 @@ private slots:
             const QString folder = NewFolder();
             MakeOld(folder, old);
             const QString target = folder + QStringLiteral("/target");
-            const QByteArray oldBytes = ReadBytes(target);
-            const QStringList entries = Entries(folder);
-            const ino_t inode = Status(target).st_ino;
+            const TKept kept(folder, target);
 
-            twSafeFile::SetFaultsForTesting({place, ENOSPC, {}});
+            SetFileFaults(FailWriteAt(place));
             const QString reason = Write(writer, target);
-            twSafeFile::SetFaultsForTesting({});
+            SetFileFaults({});
 
             const QByteArray at = "failing at byte " + QByteArray::number(place);
             QVERIFY2(reason == QStringLiteral("disk full"), at + ": " + reason.toUtf8());
-            QVERIFY2(ReadBytes(target) == oldBytes, at.constData());
-            QVERIFY2(Entries(folder) == entries, at + ": " + Entries(folder).join(' ').toUtf8());
-            QVERIFY2(Status(target).st_ino == inode, at.constData());
+            QVERIFY2(kept.Changes().isEmpty(), at + ": " + kept.Changes());
         }
     }
 
@@ -309,8 +394,7 @@ private slots:
             const QString folder = NewFolder();
             MakeOld(folder, old);
             const QString target = folder + QStringLiteral("/target");
-            const QByteArray oldBytes = ReadBytes(target);
-            const QStringList entries = Entries(folder);
+            const TKept kept(folder, target);
 
             const QString reason = InChild([&] { return Write(writer, target); },
                                            {[limit] {
@@ -323,8 +407,7 @@ private slots:
             const QByteArray at = "limit " + QByteArray::number(limit);
             QVERIFY2(reason == QStringLiteral("file too large for this system's limit"),
                      at + ": " + reason.toUtf8());
-            QVERIFY2(ReadBytes(target) == oldBytes, at.constData());
-            QVERIFY2(Entries(folder) == entries, at + ": " + Entries(folder).join(' ').toUtf8());
+            QVERIFY2(kept.Changes().isEmpty(), at + ": " + kept.Changes());
         }
     }
 
@@ -335,17 +418,97 @@ private slots:
         const QString folder = NewFolder();
         MakeOld(folder, Old::Small);
         const QString target = folder + QStringLiteral("/target");
-        twSafeFile::Faults faults;
-        faults.beforeCommit = [&] {
+        TFileFaults faults;
+        faults.beforeRename = [&] {
             QFile::remove(target);
             QDir().mkpath(target + QStringLiteral("/inside"));
         };
-        twSafeFile::SetFaultsForTesting(faults);
+        SetFileFaults(faults);
         const QString reason = Write(Writer::LargeSkin, target);
-        twSafeFile::SetFaultsForTesting({});
+        SetFileFaults({});
         QVERIFY2(!reason.isEmpty() && !reason.startsWith(QStringLiteral("succeeded")), qPrintable(reason));
         QCOMPARE(Entries(folder), QStringList{QStringLiteral("target")});
         QCOMPARE(Entries(target), QStringList{QStringLiteral("inside")});
+    }
+
+    // Every byte is written, then a later step fails: the old file stays byte for byte,
+    // the same file, with nothing beside it.
+    void failedStepLeavesTheOldFile_data()
+    {
+        QTest::addColumn<Old>("old");
+        QTest::addColumn<int>("failSync");
+        QTest::addColumn<bool>("syncsKeepFailing");
+        QTest::addColumn<bool>("failTruncate");
+        QTest::addColumn<bool>("failRename");
+        QTest::addColumn<QString>("reason");
+        const QString io = QStringLiteral("input/output error");
+        QTest::newRow("sync before the rename") << Old::Small << 1 << false << false << false << io;
+        QTest::newRow("rename") << Old::Small << 0 << false << false << true << io;
+        QTest::newRow("rename of a new file") << Old::None << 0 << false << false << true << io;
+        QTest::newRow("sync in place") << Old::HardLink << 1 << false << false << false << io;
+        QTest::newRow("truncation in place") << Old::HardLink << 0 << false << true << false << io;
+        QTest::newRow("sync after the truncation") << Old::HardLink << 2 << false << false << false << io;
+        QTest::newRow("every sync, so the way back is not sure either")
+            << Old::HardLink << 1 << true << false << false
+            << io + QStringLiteral("; the old content could not be put back");
+    }
+
+    void failedStepLeavesTheOldFile()
+    {
+        QFETCH(Old, old);
+        QFETCH(int, failSync);
+        QFETCH(bool, syncsKeepFailing);
+        QFETCH(bool, failTruncate);
+        QFETCH(bool, failRename);
+        QFETCH(QString, reason);
+        const QString folder = NewFolder();
+        MakeOld(folder, old);
+        const QString target = folder + QStringLiteral("/target");
+        const TKept kept(folder, target);
+
+        TFileFaults faults;
+        faults.failSync = failSync;
+        faults.syncsKeepFailing = syncsKeepFailing;
+        faults.failTruncate = failTruncate;
+        faults.failRename = failRename;
+        SetFileFaults(faults);
+        // A small skin over the 40,000 bytes of a hard-linked file cuts the file short.
+        const QString got = Write(Writer::SmallSkin, target);
+        SetFileFaults({});
+
+        QCOMPARE(got, reason);
+        QCOMPARE(kept.Changes(), QByteArray());
+    }
+
+    // A caller that commits after a write failed gets the write's failure, and the old file.
+    void commitAfterAFailedWrite_data()
+    {
+        QTest::addColumn<Old>("old");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("beside") << Old::Small << false;
+        QTest::newRow("in place") << Old::HardLink << true;
+    }
+
+    void commitAfterAFailedWrite()
+    {
+        QFETCH(Old, old);
+        QFETCH(bool, inPlace);
+        const QString folder = NewFolder();
+        MakeOld(folder, old);
+        const QString target = folder + QStringLiteral("/target");
+        const TKept kept(folder, target);
+
+        twSafeFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.writesInPlace(), inPlace);
+        SetFileFaults(FailWriteAt(10));
+        QCOMPARE(file.write(QByteArray(100, 'x')), qint64(-1));
+        QVERIFY(!file.commit());
+        SetFileFaults({});
+
+        QCOMPARE(ReasonText(file.fileError()), QStringLiteral("disk full"));
+        QVERIFY(!file.isOpen());
+        QCOMPARE(kept.Changes(), QByteArray());
     }
 
     void refusesWhatIsNotARegularFile_data()
@@ -458,7 +621,7 @@ private slots:
 
         const QString got = InChild(
             [&] {
-                twSafeFile::SetFaultsForTesting({failAtByte, ENOSPC, {}});
+                SetFileFaults(FailWriteAt(failAtByte));
                 return Write(Writer::LargeSkin, target);
             },
             {{}, true});
@@ -523,10 +686,8 @@ private slots:
 
         const auto load = [&] {
             twJDSkin skin;
-            QString error;
-            bool opened = false;
-            const std::int32_t got = LoadSkinFile(path, skin, &error, &opened);
-            return QStringLiteral("%1 %2 %3").arg(got).arg(opened).arg(error);
+            const TFileResult got = LoadSkinFile(path, skin);
+            return QStringLiteral("%1 %2 %3").arg(got.SkinResult).arg(got.opened()).arg(ReasonText(got));
         };
         const QString got = kind == QLatin1String("unreadable") ? InChild(load, {{}, true}) : load();
         const bool opened = result != -1;

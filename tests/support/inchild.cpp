@@ -2,76 +2,10 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <grp.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-namespace {
-
-bool CapMemory(long megabytes)
-{
-    long pages = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm)
-        return false;
-    const bool read = std::fscanf(statm, "%ld", &pages) == 1;
-    std::fclose(statm);
-    rlimit limit{};
-    if (!read || getrlimit(RLIMIT_AS, &limit) != 0)
-        return false;
-    const rlim_t bytes = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(megabytes) << 20);
-    limit.rlim_cur = std::min(limit.rlim_cur, bytes);
-    return setrlimit(RLIMIT_AS, &limit) == 0;
-}
-
-}  // namespace
 
 QString InChild(const std::function<QString()>& body, const TChildOptions& options)
 {
-    int channel[2];
-    if (pipe(channel) != 0)
-        return QStringLiteral("(child failed: no pipe)");
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        if (options.prepare)
-            options.prepare();
-        if (options.memoryMb > 0 && !CapMemory(options.memoryMb))
-            _exit(3);
-        if (options.asNobody && geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(NobodyId) != 0 || setuid(NobodyId) != 0))
-            _exit(4);
-        const QByteArray answer = body().toUtf8();
-        const char* at = answer.constData();
-        for (qint64 left = answer.size(); left > 0;) {
-            const ssize_t written = write(channel[1], at, size_t(left));
-            if (written <= 0)
-                _exit(5);
-            at += written;
-            left -= written;
-        }
-        _exit(0);
-    }
-    close(channel[1]);
-    QByteArray answer;
-    char chunk[4096];
-    for (ssize_t got; (got = read(channel[0], chunk, sizeof chunk)) != 0;) {
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            break;
-        answer.append(chunk, int(got));
-    }
-    close(channel[0]);
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return QStringLiteral("(child failed with status %1)").arg(status);
-    return QString::fromUtf8(answer);
+    return QString::fromStdString(InChild([&] { return body().toUtf8().toStdString(); }, options));
 }
 
 void OpenToNobody(const QString& folder, bool writable)

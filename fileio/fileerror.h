@@ -1,0 +1,41 @@
+// Why a file operation failed, in terms that hold on every platform.
+#pragma once
+
+#include <string>
+
+enum class twFileProblem {
+    None,
+    DiskFull,
+    QuotaExceeded,
+    FileTooLarge,
+    PermissionDenied,
+    ReadOnlyFileSystem,
+    NoSuchFile,
+    NoSuchFolder,
+    NotAFolder,
+    IsDirectory,
+    NotRegularFile,
+    NameTooLong,
+    TooManyLinks,
+    InputOutput,
+    OutOfMemory,
+    TooManyOpenFiles,
+    ChangedWhileRead,
+    TooLargeInPlace,
+    Unknown,
+    Other
+};
+
+struct twFileError {
+    twFileProblem Problem = twFileProblem::None;
+    int SystemError = 0;          // the platform's error number, for Other (and kept for any system error)
+    bool OldContentLost = false;  // a failed write in place could not put the old bytes back
+    bool Failed() const { return Problem != twFileProblem::None; }
+};
+
+// The problem for one of the platform's error numbers: 0 is Unknown, one without a problem
+// of its own is Other.
+twFileError twErrorFromSystem(int error);
+
+// The platform's own words for an error number, as it gives them.
+std::string twSystemErrorText(int error);

@@ -1,0 +1,28 @@
+// The outcome of reading or writing one file, and the words that say why it failed.
+#pragma once
+
+#include "fileerror.h"
+#include "twskin.h"
+
+#include <QString>
+#include <cstdint>
+
+// The outcome of reading or writing one file, carried from the file layer up to the message.
+struct TFileResult {
+    QString Path;                                     // the file as the user named it
+    twFileError File;                                 // the system's side; Failed() when opening, writing or replacing failed
+    std::int32_t SkinResult = SkinOk;                 // a skin read's or write's result code, where one was made
+    twLoadProblem LoadProblem = twLoadProblem::None;  // the skin reader's finer reason
+    QString Detail;                                   // the words of a Qt reader or writer, for what only it knows
+
+    // Nothing failed.
+    bool ok() const;
+    // For a read: false when the file could not be opened, true once the reader had it.
+    bool opened() const { return !File.Failed() && Detail.isEmpty(); }
+};
+
+// A short lowercase reason without the path ("permission denied", "disk full", "is not a
+// regular file", "checksum does not match"), for messages of the form "<file>: <reason>";
+// empty when nothing failed.
+QString ReasonText(const TFileResult& result);
+QString ReasonText(const twFileError& error);
