@@ -30,9 +30,7 @@ namespace {
 const int TextLimit = 256;
 const int CommentsLimit = 450;
 const int HexLimit = 6;
-const QString StartupSkinName = QStringLiteral("default_jd.tws");
-const QString SkinFilter = QStringLiteral("Tamber Works Skin (*.tws)");
-const QString PictureFilter = QStringLiteral("Bitmaps *.bmp (*.bmp)");
+const char StartupSkinName[] = "default_jd.tws";
 
 // An error box: its fixed text, then the file and the reason.
 TMessageRequest ErrorBox(const QString& text, const QString& path, const QString& reason)
@@ -48,7 +46,7 @@ TMessageRequest SavePrompt()
 {
     TMessageRequest request;
     request.Icon = QMessageBox::Question;
-    request.Text = QStringLiteral("Skin has been changed. Save it before exit?");
+    request.Text = TForm1::tr("Skin has been changed. Save it before exit?");
     request.Buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     request.DefaultButton = QMessageBox::Yes;
     request.EscapeButton = QMessageBox::Cancel;
@@ -230,7 +228,7 @@ void TForm1::FormCreate()
         const QString folder =
             programFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : QString(programFolder_);
         BaseFolder = folder.endsWith(u'/') ? folder : folder + u'/';
-        const QString startupSkin = BaseFolder + StartupSkinName;
+        const QString startupSkin = BaseFolder + QLatin1String(StartupSkinName);
         const std::unique_ptr<twJDSkin> skin = TSkinDocument::BlankSkin();
         QString fileName;
         if (startupSkinFile_.isEmpty() && QFileInfo(startupSkin).isFile()) {
@@ -504,7 +502,7 @@ void TForm1::OpenSkinFile(const QString& path)
         }
         if (result != SkinOk) {
             dialogs_.ShowMessage(this,
-                                 ErrorBox(QStringLiteral("Skin corrupted or file read error"), path, reason));
+                                 ErrorBox(tr("Skin corrupted or file read error"), path, reason));
             return;
         }
         // Shown on a blank picture: nothing of an earlier one may show through or cut it.
@@ -531,7 +529,7 @@ void TForm1::Save1Click()
             saved = false;
         }
         if (!saved) {
-            dialogs_.ShowMessage(this, ErrorBox(QStringLiteral("File write error"), path, reason));
+            dialogs_.ShowMessage(this, ErrorBox(tr("File write error"), path, reason));
             return;
         }
         Document->SetSkinChanged(false);
@@ -645,18 +643,18 @@ TFileDialogRequest FileDialog(QFileDialog::AcceptMode acceptMode, const QString&
 
 TFileDialogRequest TForm1::SkinOpenDialog()
 {
-    return FileDialog(QFileDialog::AcceptOpen, SkinFilter, QStringLiteral("tws"));
+    return FileDialog(QFileDialog::AcceptOpen, tr("Tamber Works Skin (*.tws)"), QStringLiteral("tws"));
 }
 
 TFileDialogRequest TForm1::SkinSaveDialog()
 {
-    return FileDialog(QFileDialog::AcceptSave, SkinFilter, QStringLiteral("tws"));
+    return FileDialog(QFileDialog::AcceptSave, tr("Tamber Works Skin (*.tws)"), QStringLiteral("tws"));
 }
 
 TFileDialogRequest TForm1::PictureOpenDialog()
 {
     TFileDialogRequest request =
-        FileDialog(QFileDialog::AcceptOpen, PictureFilter + QStringLiteral(";;") + PictureFileFilter());
+        FileDialog(QFileDialog::AcceptOpen, tr("Bitmaps *.bmp (*.bmp)") + QStringLiteral(";;") + PictureFileFilter());
     request.PicturePreview = true;
     return request;
 }
@@ -664,7 +662,7 @@ TFileDialogRequest TForm1::PictureOpenDialog()
 TFileDialogRequest TForm1::PictureSaveDialog()
 {
     TFileDialogRequest request =
-        FileDialog(QFileDialog::AcceptSave, PictureFilter + QStringLiteral(";;PNG pictures (*.png)"),
+        FileDialog(QFileDialog::AcceptSave, tr("Bitmaps *.bmp (*.bmp)") + QStringLiteral(";;") + tr("PNG pictures (*.png)"),
                    QStringLiteral("bmp"));
     request.PicturePreview = true;
     return request;

@@ -2,6 +2,7 @@
 
 #include "skindocument.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 TPictureSizeNote::TPictureSizeNote(QLabel* label, const TSkinDocument* document)
@@ -17,12 +18,17 @@ QString TPictureSizeNote::Text(QSize size)
     if (size == QSize(SavedPictureWidth, SavedPictureHeight))
         return QString();
     const bool larger = size.width() >= SavedPictureWidth && size.height() >= SavedPictureHeight;
-    return QStringLiteral("The picture is %1 \u00D7 %2 pixels. The toolbar uses its top-left %3 \u00D7 %4%5.")
+    const char* const text =
+        larger ? QT_TRANSLATE_NOOP("TPictureSizeNote",
+                                   "The picture is %1 \u00D7 %2 pixels. The toolbar uses its top-left %3 \u00D7 %4.")
+               : QT_TRANSLATE_NOOP("TPictureSizeNote",
+                                   "The picture is %1 \u00D7 %2 pixels. The toolbar uses its top-left %3 \u00D7 %4, "
+                                   "white where the picture does not reach.");
+    return QCoreApplication::translate("TPictureSizeNote", text)
         .arg(size.width())
         .arg(size.height())
         .arg(SavedPictureWidth)
-        .arg(SavedPictureHeight)
-        .arg(larger ? QString() : QStringLiteral(", white where the picture does not reach"));
+        .arg(SavedPictureHeight);
 }
 
 void TPictureSizeNote::Update()
