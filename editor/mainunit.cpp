@@ -5,6 +5,7 @@
 #include "hexfieldmark.h"
 #include "picturefile.h"
 #include "picturesizenote.h"
+#include "recoverycopies.h"
 #include "skindocument.h"
 #include "skinfile.h"
 #include "skinimage.h"
@@ -139,6 +140,7 @@ void TForm1::SetUpForm()
     ui_->Edit1->SetTypingLimit(HexLimit);
 
     Document = new TSkinDocument(this);
+    Recovery = new TRecoveryCopies(Document, TRecoveryCopies::DefaultFolder(), this);
     SkinRecord = std::make_unique<twJDSkin>();
     ConnectHandlers();
     ConnectDocument();
@@ -250,9 +252,13 @@ void TForm1::FormCreate()
         Document->Load(*skin, fileName);
         UpdateTitle();
     });
-    // Opened once the event loop runs, so that an error box stands over the window.
-    if (!startupSkinFile_.isEmpty())
-        QTimer::singleShot(0, this, [this] { OpenSkinFile(startupSkinFile_); });
+    // Asked and opened once the event loop runs, so that a question or an error box stands
+    // over the window.
+    QTimer::singleShot(0, this, [this] {
+        Guarded([&] { Recovery->Offer(this, dialogs_); });
+        if (!startupSkinFile_.isEmpty())
+            OpenSkinFile(startupSkinFile_);
+    });
 }
 
 // "blue.tws – Peltwright" while a file is current, marked while it holds unsaved changes.

@@ -21,6 +21,7 @@ class QPushButton;
 class TTntEdit;
 class TTntImage;
 class TTntMemo;
+class TRecoveryCopies;
 class TSkinDocument;
 class TToolbarPreview;
 class twJDSkin;
@@ -92,6 +93,7 @@ public:
     // the document; the window shows it.
     QString BaseFolder;  // the program's folder, ending in a separator
     TSkinDocument* Document;
+    TRecoveryCopies* Recovery;  // copies of unsaved edits, and what gone editors left
     std::unique_ptr<twJDSkin> SkinRecord;  // what the last GatherSkin made for a save
 
     // ShowSkin shows the whole document in the controls; GatherSkin makes SkinRecord the

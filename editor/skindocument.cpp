@@ -85,6 +85,7 @@ void TSkinDocument::SetProgramId(std::int32_t programId)
     SetSkinChanged(true);
     if (differs)
         emit ProgramIdChanged();
+    emit Edited();
 }
 
 void TSkinDocument::SetText(TextField field, const QString& text)
@@ -95,6 +96,7 @@ void TSkinDocument::SetText(TextField field, const QString& text)
     SetSkinChanged(true);
     if (differs)
         emit TextChanged(field);
+    emit Edited();
 }
 
 void TSkinDocument::SetPicture(const QImage& picture)
@@ -102,6 +104,7 @@ void TSkinDocument::SetPicture(const QImage& picture)
     content_.Picture = picture;
     SetSkinChanged(true);
     emit PictureChanged();
+    emit Edited();
 }
 
 void TSkinDocument::SetTransparentColor(COLORREF color, bool change)
@@ -112,6 +115,7 @@ void TSkinDocument::SetTransparentColor(COLORREF color, bool change)
         SetSkinChanged(true);
     if (differs)
         emit TransparentColorChanged();
+    emit Edited();
 }
 
 void TSkinDocument::SetSkinFileName(const QString& fileName)
@@ -132,8 +136,13 @@ void TSkinDocument::SetSkinChanged(bool changed)
 
 std::unique_ptr<twJDSkin> TSkinDocument::Snapshot() const
 {
+    return MakeSavedSkin(SnapshotContent());
+}
+
+TSkinContent TSkinDocument::SnapshotContent() const
+{
     TSkinContent saved = content_;
     if (saved.ProgramId < 1 || saved.ProgramId > OfferedPrograms)
         saved.ProgramId = 0;
-    return MakeSavedSkin(saved);
+    return saved;
 }

@@ -61,6 +61,9 @@ public:
     // The complete skin exactly as Save would write it now, as a record of its own; neither
     // the document nor its change flag is touched.
     std::unique_ptr<twJDSkin> Snapshot() const;
+    // What Snapshot() makes its record from: cheap to copy (texts and picture are shared)
+    // and safe to hand to another thread, which can then make the record there.
+    TSkinContent SnapshotContent() const;
 
 signals:
     void ProgramIdChanged();
@@ -71,6 +74,8 @@ signals:
     void SkinChangedChanged(bool changed);
     // Load replaced every field at once.
     void Loaded();
+    // A setter ran: the user changed something, perhaps to the value it had.
+    void Edited();
 
 private:
     QString& TextRef(TextField field);

@@ -40,7 +40,7 @@ QMessageBox::StandardButton TScriptedDialogs::ShowMessage(QWidget*, const TMessa
 int TScriptedDialogs::ShowModal(QDialog& dialog)
 {
     modalDialogs.append(&dialog);
-    return QDialog::Accepted;
+    return modalAnswer ? modalAnswer(dialog) : QDialog::Accepted;
 }
 
 void TScriptedDialogs::OpenUrl(const QUrl& url)

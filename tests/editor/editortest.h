@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,8 @@ public:
     QList<TMessageRequest> messages;
 
     QList<QDialog*> modalDialogs;
+    // Answers a modal dialog in place of the user; without it every one is accepted.
+    std::function<int(QDialog&)> modalAnswer;
     QList<QUrl> openedUrls;
 
     bool GetFileName(QWidget* parent, const TFileDialogRequest& request, QString& path) override;

@@ -1,0 +1,91 @@
+// Copies of unsaved edits, so that a crash, a kill or a logout loses nothing. While the
+// skin holds unsaved changes, the skin as Save would write it is copied into the user's
+// state folder at most LatestDelay after the last change (sooner once typing pauses), off
+// the GUI thread. Each running editor has one copy and holds a lock beside it, which tells
+// a live editor from one that is gone; the next start offers what the gone ones left.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+#include <QTimer>
+#include <map>
+#include <memory>
+
+class QWidget;
+class TSkinDocument;
+class TUserDialogs;
+class twJDSkin;
+struct TFileResult;
+
+class TRecoveryCopies : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int IdleDelay = 2000;     // ms after the last change, while typing pauses
+    static constexpr int LatestDelay = 10000;  // ms after a change at the latest, while typing goes on
+
+    // A copy that an editor no longer running left behind.
+    struct TCopy
+    {
+        QString Id;
+        QString SkinName;      // empty when the copy says nothing of it
+        QString SkinFileName;  // the file it belongs to; empty when it was never saved
+        QDateTime Written;
+    };
+
+    // Copies of `document` go into `folder`, which is made when missing.
+    TRecoveryCopies(TSkinDocument* document, const QString& folder, QObject* parent = nullptr);
+    // A clean exit: this editor's copy goes.
+    ~TRecoveryCopies() override;
+
+    // $XDG_STATE_HOME/peltwright/recovery, by default ~/.local/state/peltwright/recovery.
+    static QString DefaultFolder();
+
+    QString Folder() const { return folder_; }
+    QString CopyPath() const;  // this editor's copy, whether it exists or not
+    // Delays other than IdleDelay and LatestDelay, for tests.
+    void SetDelays(int idleMs, int latestMs);
+
+    // The copies that editors no longer running left, newest first. Each stays locked for
+    // this editor until it is recovered, discarded or set aside, or this object goes.
+    QList<TCopy> LeftBehind();
+    // Asks the user about the copies left behind: Recover shows the chosen one in the
+    // document, changed and named after its file; Discard removes it; Later keeps them all
+    // for the next start. A copy that cannot be read is reported and set aside.
+    void Offer(QWidget* parent, TUserDialogs& dialogs);
+
+    // Writes this editor's copy now, and waits for writes under way (for tests).
+    void WriteNow();
+    void WaitForWrites();
+
+signals:
+    // A copy was written or removed.
+    void CopyWritten();
+    void CopyRemoved();
+
+private:
+    void Schedule();
+    void StartWrite();
+    void WriteFinished();
+    void RemoveOwnCopy();
+    void Forget(const QString& id);  // removes a left-behind copy
+    QString SetAside(const QString& id);
+    QString PathOf(const QString& id, const char* suffix) const;
+
+    TSkinDocument* document_;
+    QString folder_;
+    QString id_;
+    QLockFile lock_;
+    bool usable_ = false;
+    QTimer idle_, latest_;
+    QThreadPool writer_;
+    bool writing_ = false;
+    bool writeAgain_ = false;
+    bool removeAfterWrite_ = false;
+    std::map<QString, std::unique_ptr<QLockFile>> claimed_;
+};

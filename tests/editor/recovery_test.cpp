@@ -1,0 +1,305 @@
+// Copies of unsaved edits: when they are written and removed, and what the next start
+// offers when an editor was killed. Killed editors are this program started again as a
+// child (RECOVERY_TEST_CHILD) that edits a skin, says "ready" once its copy is written,
+// and waits to be killed.
+#include "editortest.h"
+#include "recoverycopies.h"
+#include "recoverydialog.h"
+#include "skinimage.h"
+#include "tntcontrols.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+#include <csignal>
+
+namespace {
+
+QString RecoveryFolder()
+{
+    return TRecoveryCopies::DefaultFolder();
+}
+
+QStringList CopiesIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.tws")}, QDir::Files);
+}
+
+// The child: a window whose skin "<name>" (from default_jd.tws in the folder it is
+// given, or a new one) holds an unsaved name.
+int RunChildEditor()
+{
+    int argc = 1;
+    char name[] = "recovery-child";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    TScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    form.SetProgramFolder(qEnvironmentVariable("RECOVERY_TEST_FOLDER"));
+    form.FormCreate();
+    form.TntEdit1->setText(qEnvironmentVariable("RECOVERY_TEST_CHILD"));
+    form.Recovery->WriteNow();
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    return app.exec();
+}
+
+}  // namespace
+
+class RecoveryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void copyFollowsTheUnsavedChanges();
+    void copyIsRemovedWhenTheChangesAre_data();
+    void copyIsRemovedWhenTheChangesAre();
+    void killedEditorIsOffered_data();
+    void killedEditorIsOffered();
+    void liveEditorsKeepTheirCopies();
+    void unreadableCopyIsSetAside();
+
+private:
+    // A child editor that was killed once its copy was written; the skin it edited was
+    // `skinFile` (empty: a new one).
+    void KillChildEditor(const QString& name, const QString& folder);
+    QProcess* StartChildEditor(const QString& name, const QString& folder);
+};
+
+void RecoveryTest::cleanup()
+{
+    QDir(RecoveryFolder()).removeRecursively();
+}
+
+QProcess* RecoveryTest::StartChildEditor(const QString& name, const QString& folder)
+{
+    auto* child = new QProcess(this);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("RECOVERY_TEST_CHILD"), name);
+    environment.insert(QStringLiteral("RECOVERY_TEST_FOLDER"), folder);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child->setProcessEnvironment(environment);
+    child->start(QCoreApplication::applicationFilePath(), {});
+    if (!child->waitForStarted(10000))
+        return child;
+    while (!child->canReadLine() && child->state() == QProcess::Running)
+        child->waitForReadyRead(10000);
+    return child;
+}
+
+void RecoveryTest::KillChildEditor(const QString& name, const QString& folder)
+{
+    QProcess* child = StartChildEditor(name, folder);
+    QCOMPARE(child->readLine(), QByteArray("ready\n"));
+    child->kill();
+    QVERIFY(child->waitForFinished(10000));
+}
+
+// The copy is the skin as Save would write it at that moment, written soon after the
+// last change and again after later ones.
+void RecoveryTest::copyFollowsTheUnsavedChanges()
+{
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+    form.Recovery->SetDelays(20, 200);
+    QVERIFY(!QFile::exists(form.Recovery->CopyPath()));
+
+    QTest::keyClicks(form.TntEdit1, QStringLiteral(" II"));
+    QTRY_VERIFY(QFile::exists(form.Recovery->CopyPath()));
+    form.Recovery->WaitForWrites();
+    auto copy = ReadSkinFile(form.Recovery->CopyPath());
+    QVERIFY(copy);
+    QCOMPARE(SkinFileBytes(*copy), SkinFileBytes(*form.Document->Snapshot()));
+    QVERIFY(form.Document->SkinChanged());  // the copy is no save
+
+    QSignalSpy written(form.Recovery, &TRecoveryCopies::CopyWritten);
+    form.TntComboBox1->setCurrentIndex(0);
+    emit form.TntComboBox1->activated(0);
+    QTRY_COMPARE(written.size(), 1);
+    copy = ReadSkinFile(form.Recovery->CopyPath());
+    QCOMPARE(copy->ProgramId, 1);
+    QCOMPARE(QStringFromSkinText(copy->SkinName), QStringLiteral("Blue Steel II"));
+}
+
+void RecoveryTest::copyIsRemovedWhenTheChangesAre_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("saved") << "save";
+    QTest::newRow("No at the close prompt") << "close, No";
+    QTest::newRow("another skin opened") << "open";
+    QTest::newRow("the window closed cleanly") << "destroy";
+}
+
+void RecoveryTest::copyIsRemovedWhenTheChangesAre()
+{
+    QFETCH(QString, how);
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    fixture.PutStartupSkin(*skin);
+    const QString other = fixture.Path(QStringLiteral("other.tws"));
+    WriteSkinFile(other, *skin);
+    TForm1& form = fixture.Start();
+    QTest::keyClicks(form.TntEdit2, QStringLiteral("x"));
+    form.Recovery->WriteNow();
+    const QString copy = form.Recovery->CopyPath();
+    QVERIFY(QFile::exists(copy));
+
+    if (how == QLatin1String("save")) {
+        fixture.dialogs.fileAnswers = {fixture.Path(QStringLiteral("saved.tws"))};
+        form.Save1Click();
+    } else if (how == QLatin1String("close, No")) {
+        fixture.dialogs.messageAnswers = {QMessageBox::No};
+        QVERIFY(form.close());
+    } else if (how == QLatin1String("open")) {
+        fixture.dialogs.messageAnswers = {QMessageBox::No};
+        form.OpenSkinFile(other);
+    } else {
+        fixture.form.reset();
+    }
+    QVERIFY(!QFile::exists(copy));
+    QCOMPARE(CopiesIn(RecoveryFolder()), QStringList());
+}
+
+void RecoveryTest::killedEditorIsOffered_data()
+{
+    QTest::addColumn<bool>("saved");  // the killed editor's skin had a file
+    QTest::addColumn<int>("choice");
+    QTest::newRow("Recover, a skin with a file") << true << int(TRecoveryDialog::Recover);
+    QTest::newRow("Recover, a skin never saved") << false << int(TRecoveryDialog::Recover);
+    QTest::newRow("Discard") << true << int(TRecoveryDialog::Discard);
+    QTest::newRow("Later") << true << int(TRecoveryDialog::Later);
+}
+
+void RecoveryTest::killedEditorIsOffered()
+{
+    QFETCH(bool, saved);
+    QFETCH(int, choice);
+    QTemporaryDir childFolder;
+    auto skin = MakeSkin();
+    const QString skinFile = childFolder.filePath(QStringLiteral("default_jd.tws"));
+    if (saved)
+        WriteSkinFile(skinFile, *skin);
+    KillChildEditor(QStringLiteral("Lost Work"), childFolder.path());
+    QCOMPARE(CopiesIn(RecoveryFolder()).size(), 1);
+
+    TFormFixture fixture;
+    QList<TRecoveryDialog*> asked;
+    fixture.dialogs.modalAnswer = [&](QDialog& dialog) {
+        asked.append(qobject_cast<TRecoveryDialog*>(&dialog));
+        return choice;
+    };
+    TForm1& form = fixture.Start();
+    QTRY_COMPARE(asked.size(), 1);
+    QVERIFY(asked.first());
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+
+    if (choice == TRecoveryDialog::Recover) {
+        QCOMPARE(form.TntEdit1->text(), QStringLiteral("Lost Work"));
+        QVERIFY(form.Document->SkinChanged());
+        QCOMPARE(form.Document->SkinFileName(), saved ? skinFile : QString());
+        if (saved) {
+            QCOMPARE(form.windowTitle(), QStringLiteral("default_jd.tws[*] \u2013 Peltwright"));
+            QVERIFY(form.isWindowModified());
+            QCOMPARE(form.TntEdit2->text(), QStringLiteral("2.0"));
+        }
+        // Save proposes the skin's own file.
+        fixture.dialogs.fileAnswers = {QString()};
+        form.Save1Click();
+        QCOMPARE(fixture.dialogs.fileRequests.last().FileName, saved ? QStringLiteral("default_jd.tws") : QString());
+        // The left copy is gone; this editor keeps its own of the recovered work.
+        form.Recovery->WaitForWrites();
+        QCOMPARE(CopiesIn(RecoveryFolder()), QStringList{QFileInfo(form.Recovery->CopyPath()).fileName()});
+    } else {
+        QVERIFY(!form.Document->SkinChanged());
+        QVERIFY(form.TntEdit1->text().isEmpty());
+        QCOMPARE(CopiesIn(RecoveryFolder()).size(), choice == TRecoveryDialog::Later ? 1 : 0);
+    }
+
+    // Later offers it again at the next start; otherwise nothing is left to offer.
+    fixture.form.reset();
+    TFormFixture next;
+    int offered = 0;
+    next.dialogs.modalAnswer = [&](QDialog&) {
+        ++offered;
+        return int(TRecoveryDialog::Later);
+    };
+    next.Start();
+    QTest::qWait(50);
+    QCOMPARE(offered, choice == TRecoveryDialog::Later ? 1 : 0);
+}
+
+// Two editors at once never take each other's copy; once one is killed, the other start
+// offers it.
+void RecoveryTest::liveEditorsKeepTheirCopies()
+{
+    QTemporaryDir childFolder;
+    QProcess* child = StartChildEditor(QStringLiteral("Still Running"), childFolder.path());
+    QCOMPARE(child->readLine(), QByteArray("ready\n"));
+    {
+        TFormFixture fixture;
+        int offered = 0;
+        fixture.dialogs.modalAnswer = [&](QDialog&) {
+            ++offered;
+            return int(TRecoveryDialog::Later);
+        };
+        TForm1& form = fixture.Start();
+        QTest::keyClicks(form.TntEdit1, QStringLiteral("mine"));
+        form.Recovery->WriteNow();
+        QTest::qWait(50);
+        QCOMPARE(offered, 0);
+        QCOMPARE(CopiesIn(RecoveryFolder()).size(), 2);
+    }
+    child->kill();
+    QVERIFY(child->waitForFinished(10000));
+    TFormFixture fixture;
+    QStringList names;
+    fixture.dialogs.modalAnswer = [&](QDialog&) {
+        names = QStringList();
+        for (const TRecoveryCopies::TCopy& copy : fixture.form->Recovery->LeftBehind())
+            names << copy.SkinName;
+        return int(TRecoveryDialog::Later);
+    };
+    fixture.Start();
+    QTRY_COMPARE(names, QStringList{QStringLiteral("Still Running")});
+}
+
+void RecoveryTest::unreadableCopyIsSetAside()
+{
+    QTemporaryDir childFolder;
+    KillChildEditor(QStringLiteral("Broken"), childFolder.path());
+    const QString copy = RecoveryFolder() + u'/' + CopiesIn(RecoveryFolder()).first();
+    QByteArray bytes = ReadFile(copy);
+    bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 1);  // the checksum no longer matches
+    WriteFile(copy, bytes);
+
+    TFormFixture fixture;
+    fixture.dialogs.modalAnswer = [](QDialog&) { return int(TRecoveryDialog::Recover); };
+    TForm1& form = fixture.Start();
+    QTRY_COMPARE(fixture.dialogs.messages.size(), 1);
+    const TMessageRequest message = fixture.dialogs.messages.first();
+    QCOMPARE(message.Text, QStringLiteral("A copy of unsaved edits cannot be read"));
+    const QString aside = RecoveryFolder() + QStringLiteral("/unreadable/") + QFileInfo(copy).fileName();
+    QCOMPARE(message.InformativeText, QStringLiteral("%1: checksum does not match\nIt was set aside as %2.")
+                                          .arg(copy, aside));
+    QVERIFY(QFile::exists(aside));
+    QCOMPARE(ReadFile(aside), bytes);
+    QVERIFY(!form.Document->SkinChanged());
+    QCOMPARE(CopiesIn(RecoveryFolder()), QStringList());
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet("RECOVERY_TEST_CHILD"))
+        return RunChildEditor();
+    QApplication app(argc, argv);
+    RecoveryTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "recovery_test.moc"
