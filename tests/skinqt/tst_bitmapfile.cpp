@@ -873,6 +873,12 @@ void TestBitmapFile::cutShortFileIsAReadError_data()
         << BitmapFile(40, W, H, 8, 1, PaletteTable(Six), QByteArray::fromHex("050200000202000202010101"), 6);
     QTest::newRow("run-length literal without its pad byte")
         << BitmapFile(40, W, H, 8, 1, PaletteTable(Six), QByteArray::fromHex("0003010203"), 6);
+    // 4-bit literals of 5 and 9 pixels take 3 and 5 bytes and a pad byte; read as 2 and 4
+    // bytes, their last pixels and pad would pass for the ends of both rows.
+    QTest::newRow("4-bit run-length literal of 5 pixels, the top row missing")
+        << BitmapFile(40, W, 2, 4, 2, PaletteTable(Nine), QByteArray::fromHex("0005123400000000"), 9);
+    QTest::newRow("4-bit run-length literal of 9 pixels, the top row missing")
+        << BitmapFile(40, 9, 2, 4, 2, PaletteTable(Nine), QByteArray::fromHex("00091234567800000000"), 9);
     QTest::newRow("run-length codes cut to one byte")
         << BitmapFile(40, W, H, 8, 1, PaletteTable(Six), QByteArray(), 6) + QByteArray::fromHex("00");
     const QByteArray longRuns = LongRunLength8();
