@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -127,11 +128,27 @@ public:
         return true;
     }
 
+    // False when the device ends short of `count` bytes. Past the buffer it seeks.
     bool Skip(qint64 count)
     {
-        std::uint8_t byte;
-        for (; count > 0; --count)
-            if (!Next(byte))
+        if (count <= filled_ - at_) {
+            at_ += count;
+            return true;
+        }
+        count -= filled_ - at_;
+        at_ = filled_ = 0;
+        const qint64 to = device_.pos() + count;
+        if (to > device_.size())
+            return false;
+        if (!device_.seek(to))
+            ThrowDeviceError(name_, device_);
+        return true;
+    }
+
+    bool Read(std::uint8_t* bytes, qint64 count)
+    {
+        for (qint64 i = 0; i < count; ++i)
+            if (!Next(bytes[i]))
                 return false;
         return true;
     }
@@ -265,15 +282,208 @@ BitmapLayout CheckBitmap(QIODevice& device, const QString& name, qint64 maxPixel
     return layout;
 }
 
+// Whether a walk through a file's structure reached the end its format must have.
+// Unknown leaves the file to Qt's reader: a structure the walk does not follow.
+enum class Ending { Reached, Missing, Unknown };
+
+// JPEG: marker segments, skipped by their length, and entropy-coded data, in which a 0xFF
+// is followed by a stuffed zero or a restart marker, up to the end-of-image marker.
+// Counts the scans on the way.
+Ending WalkJpeg(ByteReader& in, qint64& scans)
+{
+    std::uint8_t byte, marker;
+    if (!in.Next(byte) || !in.Next(marker))
+        return Ending::Missing;
+    if (byte != 0xFF || marker != 0xD8)
+        return Ending::Unknown;
+    for (;;) {
+        if (!in.Next(byte))
+            return Ending::Missing;
+        if (byte != 0xFF)
+            continue;  // coded data, or stray bytes the decoder skips as well
+        do {
+            if (!in.Next(marker))
+                return Ending::Missing;
+        } while (marker == 0xFF);
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (marker == 0xD9)
+            return Ending::Reached;
+        if (marker == 0xD8)
+            return Ending::Unknown;
+        std::uint8_t length[2];
+        if (!in.Read(length, 2))
+            return Ending::Missing;
+        const int size = length[0] << 8 | length[1];
+        if (size < 2)
+            return Ending::Unknown;
+        if (marker == 0xDA)
+            ++scans;
+        if (!in.Skip(size - 2))
+            return Ending::Missing;
+    }
+}
+
+// A GIF's data sub-blocks up to the empty one; false when the file ends first.
+bool SkipGifSubBlocks(ByteReader& in)
+{
+    for (std::uint8_t size;;) {
+        if (!in.Next(size))
+            return false;
+        if (size == 0)
+            return true;
+        if (!in.Skip(size))
+            return false;
+    }
+}
+
+qint64 GifColourTableSize(std::uint8_t flags)
+{
+    return flags & 0x80 ? 3 << ((flags & 7) + 1) : 0;
+}
+
+// GIF: the screen descriptor and its colour table, then extensions and images up to the
+// trailer.
+Ending WalkGif(ByteReader& in)
+{
+    std::uint8_t screen[13];
+    if (!in.Read(screen, sizeof screen) || !in.Skip(GifColourTableSize(screen[10])))
+        return Ending::Missing;
+    for (std::uint8_t introducer;;) {
+        if (!in.Next(introducer))
+            return Ending::Missing;
+        if (introducer == 0x3B)
+            return Ending::Reached;
+        if (introducer == 0x21) {
+            if (!in.Skip(1) || !SkipGifSubBlocks(in))
+                return Ending::Missing;
+        } else if (introducer == 0x2C) {
+            std::uint8_t image[9];
+            if (!in.Read(image, sizeof image) || !in.Skip(GifColourTableSize(image[8]) + 1) ||
+                !SkipGifSubBlocks(in))
+                return Ending::Missing;
+        } else {
+            return Ending::Unknown;
+        }
+    }
+}
+
+// PNG: chunks by their length, up to the whole IEND chunk.
+Ending WalkPng(ByteReader& in)
+{
+    if (!in.Skip(8))
+        return Ending::Missing;
+    for (std::uint8_t head[8];;) {
+        if (!in.Read(head, sizeof head))
+            return Ending::Missing;
+        const std::uint32_t length = std::uint32_t(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3];
+        if (length > 0x7FFFFFFF)
+            return Ending::Unknown;
+        if (!in.Skip(qint64(length) + 4))
+            return Ending::Missing;
+        if (std::memcmp(head + 4, "IEND", 4) == 0)
+            return Ending::Reached;
+    }
+}
+
+// Binary PBM, PGM and PPM: the header's numbers, read as Qt's reader reads them (blanks and
+// comments before each, one byte after), then the pixel bytes they call for. The text
+// variants are left to Qt's reader, which refuses them cut inside their numbers.
+Ending WalkBinaryPnm(ByteReader& in)
+{
+    std::uint8_t magic[2];
+    if (!in.Read(magic, 2))
+        return Ending::Missing;
+    if (magic[0] != 'P' || magic[1] < '4' || magic[1] > '6')
+        return Ending::Unknown;
+    const int count = magic[1] == '4' ? 2 : 3;
+    qint64 values[3] = {0, 0, 0};
+    for (int i = 0; i < count; ++i) {
+        std::uint8_t byte;
+        bool digits = false;
+        for (;;) {
+            if (!in.Next(byte))
+                return Ending::Missing;
+            if (byte >= '0' && byte <= '9') {
+                values[i] = values[i] * 10 + (byte - '0');
+                if (values[i] > INT_MAX)
+                    return Ending::Unknown;
+                digits = true;
+            } else if (digits) {
+                break;  // the byte after a number is taken with it
+            } else if (byte == '#') {
+                do {
+                    if (!in.Next(byte))
+                        return Ending::Missing;
+                } while (byte != '\n' && byte != '\r');
+            } else if (byte != ' ' && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\v' &&
+                       byte != '\f') {
+                return Ending::Unknown;
+            }
+        }
+    }
+    const qint64 width = values[0], height = values[1];
+    const qint64 sampleBytes = values[2] > 255 ? 2 : 1;
+    const qint64 pixels = magic[1] == '4'   ? (width + 7) / 8 * height
+                          : magic[1] == '5' ? width * height * sampleBytes
+                                            : width * height * 3 * sampleBytes;
+    return in.Skip(pixels) ? Ending::Reached : Ending::Missing;
+}
+
+// XBM: C text whose values end at the closing brace.
+Ending WalkXbm(ByteReader& in)
+{
+    std::uint8_t byte;
+    for (char wanted : {'{', '}'})
+        do {
+            if (!in.Next(byte))
+                return Ending::Missing;
+        } while (byte != wanted);
+    return Ending::Reached;
+}
+
+// Qt's readers take a picture that ends early for a whole one, the missing part grey or
+// black, and each scan of a progressive JPEG costs a pass over the whole picture, so the
+// structure is walked first, from `start` through a bounded buffer. The device is left
+// where it stood.
+void CheckStructure(QIODevice& device, const QString& name, const QByteArray& format, qint64 start)
+{
+    const qint64 resume = device.pos();
+    if (!device.seek(start))
+        ThrowDeviceError(name, device);
+    ByteReader in(device, name);
+    qint64 scans = 0;
+    Ending ending = Ending::Unknown;
+    if (format == "jpeg")
+        ending = WalkJpeg(in, scans);
+    else if (format == "gif")
+        ending = WalkGif(in);
+    else if (format == "png")
+        ending = WalkPng(in);
+    else if (format == "pbm" || format == "pgm" || format == "ppm")
+        ending = WalkBinaryPnm(in);
+    else if (format == "xbm")
+        ending = WalkXbm(in);
+    if (!device.seek(resume))
+        ThrowDeviceError(name, device);
+    if (ending == Ending::Missing)
+        ThrowCutShort(name);
+    if (scans > MaxJpegScans)
+        ThrowNotValid(name, QStringLiteral("has %1 scans (at most %2)").arg(scans).arg(MaxJpegScans));
+}
+
 QImage ReadOtherPicture(QIODevice& device, const QString& name, qint64 maxPixels)
 {
+    const qint64 start = device.pos();
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
-    if (reader.format().isEmpty())
+    const QByteArray format = reader.format();
+    if (format.isEmpty())
         ThrowNotValid(name, QStringLiteral("is not a picture Peltwright can read"));
     const QSize size = reader.size();
     if (size.isValid())
         CheckPixelCount(name, size.width(), size.height(), maxPixels);
+    CheckStructure(device, name, format, start);
     AllowReaderAllocation(maxPixels);
     QImage image;
     if (!reader.read(&image) || image.isNull())

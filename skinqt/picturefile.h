@@ -13,6 +13,10 @@ class QIODevice;
 // that the picture, a converted copy and the skin made from it stay far below 1 GiB.
 constexpr qint64 MaxPicturePixels = qint64(32) * 1024 * 1024;
 
+// The most scans a JPEG may have. Each scan of a progressive JPEG is a pass over the whole
+// picture; encoders write about 10, and a file of thousands would take minutes to load.
+constexpr qint64 MaxJpegScans = 64;
+
 // A picture file that cannot be opened, read or created. Text() is a fixed start:
 // "Cannot open file <path>", "Stream read error", "Bitmap image is not valid", "Picture is
 // too large" or "Cannot create file <path>"; Reason() says which file and why, when there

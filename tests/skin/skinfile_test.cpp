@@ -332,6 +332,23 @@ INSTANTIATE_TEST_SUITE_P(
                                  SetTopBytes(m.WithPicture(37, 1));
                              },
                              SkinOk, Piece::Everything, twLoadProblem::None},
+                    // One top bit alone among the last covered pixels, after the whole blocks of 8
+                    // the move down takes at a time.
+                    ReadCase{"top_bit_set_on_one_of_the_tail_of_37_pixels_only_off_word",
+                             [](SkinFileModel& m) { m.WithPicture(37, 1).pixels[34] |= 0x80000000u; }, SkinOk,
+                             Piece::Everything, twLoadProblem::None},
+                    ReadCase{"top_bit_set_on_one_of_the_tail_of_37_pixels_only_on_word",
+                             [](SkinFileModel& m) {
+                                 m.texts[4].units = u"x";
+                                 m.WithPicture(37, 1).pixels[34] |= 0x80000000u;
+                             },
+                             SkinOk, Piece::Everything, twLoadProblem::None},
+                    ReadCase{"top_bit_set_on_one_of_the_tail_of_37_pixels_only_beside_long_comments_off_word",
+                             [](SkinFileModel& m) {
+                                 m.texts[5].units.assign(101, u'c');
+                                 m.WithPicture(37, 1).pixels[34] |= 0x80000000u;
+                             },
+                             SkinOk, Piece::Everything, twLoadProblem::None},
                     // One top bit alone, on the last pixel, which lies partly outside the checksum.
                     ReadCase{"top_bit_set_on_the_last_of_37_pixels_only_off_word",
                              [](SkinFileModel& m) { m.WithPicture(37, 1).pixels[36] |= 0x80000000u; }, SkinOk,
@@ -615,7 +632,28 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  SkinBadLength},
                     RefusedWrite{"picture_not_width_by_height", [](twJDSkin& s) { s.Picture->SetSize(3, 3); },
-                                 SkinException}),
+                                 SkinException},
+                    // Each of width and height on its own, and a picture of as many pixels in
+                    // another shape; a narrower picture would be read past its end.
+                    RefusedWrite{"picture_narrower_than_width", [](twJDSkin& s) { s.Picture->SetSize(2, 2); },
+                                 SkinException},
+                    RefusedWrite{"picture_wider_than_width", [](twJDSkin& s) { s.Picture->SetSize(4, 2); },
+                                 SkinException},
+                    RefusedWrite{"picture_of_as_many_pixels_turned", [](twJDSkin& s) { s.Picture->SetSize(2, 3); },
+                                 SkinException},
+                    // A product of 0 is not negative: each sign is checked apart.
+                    RefusedWrite{"width_0_and_negative_height",
+                                 [](twJDSkin& s) {
+                                     s.Width = 0;
+                                     s.Height = -2;
+                                 },
+                                 SkinBadLength},
+                    RefusedWrite{"negative_width_and_height_0",
+                                 [](twJDSkin& s) {
+                                     s.Width = -3;
+                                     s.Height = 0;
+                                 },
+                                 SkinBadLength}),
     [](const testing::TestParamInfo<RefusedWrite>& info) { return std::string(info.param.name); });
 
 TEST(SkinWriteStream, StreamTakingPartOfTheFileGivesShortTransfer)

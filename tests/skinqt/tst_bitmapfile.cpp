@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -427,6 +428,70 @@ QByteArray LongRunLength8()
     return BitmapFile(40, 300, 300, 8, 1, PaletteTable(Six), codes + QByteArray::fromHex("0001"), 6);
 }
 
+// A progressive JPEG as Qt's writer makes it.
+QByteArray ProgressiveJpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.setQuality(100);
+    writer.write(image);
+    return bytes;
+}
+
+// Where each scan of a JPEG starts (its SOS marker) and where it ends (the next marker
+// that is neither a stuffed zero nor a restart), and where the end-of-image marker is.
+struct JpegLayout
+{
+    std::vector<std::pair<int, int>> scans;
+    int end = -1;
+};
+
+JpegLayout LayoutOf(const QByteArray& jpeg)
+{
+    JpegLayout layout;
+    int at = 2;
+    while (at + 1 < jpeg.size() && quint8(jpeg[at]) == 0xFF) {
+        const quint8 marker = quint8(jpeg[at + 1]);
+        if (marker == 0xD9) {
+            layout.end = at;
+            break;
+        }
+        int next = at + 2 + qFromBigEndian<quint16>(jpeg.constData() + at + 2);
+        if (marker == 0xDA) {
+            while (next + 1 < jpeg.size() &&
+                   !(quint8(jpeg[next]) == 0xFF && jpeg[next + 1] != 0 &&
+                     (quint8(jpeg[next + 1]) < 0xD0 || quint8(jpeg[next + 1]) > 0xD7)))
+                ++next;
+            layout.scans.emplace_back(at, next);
+        }
+        at = next;
+    }
+    return layout;
+}
+
+// `jpeg` with its last scan repeated until it has `scans` scans. Over a picture of one
+// grey, whose coefficients past the first are all zero, a repeated scan changes nothing.
+QByteArray WithScans(const QByteArray& jpeg, int scans)
+{
+    const JpegLayout layout = LayoutOf(jpeg);
+    const auto [from, to] = layout.scans.back();
+    const QByteArray scan = jpeg.mid(from, to - from);
+    return jpeg.left(to) + scan.repeated(scans - int(layout.scans.size())) + jpeg.mid(to);
+}
+
+// A GIF of two images, with a graphic control extension before each, in the GIF89a form.
+QByteArray GifWithExtensions()
+{
+    const QByteArray one = GifFile(W, H, Six, [](int x, int y) { return Pattern(x, y, 4); });
+    const int image = 13 + 12;
+    const QByteArray control = QByteArray::fromHex("21F90400000000" "00");
+    const QByteArray frame = one.mid(image, one.size() - 1 - image);
+    return one.left(image) + control + frame + control + frame + ";";
+}
+
 // The message of the BitmapFileError that `action` throws, or "(no error)".
 QString ErrorOf(const std::function<void()>& action)
 {
@@ -494,6 +559,10 @@ private slots:
     void cutShortFileIsAReadError();
     void runLengthCutAtEveryLength_data();
     void runLengthCutAtEveryLength();
+    void pictureEndingEarlyIsRefused_data();
+    void pictureEndingEarlyIsRefused();
+    void jpegScansAreLimited_data();
+    void jpegScansAreLimited();
     void readsOnlyTheBitmapOfALargeFile();
     void otherFileIsNotValid_data();
     void otherFileIsNotValid();
@@ -804,6 +873,12 @@ void TestBitmapFile::cutShortFileIsAReadError_data()
         << BitmapFile(40, W, H, 8, 1, PaletteTable(Six), QByteArray::fromHex("050200000202000202010101"), 6);
     QTest::newRow("run-length literal without its pad byte")
         << BitmapFile(40, W, H, 8, 1, PaletteTable(Six), QByteArray::fromHex("0003010203"), 6);
+    // 4-bit literals of 5 and 9 pixels take 3 and 5 bytes and a pad byte; read as 2 and 4
+    // bytes, their last pixels and pad would pass for the ends of both rows.
+    QTest::newRow("4-bit run-length literal of 5 pixels, the top row missing")
+        << BitmapFile(40, W, 2, 4, 2, PaletteTable(Nine), QByteArray::fromHex("0005123400000000"), 9);
+    QTest::newRow("4-bit run-length literal of 9 pixels, the top row missing")
+        << BitmapFile(40, 9, 2, 4, 2, PaletteTable(Nine), QByteArray::fromHex("00091234567800000000"), 9);
     QTest::newRow("run-length codes cut to one byte")
         << BitmapFile(40, W, H, 8, 1, PaletteTable(Six), QByteArray(), 6) + QByteArray::fromHex("00");
     const QByteArray longRuns = LongRunLength8();
@@ -853,6 +928,151 @@ void TestBitmapFile::runLengthCutAtEveryLength()
         } else {
             QVERIFY2(error == cutShort, qPrintable(QStringLiteral("cut at %1: %2").arg(length).arg(error)));
         }
+    }
+}
+
+void TestBitmapFile::pictureEndingEarlyIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<int>>("cuts");     // lengths the file is cut to
+    QTest::addColumn<bool>("qtRefuses");      // Qt's reader fails on its own, with its reason
+
+    const QByteArray jpeg = Encoded(ImageOf(16, 8, Gradient), "JPEG");
+    const JpegLayout jpegLayout = LayoutOf(jpeg);
+    const int jpegScan = jpegLayout.scans.front().first;
+    QTest::newRow("JPEG") << "picture.jpg" << jpeg
+                          << QList<int>{4, jpegScan / 2, jpegScan + 2, (jpegScan + jpegLayout.end) / 2,
+                                        jpegLayout.end, jpegLayout.end + 1}
+                          << false;
+    const QByteArray progressive = ProgressiveJpeg(ImageOf(32, 16, Gradient));
+    const JpegLayout progressiveLayout = LayoutOf(progressive);
+    const auto [secondFrom, secondTo] = progressiveLayout.scans.at(1);
+    QTest::newRow("JPEG, progressive")
+        << "picture.jpg" << progressive
+        << QList<int>{(secondFrom + secondTo) / 2, progressiveLayout.scans.back().first,
+                      progressiveLayout.end}
+        << false;
+    QTest::newRow("JPEG with bytes after its end")
+        << "picture.jpg" << jpeg + QByteArray("trailing") << QList<int>{} << false;
+    QByteArray comment = QByteArray::fromHex("FFFE0006FFD9FFD9");  // a comment holding end markers
+    QTest::newRow("JPEG, end markers inside a comment, fill bytes before a marker")
+        << "picture.jpg" << QByteArray(jpeg).insert(2, comment).insert(jpegScan + comment.size(), "\xFF\xFF")
+        << QList<int>{8, 2 + int(comment.size()) + 1} << false;
+
+    const QByteArray gif = GifFile(W, H, {0xFF102030, 0xFFF0E010, 0xFF2050A0, 0xFFFFFFFF},
+                                   [](int x, int y) { return Pattern(x, y, 4); });
+    QTest::newRow("GIF") << "picture.gif" << gif
+                         << QList<int>{8, 13 + 5, 13 + 12 + 6, int(gif.size()) - 4, int(gif.size()) - 2,
+                                       int(gif.size()) - 1}
+                         << false;
+    const QByteArray animated = GifWithExtensions();
+    QTest::newRow("GIF of two images with extensions")
+        << "picture.gif" << animated << QList<int>{13 + 12 + 4, int(animated.size()) / 2, int(animated.size()) - 1}
+        << false;
+    QTest::newRow("GIF with bytes after its trailer")
+        << "picture.gif" << gif + QByteArray("trailing") << QList<int>{} << false;
+
+    const QByteArray png = PngBytes();
+    QTest::newRow("PNG") << "picture.png" << png
+                         << QList<int>{20, int(png.size()) / 2, int(png.size()) - 12, int(png.size()) - 1}
+                         << false;
+    const int end = int(png.size()) - 12;
+    const QByteArray withText = png.left(end) + PngChunk("tEXt", "Comment\0after the pixels") + png.mid(end);
+    QTest::newRow("PNG with a text chunk after the pixels")
+        << "picture.png" << withText << QList<int>{end + 6, int(withText.size()) - 12} << false;
+
+    QImage mono = IndexedImage(12, 3, {0xFF000000, 0xFFFFFFFF}, [](int x, int y) { return (x + y) % 2; })
+                      .convertToFormat(QImage::Format_Mono);
+    for (const char* format : {"PBM", "PGM", "PPM"}) {
+        const QByteArray file = Encoded(format == QByteArray("PBM") ? mono : ImageOf(W, H, Gradient), format);
+        QTest::addRow("%s", format) << "picture." + QString(format).toLower() << file
+                                    << QList<int>{2, 4, int(file.size()) / 2, int(file.size()) - 1} << false;
+    }
+    QByteArray wide("P5\n# sixteen bits a sample\n3 2\n65535\n");
+    for (int i = 0; i < 6; ++i)
+        wide.append(char(i * 40)).append(char(i));
+    QTest::newRow("PGM, 16 bits and a comment")
+        << "picture.pgm" << wide << QList<int>{5, int(wide.size()) - 12, int(wide.size()) - 1} << false;
+    const QByteArray xbm = Encoded(mono, "XBM");
+    QTest::newRow("XBM") << "picture.xbm" << xbm
+                         << QList<int>{int(xbm.indexOf('{')) + 8,
+                                       int(xbm.lastIndexOf('}'))}
+                         << false;
+
+    // Qt's readers refuse these themselves.
+    const QByteArray ico = Encoded(ImageOf(16, 16, Gradient), "ICO");
+    QTest::newRow("ICO") << "picture.ico" << ico << QList<int>{30, int(ico.size()) / 2, int(ico.size()) - 1}
+                         << true;
+    const QByteArray xpm = Encoded(IndexedImage(W, H, Six, [](int x, int y) { return Pattern(x, y, 6); }), "XPM");
+    QTest::newRow("XPM") << "picture.xpm" << xpm << QList<int>{int(xpm.size()) / 2} << true;
+    const QByteArray text("P3\n2 2\n255\n0 0 0 255 255 255\n10 20 30 40 50 60\n");
+    QTest::newRow("PPM as text") << "picture.ppm" << text << QList<int>{14, 25} << true;
+}
+
+// The whole file loads as Qt's own reader reads it; each cut is refused.
+void TestBitmapFile::pictureEndingEarlyIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, file);
+    QFETCH(QList<int>, cuts);
+    QFETCH(bool, qtRefuses);
+    const QString path = PathOf(name);
+    WriteAll(path, file);
+
+    const QImage expected = QImage::fromData(file);
+    QVERIFY(!expected.isNull());
+    QImage loaded;
+    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(path); }), QStringLiteral("(no error)"));
+    const QString difference = Difference(loaded.convertToFormat(QImage::Format_ARGB32),
+                                          expected.convertToFormat(QImage::Format_ARGB32));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+
+    const QString cutShort = "Stream read error: " + Shown(name) + " is cut short";
+    const QString qtReason = "Bitmap image is not valid: " + Shown(name) + ": ";
+    for (int length : cuts) {
+        QVERIFY(length > 0 && length < file.size());
+        WriteAll(path, file.left(length));
+        const QString message = ErrorOf([&] { ReadPictureFile(path); });
+        const bool right = qtRefuses ? message.startsWith(qtReason) && message.size() > qtReason.size()
+                                     : message == cutShort;
+        QVERIFY2(right, qPrintable(QStringLiteral("cut to %1 of %2: %3").arg(length).arg(file.size()).arg(message)));
+    }
+}
+
+void TestBitmapFile::jpegScansAreLimited_data()
+{
+    QTest::addColumn<int>("scans");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("one below the limit") << int(MaxJpegScans - 1) << false;
+    QTest::newRow("at the limit") << int(MaxJpegScans) << false;
+    QTest::newRow("one above the limit") << int(MaxJpegScans + 1) << true;
+    QTest::newRow("10000 scans") << 10000 << true;
+}
+
+void TestBitmapFile::jpegScansAreLimited()
+{
+    QFETCH(int, scans);
+    QFETCH(bool, refused);
+    const QByteArray progressive = ProgressiveJpeg(Grey(64, 32));
+    QVERIFY(LayoutOf(progressive).scans.size() > 1);
+    const QByteArray file = WithScans(progressive, scans);
+    QCOMPARE(int(LayoutOf(file).scans.size()), scans);
+    const QString path = PathOf("scans.jpg");
+    WriteAll(path, file);
+
+    QImage loaded;
+    const QString message = ErrorOf([&] { loaded = ReadPictureFile(path); });
+    if (refused) {
+        QCOMPARE(message, QStringLiteral("Bitmap image is not valid: %1 has %2 scans (at most %3)")
+                              .arg(Shown("scans.jpg"))
+                              .arg(scans)
+                              .arg(MaxJpegScans));
+    } else {
+        QCOMPARE(message, QStringLiteral("(no error)"));
+        const QString difference = Difference(loaded.convertToFormat(QImage::Format_ARGB32),
+                                              QImage::fromData(progressive).convertToFormat(QImage::Format_ARGB32));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 }
 
@@ -908,7 +1128,6 @@ void TestBitmapFile::otherFileIsNotValid_data()
     twoPlanes[14 + 12] = 2;
     QTest::newRow("two planes") << twoPlanes << "%1 has 2 colour planes";
     const QByteArray png = PngBytes();
-    QTest::newRow("PNG cut short") << png.left(png.size() / 2) << "%1: ";
     QTest::newRow("PNG with a broken header checksum") << QByteArray(png).replace(29, 1, "\xAA") << "%1: ";
     QTest::newRow("GIF without an image")
         << GifFile(W, H, Six, [](int, int) { return 0; }).left(13 + 12) + ";"

@@ -179,6 +179,7 @@ QList<BrokenFile> BrokenFiles()
         {"short.tws", shortContent},
         {"tiny.tws", QByteArray("\x01\x02", 2)},
         {"huge.tws", QByteArray("\x01\x00\x00\x01", 4)},  // N = 16,777,217
+        {"zero.tws", QByteArray()},
     };
 }
 
@@ -295,6 +296,7 @@ private slots:
         QTest::newRow("content does not fit its length") << "nofit.tws" << -3 << false;
         QTest::newRow("shorter than its length") << "short.tws" << -4 << false;
         QTest::newRow("length prefix missing") << "tiny.tws" << -2 << false;
+        QTest::newRow("empty file, its size 0 still told") << "zero.tws" << -2 << false;
         QTest::newRow("length above the limit") << "huge.tws" << -2 << false;
         QTest::newRow("missing file") << "missing.tws" << -1 << false;
         QTest::newRow("directory") << "folder.tws" << -1 << false;
