@@ -1,7 +1,9 @@
 #include "mainunit.h"
 
 #include "about.h"
+#include "changedondiskbar.h"
 #include "filedrop.h"
+#include "filewatch.h"
 #include "hexfieldmark.h"
 #include "picturefile.h"
 #include "picturesizenote.h"
@@ -24,6 +26,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <utility>
 
 namespace {
@@ -141,6 +144,16 @@ void TForm1::SetUpForm()
 
     Document = new TSkinDocument(this);
     Recovery = new TRecoveryCopies(Document, TRecoveryCopies::DefaultFolder(), this);
+    FileWatch = new TSkinFileWatch(this);
+    // The bar stands above the client area, which keeps its size.
+    ChangedOnDiskBar = new TChangedOnDiskBar;
+    auto* column = new QWidget;
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    columnLayout->addWidget(ChangedOnDiskBar);
+    columnLayout->addWidget(takeCentralWidget());
+    setCentralWidget(column);
     SkinRecord = std::make_unique<twJDSkin>();
     ConnectHandlers();
     ConnectDocument();
@@ -208,6 +221,15 @@ void TForm1::ConnectDocument()
             [this] { ShowTransparentColor(Document->TransparentColor()); });
     connect(Document, &TSkinDocument::SkinFileNameChanged, this, &TForm1::UpdateTitle);
     connect(Document, &TSkinDocument::SkinChangedChanged, this, &TForm1::UpdateTitle);
+    connect(Document, &TSkinDocument::Loaded, this, [this] {
+        FileWatch->Note(Document->SkinFileName());
+        ChangedOnDiskBar->hide();
+    });
+    connect(FileWatch, &TSkinFileWatch::ChangedOnDisk, this,
+            [this] { ChangedOnDiskBar->ShowChanged(FileWatch->Path(), Document->SkinChanged()); });
+    connect(FileWatch, &TSkinFileWatch::RemovedFromDisk, this,
+            [this] { ChangedOnDiskBar->ShowRemoved(FileWatch->Path()); });
+    connect(ChangedOnDiskBar, &TChangedOnDiskBar::Reload, this, &TForm1::ReloadSkinFile);
 }
 
 void TForm1::AttachEdit1Change()
@@ -493,34 +515,67 @@ void TForm1::OpenSkinFile(const QString& path)
     Guarded([&] {
         if (!AskToSaveChanges())
             return;
-        // Read into a skin of its own, so that a file that fails leaves the one being
-        // edited as it was.
         std::unique_ptr<twJDSkin> opened;
-        std::int32_t result = SkinException;
-        QString reason;
-        try {
-            opened = std::make_unique<twJDSkin>();
-            const TFileResult loaded = LoadSkinFile(path, *opened);
-            result = loaded.SkinResult;
-            reason = ReasonText(loaded);
-        } catch (...) {
-            result = SkinException;
-        }
-        if (result != SkinOk) {
-            dialogs_.ShowMessage(this,
-                                 ErrorBox(tr("Skin corrupted or file read error"), path, reason));
+        if (!ReadSkinFileInto(path, opened))
             return;
-        }
         // Shown on a blank picture: nothing of an earlier one may show through or cut it.
         Document->Load(*opened, path);
     });
+}
+
+// Reads into a skin of its own, so that a file that fails leaves the one being edited as
+// it was; a failure is shown.
+bool TForm1::ReadSkinFileInto(const QString& path, std::unique_ptr<twJDSkin>& skin)
+{
+    std::int32_t result = SkinException;
+    QString reason;
+    try {
+        skin = std::make_unique<twJDSkin>();
+        const TFileResult loaded = LoadSkinFile(path, *skin);
+        result = loaded.SkinResult;
+        reason = ReasonText(loaded);
+    } catch (...) {
+        result = SkinException;
+    }
+    if (result != SkinOk)
+        dialogs_.ShowMessage(this, ErrorBox(tr("Skin corrupted or file read error"), path, reason));
+    return result == SkinOk;
+}
+
+// The bar's Reload: it said that unsaved changes go, so nothing is asked.
+void TForm1::ReloadSkinFile()
+{
+    Guarded([&] {
+        const QString path = Document->SkinFileName();
+        std::unique_ptr<twJDSkin> reloaded;
+        if (ReadSkinFileInto(path, reloaded))
+            Document->Load(*reloaded, path);
+    });
+}
+
+// Saving onto a file that another program changed since it was opened asks first; the
+// safe answer keeps the other program's version.
+bool TForm1::MayReplaceChangedFile(const QString& path)
+{
+    if (QFileInfo(path).absoluteFilePath() != QFileInfo(FileWatch->Path()).absoluteFilePath() ||
+        !FileWatch->ChangedSinceNoted())
+        return true;
+    TMessageRequest request;
+    request.Icon = QMessageBox::Warning;
+    request.Text = tr("%1 was changed by another program since it was opened. Replace it with this skin?")
+                       .arg(QDir::toNativeSeparators(path));
+    request.Buttons = QMessageBox::Yes | QMessageBox::No;
+    request.DefaultButton = QMessageBox::No;
+    request.EscapeButton = QMessageBox::No;
+    return dialogs_.ShowMessage(this, request) == QMessageBox::Yes;
 }
 
 void TForm1::Save1Click()
 {
     Guarded([&] {
         QString path;
-        if (!dialogs_.GetFileName(this, WithCurrentSkinFile(SkinSaveDialog()), path))
+        if (!dialogs_.GetFileName(this, WithCurrentSkinFile(SkinSaveDialog()), path) ||
+            !MayReplaceChangedFile(path))
             return;
         GatherSkin();
         // The new file replaces the old one only once it is complete; a failure at any
@@ -540,6 +595,8 @@ void TForm1::Save1Click()
         }
         Document->SetSkinChanged(false);
         Document->SetSkinFileName(path);
+        FileWatch->Note(path);
+        ChangedOnDiskBar->hide();
     });
 }
 

@@ -21,7 +21,9 @@ class QPushButton;
 class TTntEdit;
 class TTntImage;
 class TTntMemo;
+class TChangedOnDiskBar;
 class TRecoveryCopies;
+class TSkinFileWatch;
 class TSkinDocument;
 class TToolbarPreview;
 class twJDSkin;
@@ -94,6 +96,8 @@ public:
     QString BaseFolder;  // the program's folder, ending in a separator
     TSkinDocument* Document;
     TRecoveryCopies* Recovery;  // copies of unsaved edits, and what gone editors left
+    TSkinFileWatch* FileWatch;  // changes to the skin file by other programs
+    TChangedOnDiskBar* ChangedOnDiskBar;
     std::unique_ptr<twJDSkin> SkinRecord;  // what the last GatherSkin made for a save
 
     // ShowSkin shows the whole document in the controls; GatherSkin makes SkinRecord the
@@ -155,6 +159,9 @@ private:
     void SetUpAccessibility();
     void UpdateTitle();
     bool AskToSaveChanges();
+    bool MayReplaceChangedFile(const QString& path);
+    void ReloadSkinFile();
+    bool ReadSkinFileInto(const QString& path, std::unique_ptr<twJDSkin>& skin);
     TFileDialogRequest WithCurrentSkinFile(TFileDialogRequest request) const;
     template <class Work> void Guarded(Work&& work) { RunGuarded(dialogs_, this, work); }
 

@@ -49,8 +49,8 @@ void TSkinDocument::Load(twJDSkin& skin, const QString& fileName)
     content_.Picture = picture;
     content_.Param3 = skin.Param3;
     content_.Param4 = skin.Param4;
-    emit Loaded();
     SetSkinFileName(fileName);
+    emit Loaded();
     SetSkinChanged(false);
 }
 

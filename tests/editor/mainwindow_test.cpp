@@ -14,6 +14,17 @@
 #include <QScreen>
 #include <QtTest>
 
+namespace {
+
+// The area under the menu bar that holds the controls, below the bar that says when the
+// skin file changed on disk.
+QWidget* ClientArea(TForm1& form)
+{
+    return form.findChild<QWidget*>(QStringLiteral("ClientArea"));
+}
+
+}  // namespace
+
 class MainWindowTest : public QObject
 {
     Q_OBJECT
@@ -60,9 +71,9 @@ void MainWindowTest::controls()
     QFETCH(QString, caption);
     TFormFixture fixture;
     TForm1& form = fixture.Start();
-    auto* control = form.centralWidget()->findChild<QWidget*>(name);
+    auto* control = ClientArea(form)->findChild<QWidget*>(name);
     QVERIFY(control);
-    QCOMPARE(control->parentWidget(), form.centralWidget());
+    QCOMPARE(control->parentWidget(), ClientArea(form));
     QCOMPARE(control->geometry(), geometry);
     if (auto* button = qobject_cast<QPushButton*>(control))
         QCOMPARE(button->text(), caption);
@@ -102,13 +113,13 @@ void MainWindowTest::labels()
     QFETCH(QString, beside);
     TFormFixture fixture;
     TForm1& form = fixture.Start();
-    auto* label = form.centralWidget()->findChild<QLabel*>(name);
+    auto* label = ClientArea(form)->findChild<QLabel*>(name);
     QVERIFY(label);
     QCOMPARE(label->pos(), place);
     QCOMPARE(label->text(), caption);
     if (!beside.isEmpty()) {
         const int captionEnd = label->x() + label->fontMetrics().horizontalAdvance(caption);
-        QVERIFY2(captionEnd < form.centralWidget()->findChild<QWidget*>(beside)->x(), qPrintable(name));
+        QVERIFY2(captionEnd < ClientArea(form)->findChild<QWidget*>(beside)->x(), qPrintable(name));
     }
 }
 
@@ -120,8 +131,8 @@ void MainWindowTest::window()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     QCOMPARE(form.windowTitle(), QStringLiteral("Peltwright"));
-    QCOMPARE(form.centralWidget()->size(), QSize(740, 288));
-    QCOMPARE(form.centralWidget()->y(), form.menuBar()->height());
+    QCOMPARE(ClientArea(form)->size(), QSize(740, 288));
+    QCOMPARE(ClientArea(form)->mapTo(&form, QPoint(0, 0)).y(), form.menuBar()->height());
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QCOMPARE(form.size(), form.minimumSize());
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
