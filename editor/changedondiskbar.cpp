@@ -1,14 +1,21 @@
 #include "changedondiskbar.h"
 
+#include "filewatch.h"
+#include "skindocument.h"
+#include "userdialogs.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
 
-TChangedOnDiskBar::TChangedOnDiskBar(QWidget* parent)
-    : QFrame(parent), text_(new QLabel), reload_(new QPushButton(tr("&Reload"))),
-      ignore_(new QPushButton(tr("&Ignore")))
+TChangedOnDiskBar::TChangedOnDiskBar(TSkinDocument* document, QWidget* parent)
+    : QFrame(parent), document_(document), watch_(new TSkinFileWatch(this)), text_(new QLabel),
+      reload_(new QPushButton(tr("&Reload"))), ignore_(new QPushButton(tr("&Ignore")))
 {
     setObjectName(QStringLiteral("ChangedOnDiskBar"));
     setFrameShape(QFrame::StyledPanel);
@@ -32,6 +39,44 @@ TChangedOnDiskBar::TChangedOnDiskBar(QWidget* parent)
         emit Reload();
     });
     connect(ignore_, &QPushButton::clicked, this, &QWidget::hide);
+    connect(document_, &TSkinDocument::Loaded, this, [this] { Saved(document_->SkinFileName()); });
+    connect(watch_, &TSkinFileWatch::ChangedOnDisk, this,
+            [this] { ShowChanged(watch_->Path(), document_->SkinChanged()); });
+    connect(watch_, &TSkinFileWatch::RemovedFromDisk, this, [this] { ShowRemoved(watch_->Path()); });
+    hide();
+}
+
+TChangedOnDiskBar* TChangedOnDiskBar::AddTo(QMainWindow* window, TSkinDocument* document)
+{
+    auto* bar = new TChangedOnDiskBar(document);
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(window->takeCentralWidget());
+    window->setCentralWidget(column);
+    return bar;
+}
+
+bool TChangedOnDiskBar::MayReplace(const QString& path, TUserDialogs& dialogs, QWidget* parent)
+{
+    if (QFileInfo(path).absoluteFilePath() != QFileInfo(watch_->Path()).absoluteFilePath() ||
+        !watch_->ChangedSinceNoted())
+        return true;
+    TMessageRequest request;
+    request.Icon = QMessageBox::Warning;
+    request.Text = tr("%1 was changed by another program since it was opened. Replace it with this skin?")
+                       .arg(QDir::toNativeSeparators(path));
+    request.Buttons = QMessageBox::Yes | QMessageBox::No;
+    request.DefaultButton = QMessageBox::No;
+    request.EscapeButton = QMessageBox::No;
+    return dialogs.ShowMessage(parent, request) == QMessageBox::Yes;
+}
+
+void TChangedOnDiskBar::Saved(const QString& path)
+{
+    watch_->Note(path);
     hide();
 }
 

@@ -1,18 +1,31 @@
 // The bar inside the main window that says the current skin file was changed or removed by
-// another program, with Reload and Ignore: no modal box stops the user's work.
+// another program, with Reload and Ignore: no modal box stops the user's work. It watches
+// the file the document was loaded from or last saved to, and Save asks it first.
 #pragma once
 
 #include <QFrame>
 
 class QLabel;
+class QMainWindow;
 class QPushButton;
+class TSkinDocument;
+class TSkinFileWatch;
+class TUserDialogs;
 
 class TChangedOnDiskBar : public QFrame
 {
     Q_OBJECT
 
 public:
-    explicit TChangedOnDiskBar(QWidget* parent = nullptr);
+    TChangedOnDiskBar(TSkinDocument* document, QWidget* parent = nullptr);
+    // A bar over the window's central widget, which keeps its size while the bar is hidden.
+    static TChangedOnDiskBar* AddTo(QMainWindow* window, TSkinDocument* document);
+
+    // Whether a save may write `path`: when another program changed it since it was opened
+    // or saved, the user is asked, and the safe answer keeps the other program's version.
+    bool MayReplace(const QString& path, TUserDialogs& dialogs, QWidget* parent);
+    // The document was saved to `path`: that is what the file is now.
+    void Saved(const QString& path);
 
     // "<file> was changed by another program.", and that Reload drops `unsavedChanges`.
     void ShowChanged(const QString& path, bool unsavedChanges);
@@ -27,6 +40,8 @@ signals:
     void Reload();
 
 private:
+    TSkinDocument* document_;
+    TSkinFileWatch* watch_;
     QLabel* text_;
     QPushButton* reload_;
     QPushButton* ignore_;

@@ -3,7 +3,6 @@
 #include "about.h"
 #include "changedondiskbar.h"
 #include "filedrop.h"
-#include "filewatch.h"
 #include "hexfieldmark.h"
 #include "picturefile.h"
 #include "picturesizenote.h"
@@ -26,7 +25,6 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <utility>
 
 namespace {
@@ -144,16 +142,7 @@ void TForm1::SetUpForm()
 
     Document = new TSkinDocument(this);
     Recovery = new TRecoveryCopies(Document, TRecoveryCopies::DefaultFolder(), this);
-    FileWatch = new TSkinFileWatch(this);
-    // The bar stands above the client area, which keeps its size.
-    ChangedOnDiskBar = new TChangedOnDiskBar;
-    auto* column = new QWidget;
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(0);
-    columnLayout->addWidget(ChangedOnDiskBar);
-    columnLayout->addWidget(takeCentralWidget());
-    setCentralWidget(column);
+    ChangedOnDiskBar = TChangedOnDiskBar::AddTo(this, Document);
     SkinRecord = std::make_unique<twJDSkin>();
     ConnectHandlers();
     ConnectDocument();
@@ -221,14 +210,6 @@ void TForm1::ConnectDocument()
             [this] { ShowTransparentColor(Document->TransparentColor()); });
     connect(Document, &TSkinDocument::SkinFileNameChanged, this, &TForm1::UpdateTitle);
     connect(Document, &TSkinDocument::SkinChangedChanged, this, &TForm1::UpdateTitle);
-    connect(Document, &TSkinDocument::Loaded, this, [this] {
-        FileWatch->Note(Document->SkinFileName());
-        ChangedOnDiskBar->hide();
-    });
-    connect(FileWatch, &TSkinFileWatch::ChangedOnDisk, this,
-            [this] { ChangedOnDiskBar->ShowChanged(FileWatch->Path(), Document->SkinChanged()); });
-    connect(FileWatch, &TSkinFileWatch::RemovedFromDisk, this,
-            [this] { ChangedOnDiskBar->ShowRemoved(FileWatch->Path()); });
     connect(ChangedOnDiskBar, &TChangedOnDiskBar::Reload, this, &TForm1::ReloadSkinFile);
 }
 
@@ -553,29 +534,12 @@ void TForm1::ReloadSkinFile()
     });
 }
 
-// Saving onto a file that another program changed since it was opened asks first; the
-// safe answer keeps the other program's version.
-bool TForm1::MayReplaceChangedFile(const QString& path)
-{
-    if (QFileInfo(path).absoluteFilePath() != QFileInfo(FileWatch->Path()).absoluteFilePath() ||
-        !FileWatch->ChangedSinceNoted())
-        return true;
-    TMessageRequest request;
-    request.Icon = QMessageBox::Warning;
-    request.Text = tr("%1 was changed by another program since it was opened. Replace it with this skin?")
-                       .arg(QDir::toNativeSeparators(path));
-    request.Buttons = QMessageBox::Yes | QMessageBox::No;
-    request.DefaultButton = QMessageBox::No;
-    request.EscapeButton = QMessageBox::No;
-    return dialogs_.ShowMessage(this, request) == QMessageBox::Yes;
-}
-
 void TForm1::Save1Click()
 {
     Guarded([&] {
         QString path;
         if (!dialogs_.GetFileName(this, WithCurrentSkinFile(SkinSaveDialog()), path) ||
-            !MayReplaceChangedFile(path))
+            !ChangedOnDiskBar->MayReplace(path, dialogs_, this))
             return;
         GatherSkin();
         // The new file replaces the old one only once it is complete; a failure at any
@@ -595,8 +559,7 @@ void TForm1::Save1Click()
         }
         Document->SetSkinChanged(false);
         Document->SetSkinFileName(path);
-        FileWatch->Note(path);
-        ChangedOnDiskBar->hide();
+        ChangedOnDiskBar->Saved(path);
     });
 }
 

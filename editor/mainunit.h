@@ -23,7 +23,6 @@ class TTntImage;
 class TTntMemo;
 class TChangedOnDiskBar;
 class TRecoveryCopies;
-class TSkinFileWatch;
 class TSkinDocument;
 class TToolbarPreview;
 class twJDSkin;
@@ -96,8 +95,7 @@ public:
     QString BaseFolder;  // the program's folder, ending in a separator
     TSkinDocument* Document;
     TRecoveryCopies* Recovery;  // copies of unsaved edits, and what gone editors left
-    TSkinFileWatch* FileWatch;  // changes to the skin file by other programs
-    TChangedOnDiskBar* ChangedOnDiskBar;
+    TChangedOnDiskBar* ChangedOnDiskBar;  // says when another program changed the skin file
     std::unique_ptr<twJDSkin> SkinRecord;  // what the last GatherSkin made for a save
 
     // ShowSkin shows the whole document in the controls; GatherSkin makes SkinRecord the
@@ -159,7 +157,6 @@ private:
     void SetUpAccessibility();
     void UpdateTitle();
     bool AskToSaveChanges();
-    bool MayReplaceChangedFile(const QString& path);
     void ReloadSkinFile();
     bool ReadSkinFileInto(const QString& path, std::unique_ptr<twJDSkin>& skin);
     TFileDialogRequest WithCurrentSkinFile(TFileDialogRequest request) const;
