@@ -253,9 +253,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"every_sync", true, true, 1000, FailSync(1, true), Io, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The new copy of a replaced file has the old one's permission bits, with the owner's read,
-// write and execute bits added where this user may do that to the old file; a new file
-// has 0666 less the umask.
+// The new copy of a replaced file has the old one's mode exactly, special bits included,
+// as the superuser too, who may write a file without a write bit; a new file has 0666
+// less the umask.
 struct PermissionCase
 {
     friend void PrintTo(const PermissionCase& c, std::ostream* out) { *out << c.name; }
@@ -299,11 +299,11 @@ TEST_P(Permissions, OfTheNewCopy)
 
 INSTANTIATE_TEST_SUITE_P(
     Owners, Permissions,
-    ::testing::Values(PermissionCase{"superuser_read_only", true, 0444, 022, 0644},
-                      PermissionCase{"superuser_nothing", true, 0000, 022, 0600},
-                      PermissionCase{"superuser_executable_by_the_group", true, 0010, 022, 0710},
-                      PermissionCase{"superuser_group_and_others_kept", true, 0675, 077, 0775},
-                      PermissionCase{"superuser_special_bits_dropped", true, 04755, 022, 0755},
+    ::testing::Values(PermissionCase{"superuser_read_only", true, 0444, 022, 0444},
+                      PermissionCase{"superuser_nothing", true, 0000, 022, 0000},
+                      PermissionCase{"superuser_executable_by_the_group", true, 0010, 022, 0010},
+                      PermissionCase{"superuser_group_and_others_kept", true, 0675, 077, 0675},
+                      PermissionCase{"superuser_special_bits_kept", true, 07755, 022, 07755},
                       PermissionCase{"superuser_new_file", true, -1, 022, 0644},
                       PermissionCase{"owner_kept", false, 0604, 022, 0604},
                       PermissionCase{"owner_write_only", false, 0200, 022, 0200},

@@ -481,6 +481,7 @@ private slots:
     }
 
     // A caller that commits after a write failed gets the write's failure, and the old file.
+    // A write in place reaches the file only at the commit, which fails there.
     void commitAfterAFailedWrite_data()
     {
         QTest::addColumn<Old>("old");
@@ -502,7 +503,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.writesInPlace(), inPlace);
         SetFileFaults(FailWriteAt(10));
-        QCOMPARE(file.write(QByteArray(100, 'x')), qint64(-1));
+        QCOMPARE(file.write(QByteArray(100, 'x')), inPlace ? qint64(100) : qint64(-1));
         QVERIFY(!file.commit());
         SetFileFaults({});
 
