@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -50,6 +51,13 @@ FsyncCall realFdatasync = nullptr;
 UnlinkCall realUnlink = nullptr;
 SetAttributeCall realFsetxattr = nullptr;
 
+// As a kill would: no exit handlers, nor the sanitizers' own _exit, which can go on.
+[[noreturn]] void Killed()
+{
+    ::syscall(SYS_exit_group, ExitedByFault);
+    std::abort();
+}
+
 // Counts a call of `name`, and ends the process before the one the plan names.
 void ExitIfPlanned(const char* name)
 {
@@ -58,7 +66,7 @@ void ExitIfPlanned(const char* name)
     if (!exitBefore || std::strcmp(exitBefore, name) != 0)
         return;
     if (++faults.calls[name] == faults.plan.exitBeforeNth && faults.plan.exitAtByte < 0)
-        _exit(ExitedByFault);
+        Killed();
 }
 
 ssize_t FaultyPwrite(int fd, const void* data, std::size_t size, off_t offset)
@@ -69,7 +77,7 @@ ssize_t FaultyPwrite(int fd, const void* data, std::size_t size, off_t offset)
                                     : -1;
     if (exitAt >= 0 && offset + static_cast<std::int64_t>(size) > exitAt) {
         if (offset >= exitAt)
-            _exit(ExitedByFault);
+            Killed();
         size = static_cast<std::size_t>(exitAt - offset);
     }
     std::int64_t& at = Current().plan.failWriteAtByte;
