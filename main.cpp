@@ -1,6 +1,7 @@
 // The Peltwright editor: the main window and the about box, until the main window closes.
 #include "about.h"
 #include "fileio.h"
+#include "fileresult.h"
 #include "mainunit.h"
 #include "userdialogs.h"
 
@@ -8,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QIcon>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
@@ -60,6 +62,20 @@ QStringList Arguments(int argc, char* argv[])
     return arguments;
 }
 
+// One message, once the window shows, for the saves this start finished or set aside.
+void ReportInterruptedWrites(TUserDialogs& dialogs, QWidget* window, const std::vector<twInterruptedWrite>& outcomes)
+{
+    if (outcomes.empty())
+        return;
+    QStringList lines;
+    for (const twInterruptedWrite& outcome : outcomes)
+        lines << InterruptedWriteText(outcome);
+    TMessageRequest request;
+    request.Icon = QMessageBox::Information;
+    request.Text = lines.join(QLatin1Char('\n'));
+    QTimer::singleShot(0, window, [&dialogs, window, request] { dialogs.ShowMessage(window, request); });
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -99,6 +115,9 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    // Saves that a kill or a crash cut short are finished before a skin is opened.
+    const std::vector<twInterruptedWrite> interrupted = twFinishInterruptedWrites();
+
     // The icons live in the editor library, where nothing else would pull them in.
     Q_INIT_RESOURCE(about);
     TStandardUserDialogs dialogs;
@@ -119,6 +138,7 @@ int main(int argc, char* argv[])
         Form1->SetAboutBox(AboutBox);
 
         Form1->show();
+        ReportInterruptedWrites(dialogs, Form1, interrupted);
         QApplication::exec();
     });
     return 0;

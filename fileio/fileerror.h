@@ -22,6 +22,7 @@ enum class twFileProblem {
     TooManyOpenFiles,
     ChangedWhileRead,
     TooLargeInPlace,
+    InUse,  // another program held the file's lock for longer than a writer waits
     Unknown,
     Other
 };

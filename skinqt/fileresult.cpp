@@ -1,6 +1,7 @@
 #include "fileresult.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 namespace {
 
@@ -48,6 +49,8 @@ QString ProblemText(const twFileError& error)
         return Tr("the file changed while it was read");
     case twFileProblem::TooLargeInPlace:
         return Tr("too large to be written in place");
+    case twFileProblem::InUse:
+        return Tr("in use by another program");
     case twFileProblem::Unknown:
         return Tr("unknown error");
     case twFileProblem::Other:
@@ -88,4 +91,19 @@ QString ReasonText(const TFileResult& result)
     if (result.SkinResult != SkinOk)
         return Tr(SkinResultText(result.SkinResult));
     return result.Detail;
+}
+
+QString InterruptedWriteText(const twInterruptedWrite& outcome)
+{
+    const QString file = QFile::decodeName(QByteArray::fromStdString(outcome.Path));
+    switch (outcome.What) {
+    case twInterruptedWrite::Outcome::Finished:
+        return Tr("%1: an interrupted save was finished").arg(file);
+    case twInterruptedWrite::Outcome::SetAside:
+        return Tr("%1: an interrupted save was set aside in %2: the file was replaced since")
+            .arg(file, QFile::decodeName(QByteArray::fromStdString(outcome.SetAsideAs)));
+    case twInterruptedWrite::Outcome::NotFinished:
+        break;
+    }
+    return Tr("%1: an interrupted save could not be finished: %2").arg(file, ReasonText(outcome.Error));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "fileerror.h"
+#include "fileio.h"
 #include "twskin.h"
 
 #include <QString>
@@ -26,3 +27,7 @@ struct TFileResult {
 // empty when nothing failed.
 QString ReasonText(const TFileResult& result);
 QString ReasonText(const twFileError& error);
+
+// What a start did with a save that a kill or a crash cut short, as "<file>: what", for
+// the tool's standard error and the editor's start-up message.
+QString InterruptedWriteText(const twInterruptedWrite& outcome);

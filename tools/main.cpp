@@ -522,6 +522,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(ToolName));
     QCoreApplication::setApplicationVersion(QStringLiteral(PELTWRIGHT_VERSION));
+    // Saves that a kill or a crash cut short are finished before any command reads a file.
+    for (const twInterruptedWrite& outcome : twFinishInterruptedWrites())
+        PrintError(InterruptedWriteText(outcome));
     const int code = RunCatching(QCoreApplication::arguments());
     if (!StandardOutputWritten() && code == ExitOk)
         return ExitFailed;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -166,6 +168,26 @@ void MakeOld(const QString& folder, Old old)
     }
 }
 
+// What a save must not change about a file: mode, owner, group, and every extended
+// attribute with its value (the ACL's among them).
+QByteArray WhatTheFileIs(const QString& path)
+{
+    const QByteArray local = QFile::encodeName(path);
+    const struct stat status = Status(path);
+    QByteArray what = QByteArray::number(status.st_mode & 07777, 8) + ' ' + QByteArray::number(status.st_uid) + ':' +
+                      QByteArray::number(status.st_gid);
+    QByteArray names(65536, '\0');
+    const ssize_t size = ::listxattr(local.constData(), names.data(), std::size_t(names.size()));
+    QList<QByteArray> sorted = size > 0 ? names.left(size - 1).split('\0') : QList<QByteArray>();
+    std::sort(sorted.begin(), sorted.end());
+    for (const QByteArray& name : sorted) {
+        QByteArray value(65536, '\0');
+        const ssize_t length = ::getxattr(local.constData(), name.constData(), value.data(), std::size_t(value.size()));
+        what += "; " + name + '=' + (length < 0 ? QByteArray("<unreadable>") : value.left(length).toHex());
+    }
+    return what;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Writer)
@@ -225,6 +247,9 @@ private slots:
     {
         QVERIFY(root_.isValid());
         QCOMPARE(::chmod(QFile::encodeName(root_.path()).constData(), 0755), 0);
+        // Writes in place keep their journal here, never in the user's state folder.
+        qputenv("HOME", QFile::encodeName(root_.filePath(QStringLiteral("home"))));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(root_.filePath(QStringLiteral("state"))));
     }
 
     void cleanup() { SetFileFaults({}); }
@@ -275,6 +300,7 @@ private slots:
             "the file changed while it was read");
         row("too large in place", P::TooLargeInPlace, 0, false, SkinException, L::None, "",
             "too large to be written in place");
+        row("in use", P::InUse, EAGAIN, false, SkinException, L::None, "", "in use by another program");
         row("unknown", P::Unknown, 0, false, SkinException, L::None, "", "unknown error");
         row("other, in the system's words", P::Other, EXDEV, false, SkinException, L::None, "",
             "invalid cross-device link");
@@ -481,6 +507,7 @@ private slots:
     }
 
     // A caller that commits after a write failed gets the write's failure, and the old file.
+    // A write in place reaches the file only at the commit, which fails there.
     void commitAfterAFailedWrite_data()
     {
         QTest::addColumn<Old>("old");
@@ -502,7 +529,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.writesInPlace(), inPlace);
         SetFileFaults(FailWriteAt(10));
-        QCOMPARE(file.write(QByteArray(100, 'x')), qint64(-1));
+        QCOMPARE(file.write(QByteArray(100, 'x')), inPlace ? qint64(100) : qint64(-1));
         QVERIFY(!file.commit());
         SetFileFaults({});
 
@@ -636,6 +663,58 @@ private slots:
         QCOMPARE(after.st_ino, before.st_ino);
         QCOMPARE(after.st_uid, before.st_uid);
         QCOMPARE(after.st_mode, before.st_mode);
+    }
+
+    // A replacing save keeps the old file's mode, group, ACL and attributes, as root and as
+    // nobody; where the group is not the writer's to give, it writes in place.
+    void keepsWhatTheFileIs_data()
+    {
+        QTest::addColumn<bool>("asNobody");
+        QTest::addColumn<mode_t>("mode");
+        QTest::addColumn<gid_t>("group");  // 0: the owner's
+        QTest::addColumn<bool>("aclAndAttributes");
+        QTest::addColumn<bool>("inPlace");
+        const gid_t users = 100;
+        QTest::newRow("root: read-only") << false << mode_t(0444) << gid_t(0) << false << false;
+        QTest::newRow("root: nothing") << false << mode_t(0000) << gid_t(0) << false << false;
+        QTest::newRow("root: sticky") << false << mode_t(01644) << gid_t(0) << false << false;
+        QTest::newRow("root: setgid, group users, ACL, attributes")
+            << false << mode_t(02660) << users << true << false;
+        QTest::newRow("nobody: setgid, ACL, attributes") << true << mode_t(02660) << gid_t(0) << true << false;
+        QTest::newRow("nobody: group users, not theirs: in place") << true << mode_t(0664) << users << true << true;
+    }
+
+    void keepsWhatTheFileIs()
+    {
+        QFETCH(bool, asNobody);
+        QFETCH(mode_t, mode);
+        QFETCH(gid_t, group);
+        QFETCH(bool, aclAndAttributes);
+        QFETCH(bool, inPlace);
+        if (::geteuid() != 0)
+            QSKIP("only the superuser gives files to nobody and to group users: run the tests as CI does");
+        const QByteArray expected = Expected(Writer::LargeSkin);
+        const QString folder = NewFolder();
+        const QString target = folder + QStringLiteral("/target");
+        const QByteArray local = QFile::encodeName(target);
+        MakeOld(folder, Old::Small);
+        const uid_t owner = asNobody ? Nobody : 0;
+        QCOMPARE(::chown(local.constData(), owner, group ? group : owner), 0);
+        QCOMPARE(::chmod(local.constData(), mode), 0);
+        if (aclAndAttributes) {
+            QCOMPARE(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:daemon:rw-"), target}), 0);
+            QCOMPARE(::setxattr(local.constData(), "user.xdg.tags", "red", 3, 0), 0);
+            QCOMPARE(::setxattr(local.constData(), "user.xdg.origin.url", "https://example.org/a.tws", 25, 0), 0);
+        }
+        const QByteArray before = WhatTheFileIs(target);
+        const ino_t inode = Status(target).st_ino;
+
+        QCOMPARE(InChild([&] { return Write(Writer::LargeSkin, target); }, {{}, asNobody}), QString());
+
+        QCOMPARE(WhatTheFileIs(target), before);
+        QCOMPARE(Status(target).st_ino == inode, inPlace);
+        QCOMPARE(ReadBytes(target), expected);
+        QCOMPARE(Entries(folder), QStringList{QStringLiteral("target")});
     }
 
     void loadSaysWhy_data()

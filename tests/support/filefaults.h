@@ -12,17 +12,31 @@ struct TFileFaults
     // one fails with writeError; later writes (putting old bytes back) go through.
     std::int64_t failWriteAtByte = -1;
     int writeError = ENOSPC;
-    // The Nth sync (1 the first) fails with EIO, and every later one too when
-    // syncsKeepFailing.
+    // The Nth sync of a file (1 the first) fails with EIO, and every later one too when
+    // syncsKeepFailing. Syncs of folders (the journal's) are neither counted nor failed,
+    // nor are the journal's own ("fdatasync").
     int failSync = 0;
     bool syncsKeepFailing = false;
     // The first truncation fails with EIO; later ones go through.
     bool failTruncate = false;
-    // The rename of a new file over the old one fails with EIO.
+    // The rename of a new file over the old one fails with renameError.
     bool failRename = false;
+    int renameError = EIO;
+    // Setting an extended attribute fails with this error (0: it does not).
+    int setAttributeError = 0;
+    // Ends the process with _exit(ExitedByFault) just before the Nth call (1 the first) of
+    // exitBefore: "write" and "fdatasync" (the journal's), "pwrite", "fsync" (of files, as
+    // above), "ftruncate" or "unlink". For "pwrite" with exitAtByte >= 0, instead once the
+    // bytes of the file before that byte are written. Only for a forked child.
+    const char* exitBefore = nullptr;
+    int exitBeforeNth = 1;
+    std::int64_t exitAtByte = -1;
     // Runs once, just before the rename, when the new bytes are all written and synced.
     std::function<void()> beforeRename;
 };
+
+// The status with which a child ends at exitBefore.
+inline constexpr int ExitedByFault = 77;
 
 // One fault each.
 inline TFileFaults FailWriteAt(std::int64_t byte)
@@ -44,10 +58,19 @@ inline TFileFaults FailTruncate()
     faults.failTruncate = true;
     return faults;
 }
-inline TFileFaults FailRename()
+inline TFileFaults FailRename(int error = EIO)
 {
     TFileFaults faults;
     faults.failRename = true;
+    faults.renameError = error;
+    return faults;
+}
+inline TFileFaults ExitBefore(const char* call, int nth = 1, std::int64_t atByte = -1)
+{
+    TFileFaults faults;
+    faults.exitBefore = call;
+    faults.exitBeforeNth = nth;
+    faults.exitAtByte = atByte;
     return faults;
 }
 

@@ -1,10 +1,14 @@
 // peltwright-skin run as a user runs it: every command, its errors, and what it leaves
 // on disk. Fixtures are written with the skin library itself.
 
+#include "filefaults.h"
+#include "inchild.h"
+#include "skinfile.h"
 #include "skinimage.h"
 #include "twskin.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -17,7 +21,9 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <grp.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -183,6 +189,50 @@ QList<BrokenFile> BrokenFiles()
     };
 }
 
+// What a save must not change about a file: mode, owner, group, and every extended
+// attribute with its value (the ACL's among them).
+QByteArray WhatTheFileIs(const QString& path)
+{
+    const QByteArray local = QFile::encodeName(path);
+    struct stat status = {};
+    ::stat(local.constData(), &status);
+    QByteArray what = QByteArray::number(status.st_mode & 07777, 8) + ' ' + QByteArray::number(status.st_uid) + ':' +
+                      QByteArray::number(status.st_gid);
+    QByteArray names(65536, '\0');
+    const ssize_t size = ::listxattr(local.constData(), names.data(), std::size_t(names.size()));
+    QList<QByteArray> sorted = size > 0 ? names.left(size - 1).split('\0') : QList<QByteArray>();
+    std::sort(sorted.begin(), sorted.end());
+    for (const QByteArray& name : sorted) {
+        QByteArray value(65536, '\0');
+        const ssize_t length = ::getxattr(local.constData(), name.constData(), value.data(), std::size_t(value.size()));
+        what += "; " + name + '=' + (length < 0 ? QByteArray("<unreadable>") : value.left(length).toHex());
+    }
+    return what;
+}
+
+ino_t Inode(const QString& path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Started as the user nobody.
+void AsNobody()
+{
+    if (::setgroups(0, nullptr) != 0 || ::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0)
+        ::_exit(126);
+}
+
+// A save in place of `path` with `skin`, ended by a kill halfway through the file.
+QString KilledSave(const QString& path, twJDSkin& skin)
+{
+    return InChild([&] {
+        SetFileFaults(ExitBefore("pwrite", 1, QFileInfo(path).size() / 2));
+        const TFileResult result = SaveSkinFile(skin, path);
+        return QStringLiteral("not ended: ") + ReasonText(result);
+    });
+}
+
 // Changes a test makes to the sample record to get the record it expects.
 using Edit = std::function<void(twJDSkin&)>;
 
@@ -217,7 +267,121 @@ private slots:
     {
         QVERIFY(dir_.isValid());
         QVERIFY2(QFile::exists(Tool), qPrintable(Tool));
+        // The tool, started from here, keeps its journal here, never in the user's state folder.
+        qputenv("HOME", QFile::encodeName(Path("home")));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(Path("state")));
         WriteFixtures();
+    }
+
+    // A save in place that a kill cut short is finished by the tool's next start, which
+    // says so once; one whose file was replaced since is set aside and said so once.
+    void startFinishesAnInterruptedSave()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath("skin.tws");
+        WriteBytes(path, SampleBytes());
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(folder.filePath("other.tws")).constData()), 0);
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        twJDSkin skin;
+        FillSample(skin);
+        skin.SkinName = u"Finished at the start";
+        const QByteArray expected = SaveSkin(skin);
+        const QString killed = QStringLiteral("(child failed with status %1)").arg(ExitedByFault << 8);
+
+        QCOMPARE(KilledSave(path, skin), killed);
+        QVERIFY(ReadBytes(path) != expected && ReadBytes(path) != SampleBytes());
+        Outcome outcome = Run({"verify", "skin.tws"}, folder.path());
+        QCOMPARE(outcome.err, QByteArray("peltwright-skin: " + canonical.toUtf8() + ": an interrupted save was finished\n"));
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(ReadBytes(path), expected);
+        QCOMPARE(Run({"verify", "skin.tws"}, folder.path()).err, QByteArray());
+
+        QCOMPARE(KilledSave(path, skin), killed);
+        const QByteArray replacement = SampleBytes();
+        WriteBytes(folder.filePath("new.tws"), replacement);
+        QVERIFY(::rename(QFile::encodeName(folder.filePath("new.tws")).constData(), QFile::encodeName(path).constData()) == 0);
+        outcome = Run({"verify", "skin.tws"}, folder.path());
+        const QByteArray start = "peltwright-skin: " + canonical.toUtf8() + ": an interrupted save was set aside in " +
+                                 QFile::encodeName(Path("state/peltwright/journal/set-aside/"));
+        QVERIFY2(outcome.err.startsWith(start) && outcome.err.endsWith(".entry: the file was replaced since\n") &&
+                     outcome.err.count('\n') == 1,
+                 outcome.err.constData());
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(ReadBytes(path), replacement);
+        QCOMPARE(Run({"verify", "skin.tws"}, folder.path()).err, QByteArray());
+    }
+
+    // Two sets of one hard-linked file at once, one growing it and one cutting it short:
+    // the second waits for the first, or says the file is in use; never two successes and a
+    // broken file.
+    void twoSetsAtOnce()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath("skin.tws");
+        WriteBytes(path, SampleBytes());
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(folder.filePath("other.tws")).constData()), 0);
+        WriteBytes(folder.filePath("long.txt"), QByteArray(2000000, 'l'));
+        WriteBytes(folder.filePath("short.txt"), QByteArray(10, 's'));
+        for (int round = 0; round < 8; ++round) {
+            QProcess sets[2];
+            const QStringList arguments[2] = {{"set", "skin.tws", "--name", "long", "--comments-file", "long.txt"},
+                                              {"set", "other.tws", "--name", "short", "--comments-file", "short.txt"}};
+            for (int i = 0; i < 2; ++i) {
+                sets[i].setWorkingDirectory(folder.path());
+                sets[i].start(Tool, arguments[i]);
+            }
+            for (QProcess& set : sets) {
+                QVERIFY(set.waitForFinished(60000));
+                const QByteArray err = set.readAllStandardError();
+                QVERIFY2(set.exitCode() == 0 || (set.exitCode() == 1 && err.contains(": in use by another program")),
+                         err.constData());
+            }
+            twJDSkin skin;
+            QCOMPARE(LoadSkin(path, skin), SkinOk);
+            const QString name = QStringFromSkinText(skin.SkinName);
+            QVERIFY2(name == "long" || name == "short", qPrintable(QStringLiteral("round %1: %2").arg(round).arg(name)));
+        }
+    }
+
+    // A set that replaces the file keeps its mode, group, ACL and attributes, as root and
+    // as nobody (a file of theirs in a folder they may write).
+    void setKeepsWhatTheFileIs_data()
+    {
+        QTest::addColumn<bool>("asNobody");
+        QTest::newRow("root") << false;
+        QTest::newRow("nobody") << true;
+    }
+
+    void setKeepsWhatTheFileIs()
+    {
+        QFETCH(bool, asNobody);
+        if (::geteuid() != 0)
+            QSKIP("only the superuser gives files to nobody and to group users: run the tests as CI does");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+        const QString path = folder.filePath("skin.tws");
+        const QByteArray local = QFile::encodeName(path);
+        WriteBytes(path, SampleBytes());
+        QCOMPARE(::chown(local.constData(), asNobody ? NobodyId : 0, asNobody ? NobodyId : 100), 0);
+        QCOMPARE(::chmod(local.constData(), 02640), 0);
+        QCOMPARE(QProcess::execute("setfacl", {"-m", "u:daemon:rw-", path}), 0);
+        QCOMPARE(::setxattr(local.constData(), "user.xdg.tags", "red", 3, 0), 0);
+        QCOMPARE(::setxattr(local.constData(), "user.xdg.origin.url", "https://example.org/a.tws", 25, 0), 0);
+        const QByteArray before = WhatTheFileIs(path);
+        const ino_t inode = Inode(path);
+
+        const Outcome outcome = Run({"set", "skin.tws", "--name", "Kept"}, folder.path(), asNobody ? AsNobody : nullptr);
+
+        QCOMPARE(outcome.err, QByteArray());
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(WhatTheFileIs(path), before);
+        QVERIFY(Inode(path) != inode);
+        twJDSkin skin;
+        QCOMPARE(LoadSkin(path, skin), SkinOk);
+        QCOMPARE(QStringFromSkinText(skin.SkinName), QStringLiteral("Kept"));
     }
 
     void usage_data()
