@@ -1,5 +1,6 @@
 #include "recoverycopies.h"
 
+#include "fileio.h"
 #include "fileresult.h"
 #include "recoverydialog.h"
 #include "safewrite.h"
@@ -39,7 +40,7 @@ TRecoveryCopies::TRecoveryCopies(TSkinDocument* document, const QString& folder,
       lock_(PathOf(id_, ".lock"))
 {
     lock_.setStaleLockTime(0);
-    usable_ = QDir().mkpath(folder_) && lock_.tryLock(0);
+    usable_ = !folder_.isEmpty() && QDir().mkpath(folder_) && lock_.tryLock(0);
     writer_.setMaxThreadCount(1);
     idle_.setSingleShot(true);
     latest_.setSingleShot(true);
@@ -63,10 +64,8 @@ TRecoveryCopies::~TRecoveryCopies()
 
 QString TRecoveryCopies::DefaultFolder()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || QDir::isRelativePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/peltwright/recovery");
+    const std::string state = twStateFolder();
+    return state.empty() ? QString() : QFile::decodeName(state.c_str()) + QStringLiteral("/recovery");
 }
 
 QString TRecoveryCopies::PathOf(const QString& id, const char* suffix) const

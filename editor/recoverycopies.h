@@ -43,7 +43,8 @@ public:
     // A clean exit: this editor's copy goes.
     ~TRecoveryCopies() override;
 
-    // $XDG_STATE_HOME/peltwright/recovery, by default ~/.local/state/peltwright/recovery.
+    // "recovery" in the user's state folder (twStateFolder), ~/.local/state/peltwright/recovery;
+    // empty when there is none, and then no copies are kept.
     static QString DefaultFolder();
 
     QString Folder() const { return folder_; }

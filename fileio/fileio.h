@@ -37,8 +37,10 @@ private:
     twFileHandle handle_ = twNoFileHandle;
 };
 
-// The folder of the journal of writes in place: $XDG_STATE_HOME/peltwright/journal, or
-// $HOME/.local/state/peltwright/journal; empty when neither variable gives an absolute path.
+// The user's state folder of the programs: $XDG_STATE_HOME/peltwright, or
+// $HOME/.local/state/peltwright; empty when neither variable gives an absolute path.
+std::string twStateFolder();
+// The folder of the journal of writes in place: "journal" in the state folder.
 std::string twJournalFolder();
 
 // What a file is at one moment: another file renamed into its place, or new content,

@@ -668,15 +668,21 @@ twFileError twIdentityOfFile(twFileHandle handle, twFileIdentity& identity)
 
 // --- Writing -----------------------------------------------------------------------------
 
-std::string twJournalFolder()
+std::string twStateFolder()
 {
     const char* state = std::getenv("XDG_STATE_HOME");
     if (state && state[0] == '/')
-        return std::string(state) + "/peltwright/journal";
+        return std::string(state) + "/peltwright";
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/')
-        return std::string(home) + "/.local/state/peltwright/journal";
+        return std::string(home) + "/.local/state/peltwright";
     return {};
+}
+
+std::string twJournalFolder()
+{
+    const std::string state = twStateFolder();
+    return state.empty() ? state : state + "/journal";
 }
 
 struct twFileWriter::Platform
