@@ -9,12 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QtTest>
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +59,8 @@ private slots:
     void failedSaveKeepsTheOldFile();
     void saveKeepsTheFileItself_data();
     void saveKeepsTheFileItself();
+    void saveKeepsWhatTheFileIs_data();
+    void saveKeepsWhatTheFileIs();
     void fileSizeLimitReachedMidWrite();
     void pathsOutsideAnyCodePage();
     void close_data();
@@ -392,6 +396,92 @@ void SkinCommandsTest::saveKeepsTheFileItself()
     QCOMPARE(after.st_uid, before.st_uid);
     if (!locked)
         QCOMPARE(ReadFile(link), ReadFile(path));
+}
+
+namespace {
+
+// Mode, owner, group and every extended attribute with its value (the ACL's among them).
+QByteArray WhatTheFileIs(const QString& path)
+{
+    const QByteArray local = QFile::encodeName(path);
+    struct stat status = {};
+    if (::stat(local.constData(), &status) != 0)
+        return "missing";
+    QByteArray what = QByteArray::number(status.st_mode & 07777, 8) + ' ' + QByteArray::number(status.st_uid) +
+                      ':' + QByteArray::number(status.st_gid);
+    QByteArray names(65536, '\0');
+    const ssize_t size = ::listxattr(local.constData(), names.data(), std::size_t(names.size()));
+    QList<QByteArray> sorted = size > 0 ? names.left(size - 1).split('\0') : QList<QByteArray>();
+    std::sort(sorted.begin(), sorted.end());
+    for (const QByteArray& name : sorted) {
+        QByteArray value(65536, '\0');
+        const ssize_t length = ::getxattr(local.constData(), name.constData(), value.data(), std::size_t(value.size()));
+        what += "; " + name + '=' + value.left(std::max<ssize_t>(length, 0)).toHex();
+    }
+    return what;
+}
+
+}  // namespace
+
+void SkinCommandsTest::saveKeepsWhatTheFileIs_data()
+{
+    QTest::addColumn<bool>("asNobody");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("groupUsers");
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("read-only, saved by the superuser") << false << 0444 << false << false;
+    QTest::newRow("setgid, group users, ACL, attributes") << false << 02660 << true << false;
+    QTest::newRow("nobody's, ACL, attributes") << true << 0640 << false << false;
+    QTest::newRow("nobody's, group users that nobody is not in: in place") << true << 0664 << true << true;
+}
+
+// Save replaces the file with one that has its mode, group, ACL and attributes, or writes
+// it in place where one of them cannot be carried over.
+void SkinCommandsTest::saveKeepsWhatTheFileIs()
+{
+    QFETCH(bool, asNobody);
+    QFETCH(int, mode);
+    QFETCH(bool, groupUsers);
+    QFETCH(bool, inPlace);
+    TFormFixture fixture;
+    TForm1& form = StartEdited(fixture);
+    const QString folder = fixture.Path(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/skin.tws");
+    const QByteArray local = QFile::encodeName(path);
+    auto old = MakeSkin(10, 10);
+    WriteSkinFile(path, *old);
+    const uid_t owner = asNobody ? NobodyId : 0;
+    if (asNobody) {
+        OpenToNobody(fixture.folder.path());
+        QCOMPARE(chown(QFile::encodeName(folder).constData(), NobodyId, NobodyId), 0);
+    }
+    QCOMPARE(chown(local.constData(), owner, groupUsers ? 100 : owner), 0);
+    QCOMPARE(chmod(local.constData(), mode_t(mode)), 0);
+    QCOMPARE(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:daemon:r--"), path}),
+             0);
+    QCOMPARE(::setxattr(local.constData(), "user.xdg.tags", "red", 3, 0), 0);
+    const QByteArray before = WhatTheFileIs(path);
+    struct stat status = {};
+    QCOMPARE(stat(local.constData(), &status), 0);
+    const ino_t inode = status.st_ino;
+    fixture.dialogs.fileAnswers = {path};
+
+    const QString outcome = InChild(
+        [&] {
+            form.Save1Click();
+            return fixture.dialogs.messages.isEmpty() && !form.Document->SkinChanged()
+                       ? QStringLiteral("saved")
+                       : fixture.dialogs.MessageTexts().join(u'|');
+        },
+        {{}, asNobody});
+
+    QCOMPARE(outcome, QStringLiteral("saved"));
+    QCOMPARE(WhatTheFileIs(path), before);
+    QCOMPARE(stat(local.constData(), &status), 0);
+    QCOMPARE(status.st_ino == inode, inPlace);
+    QCOMPARE(QStringFromSkinText(ReadSkinFile(path)->SkinVersion), QStringLiteral("2.0b"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("skin.tws")});
 }
 
 // The disk fills up in the middle of the write: the child process that saves may write
