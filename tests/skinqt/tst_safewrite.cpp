@@ -5,6 +5,7 @@
 #include "inchild.h"
 #include "safewrite.h"
 #include "skinfile.h"
+#include "whatthefileis.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -168,25 +169,6 @@ void MakeOld(const QString& folder, Old old)
     }
 }
 
-// What a save must not change about a file: mode, owner, group, and every extended
-// attribute with its value (the ACL's among them).
-QByteArray WhatTheFileIs(const QString& path)
-{
-    const QByteArray local = QFile::encodeName(path);
-    const struct stat status = Status(path);
-    QByteArray what = QByteArray::number(status.st_mode & 07777, 8) + ' ' + QByteArray::number(status.st_uid) + ':' +
-                      QByteArray::number(status.st_gid);
-    QByteArray names(65536, '\0');
-    const ssize_t size = ::listxattr(local.constData(), names.data(), std::size_t(names.size()));
-    QList<QByteArray> sorted = size > 0 ? names.left(size - 1).split('\0') : QList<QByteArray>();
-    std::sort(sorted.begin(), sorted.end());
-    for (const QByteArray& name : sorted) {
-        QByteArray value(65536, '\0');
-        const ssize_t length = ::getxattr(local.constData(), name.constData(), value.data(), std::size_t(value.size()));
-        what += "; " + name + '=' + (length < 0 ? QByteArray("<unreadable>") : value.left(length).toHex());
-    }
-    return what;
-}
 
 }  // namespace
 

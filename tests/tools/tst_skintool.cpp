@@ -6,6 +6,7 @@
 #include "skinfile.h"
 #include "skinimage.h"
 #include "twskin.h"
+#include "whatthefileis.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -189,26 +190,6 @@ QList<BrokenFile> BrokenFiles()
     };
 }
 
-// What a save must not change about a file: mode, owner, group, and every extended
-// attribute with its value (the ACL's among them).
-QByteArray WhatTheFileIs(const QString& path)
-{
-    const QByteArray local = QFile::encodeName(path);
-    struct stat status = {};
-    ::stat(local.constData(), &status);
-    QByteArray what = QByteArray::number(status.st_mode & 07777, 8) + ' ' + QByteArray::number(status.st_uid) + ':' +
-                      QByteArray::number(status.st_gid);
-    QByteArray names(65536, '\0');
-    const ssize_t size = ::listxattr(local.constData(), names.data(), std::size_t(names.size()));
-    QList<QByteArray> sorted = size > 0 ? names.left(size - 1).split('\0') : QList<QByteArray>();
-    std::sort(sorted.begin(), sorted.end());
-    for (const QByteArray& name : sorted) {
-        QByteArray value(65536, '\0');
-        const ssize_t length = ::getxattr(local.constData(), name.constData(), value.data(), std::size_t(value.size()));
-        what += "; " + name + '=' + (length < 0 ? QByteArray("<unreadable>") : value.left(length).toHex());
-    }
-    return what;
-}
 
 ino_t Inode(const QString& path)
 {
