@@ -127,19 +127,18 @@ void TRecoveryCopies::StartWrite()
     writer_.start([this, content, skinFileName, copy, note] {
         const QDateTime written = QDateTime::currentDateTime();
         const std::unique_ptr<twJDSkin> skin = MakeSavedSkin(content);
-        if (SaveSkinFile(*skin, copy).ok())
-            WriteNote(note, content.SkinName, skinFileName, written);
-        QMetaObject::invokeMethod(this, &TRecoveryCopies::WriteFinished, Qt::QueuedConnection);
+        const bool done = SaveSkinFile(*skin, copy).ok() && WriteNote(note, content.SkinName, skinFileName, written);
+        QMetaObject::invokeMethod(this, [this, done] { WriteFinished(done); }, Qt::QueuedConnection);
     });
 }
 
-void TRecoveryCopies::WriteFinished()
+void TRecoveryCopies::WriteFinished(bool written)
 {
     writing_ = false;
     if (removeAfterWrite_) {
         removeAfterWrite_ = false;
         RemoveOwnCopy();
-    } else {
+    } else if (written) {
         emit CopyWritten();
     }
     if (std::exchange(writeAgain_, false))

@@ -65,14 +65,15 @@ public:
     void WaitForWrites();
 
 signals:
-    // A copy was written or removed.
+    // A copy was written whole, or removed. A skin that no file can hold (over 16 MiB) gets
+    // no copy, as Save refuses it too.
     void CopyWritten();
     void CopyRemoved();
 
 private:
     void Schedule();
     void StartWrite();
-    void WriteFinished();
+    void WriteFinished(bool written);
     void RemoveOwnCopy();
     void Forget(const QString& id);  // removes a left-behind copy
     QString SetAside(const QString& id);
