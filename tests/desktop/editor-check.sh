@@ -3,8 +3,21 @@
 # it, shows the file in its title, takes typing, saves through its file dialog, loads a PNG
 # through Load Picture's dialog and saves again, opens the toolbar preview and closes with
 # Ctrl+F4. Then it starts again at twice the scale with the saved skin named on the command
-# line. Leaves the screenshots (window-scale1.png, preview-scale1.png, window-scale2.png,
-# preview-scale2.png) and the logs in BUILD_DIR/desktop-check.
+# line. Then the two ways a skin survives what happens outside the editor:
+# - an editor killed (kill -9) with unsaved typing leaves a copy in the recovery folder of
+#   its state folder; the next start offers it in "Recover Unsaved Skins", Enter recovers
+#   it into the window titled with its file and marked changed, and Ctrl+S with the
+#   proposed name saves it there and removes the copy;
+# - a skin file changed by `peltwright-skin set` while it is open raises the bar above the
+#   fields (the window grows by it), Alt+R reloads it and the bar goes; typed into and
+#   changed again, Ctrl+S asks whether to replace the other program's version, and Enter
+#   (No) keeps that file byte for byte.
+# Leaves the screenshots and the logs in BUILD_DIR/desktop-check: window-scale1.png,
+# window-picture-scale1.png, preview-scale1.png, window-scale2.png, preview-scale2.png,
+# recovery-dialog.png, window-recovered.png, window-changed-bar.png,
+# window-changed-unsaved.png, replace-question.png (and failure.png on a failure).
+# HOME and the XDG folders, the recovery copies' state folder among them, are made anew
+# under BUILD_DIR/desktop-check at each run.
 # Usage: editor-check.sh BUILD_DIR
 # Exit 77 (skipped) while the installed editor is not yet the Qt Widgets program.
 set -euo pipefail
@@ -12,11 +25,13 @@ build=$1
 # The other tests run offscreen; this one needs the X display it starts.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-work=$build/desktop-check
+work=$(cd "$build" && pwd)/desktop-check
 rm -rf "$work"
-mkdir -p "$work/runtime" "$work/config"
+mkdir -p "$work/runtime" "$work/config" "$work/state"
 chmod 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" HOME="$work"
+export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" HOME="$work"
+# Where the editor keeps its copies of unsaved skins (and a lock for each running editor).
+recovery=$XDG_STATE_HOME/peltwright/recovery
 log() { echo "[$(date +%T)] $*"; }
 
 xvfb_pid=
@@ -34,8 +49,11 @@ cleanup() {
         wait "$xvfb_pid" 2>/dev/null || true
     fi
     if [ "$status" -ne 0 ]; then
-        echo "--- editor output" >&2
-        cat "$work/editor.log" >&2 2>/dev/null || true
+        for output in "$work"/editor*.log; do
+            [ -s "$output" ] || continue
+            echo "--- ${output##*/}" >&2
+            cat "$output" >&2
+        done
     fi
     exit "$status"
 }
@@ -126,6 +144,77 @@ close_editor() {
     log "editor closed with 0"
 }
 
+window_shown() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+window_gone() { ! window_shown "$1"; }
+# The window that has the focus once it is none of the ones given (a dialog or a question
+# that the last key opened): shown and titled, so neither the root nor a window going
+# away; fails after 20 s.
+focused_window_other_than() {
+    local deadline=$((SECONDS + 20)) id
+    while :; do
+        id=$(xdotool getwindowfocus 2>/dev/null) || id=
+        if [ -n "$id" ] && [[ " $* " != *" $id "* ]] && window_shown "$id" &&
+            [ -n "$(xdotool getwindowname "$id" 2>/dev/null)" ]; then
+            echo "$id"
+            return 0
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.2
+    done
+}
+# Ctrl+S, then Enter in the save dialog, which proposes the current file, then Yes to the
+# dialog's own question about replacing an existing file. Sets `save_dialog`.
+save_over_current_file() {
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers ctrl+s
+    save_dialog=$(focused_window_other_than "$window") || fail "Ctrl+S opened no save dialog"
+    log "save dialog \"$(xdotool getwindowname "$save_dialog")\""
+    sleep 0.5
+    xdotool key --clearmodifiers Return
+    local replace
+    replace=$(focused_window_other_than "$window" "$save_dialog") ||
+        fail "the save dialog did not ask before replacing the existing file"
+    [ "$(xdotool getwindowname "$replace")" = "$(xdotool getwindowname "$save_dialog")" ] ||
+        fail "after the save dialog came \"$(xdotool getwindowname "$replace")\", not its question about replacing"
+    sleep 0.5
+    xdotool key --clearmodifiers alt+y
+    wait_for 20 window_gone "$save_dialog" || fail "the save dialog stayed open after Yes"
+}
+start_editor() {
+    local output=$1
+    shift
+    "$bin/peltwright" "$@" >"$work/$output" 2>&1 &
+    editor_pid=$!
+}
+window_height() { xdotool getwindowgeometry --shell "$window" | sed -n 's/^HEIGHT=//p'; }
+height_is() { [ "$(window_height)" -eq "$1" ]; }
+taller_than() { [ "$(window_height)" -gt "$1" ]; }
+# The menu bar's height, from the window's height while the bar is hidden: the client area is 288
+# pixels high.
+menu_bar_height() {
+    local height
+    height=$(window_height)
+    echo $((height > 288 ? height - 288 : 0))
+}
+# Clicks into the Skin name field, 257 x 21 at (88, 40) of the client area.
+click_skin_name() {
+    xdotool windowfocus --sync "$window"
+    xdotool mousemove --window "$window" 200 $(($(menu_bar_height) + 50)) click 1
+    sleep 0.3
+}
+skin_name_is() { "$tool" info --json "$1" 2>/dev/null | grep -qF "\"skinName\":\"$2\""; }
+# A copy in the recovery folder, with the note beside it, holds the skin name given.
+copy_holds() {
+    local copy
+    for copy in "$recovery"/*.tws; do
+        if [ -f "${copy%.tws}.json" ] && grep -qF "\"$1\"" "${copy%.tws}.json" && skin_name_is "$copy" "$1"; then
+            return 0
+        fi
+    done
+    return 1
+}
+no_copies() { [ -z "$(find "$recovery" -maxdepth 1 -type f \( -name '*.tws' -o -name '*.json' \))" ]; }
+
 "$bin/peltwright" >"$work/editor.log" 2>&1 &
 editor_pid=$!
 window=$(find_window) || fail "no visible window titled ... Peltwright within 30 s"
@@ -194,3 +283,97 @@ expect_title "with-png.tws – Peltwright"
 shoot "$window" window-scale2.png
 shoot_preview preview-scale2.png
 close_editor
+
+log "recovery: type into a skin, kill the editor once its copy is written, start again"
+unsaved=$work/unsaved.tws
+"$tool" create "$unsaved" --program 2 --name "Before the kill" --version 1.0
+start_editor editor-killed.log "$unsaved"
+window=$(find_window) || fail "no visible window on $unsaved within 30 s"
+expect_title "unsaved.tws – Peltwright"
+click_skin_name
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "Typed before the kill"
+expect_title "unsaved.tws* – Peltwright"
+# Written 2 s after typing pauses, 10 s after the change at the latest.
+wait_for 60 copy_holds "Typed before the kill" || fail "no copy of the typed skin in $recovery"
+log "copy written: $(cd "$recovery" && echo *)"
+kill -9 "$editor_pid"
+wait "$editor_pid" 2>/dev/null || true
+editor_pid=
+log "editor killed"
+
+start_editor editor-recover.log
+dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Recover Unsaved Skins$' | head -n 1) ||
+    fail "no Recover Unsaved Skins dialog within 30 s of the start after the kill"
+[ -n "$dialog" ] || fail "no Recover Unsaved Skins dialog"
+window=$(find_window) || fail "no visible main window behind the recovery dialog"
+shoot "$dialog" recovery-dialog.png
+xdotool windowfocus --sync "$dialog"
+xdotool key --clearmodifiers Return
+wait_for 20 window_gone "$dialog" || fail "Enter left the recovery dialog open"
+expect_title "unsaved.tws* – Peltwright"
+shoot "$window" window-recovered.png
+save_over_current_file
+wait_for 20 skin_name_is "$unsaved" "Typed before the kill" ||
+    fail "the recovered skin was not saved to $unsaved: $("$tool" info --json "$unsaved")"
+expect_title "unsaved.tws – Peltwright"
+wait_for 20 no_copies || fail "copies left in $recovery after the save: $(ls -A "$recovery")"
+log "recovered and saved; no copy left"
+close_editor
+[ -z "$(find "$recovery" -type f)" ] || fail "files left in $recovery after a clean exit: $(ls -AR "$recovery")"
+
+log "changed by another program: the bar, Reload, and Save's question"
+changed=$work/changed.tws
+"$tool" create "$changed" --program 2 --name "Opened here" --version 1.0
+start_editor editor-changed.log "$changed"
+window=$(find_window) || fail "no visible window on $changed within 30 s"
+expect_title "changed.tws – Peltwright"
+sleep 1  # the window is laid out and the watch set
+plain_height=$(window_height)
+"$tool" set "$changed" --name "Changed elsewhere"
+wait_for 20 taller_than "$plain_height" ||
+    fail "no bar within 20 s of another program's change (the window stayed $plain_height high)"
+log "bar shown: the window is $(window_height) high, $plain_height without the bar"
+shoot "$window" window-changed-bar.png
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+r
+wait_for 20 height_is "$plain_height" || fail "Alt+R left the bar (the window is $(window_height) high)"
+expect_title "changed.tws – Peltwright"
+# What Reload put in the name field reaches the copy of the next unsaved edit.
+click_skin_name
+xdotool key --clearmodifiers End
+xdotool type --delay 20 " and here"
+expect_title "changed.tws* – Peltwright"
+wait_for 60 copy_holds "Changed elsewhere and here" ||
+    fail "the name field did not show the reloaded name (no copy holds \"Changed elsewhere and here\")"
+log "the reloaded name was in the field"
+
+"$tool" set "$changed" --name "Changed again elsewhere"
+theirs=$(sha256sum <"$changed")
+wait_for 20 taller_than "$plain_height" || fail "no bar for the second change"
+shoot "$window" window-changed-unsaved.png
+save_over_current_file
+question=$(focused_window_other_than "$window") || fail "Save did not ask about the other program's version"
+[ "$(xdotool getwindowname "$question")" = Peltwright ] ||
+    fail "after the save dialog came \"$(xdotool getwindowname "$question")\", not the question about the changed file"
+shoot "$question" replace-question.png
+xdotool windowfocus --sync "$question"
+xdotool key --clearmodifiers Return
+wait_for 20 window_gone "$question" || fail "Enter left the question open"
+expect_title "changed.tws* – Peltwright"
+# Closing asks about the unsaved changes only once Save has returned: No, and it ends.
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers ctrl+F4
+prompt=$(focused_window_other_than "$window") || fail "closing with unsaved changes did not ask"
+[ "$(xdotool getwindowname "$prompt")" = Peltwright ] || fail "closing brought \"$(xdotool getwindowname "$prompt")\""
+sleep 0.5
+xdotool key --clearmodifiers alt+n
+wait_for 20 editor_exited || fail "the editor did not close after No"
+status=0
+wait "$editor_pid" || status=$?
+editor_pid=
+[ "$status" -eq 0 ] || fail "the editor exited with $status"
+[ "$(sha256sum <"$changed")" = "$theirs" ] || fail "No to the question still wrote $changed"
+skin_name_is "$changed" "Changed again elsewhere" || fail "$changed lost the other program's name"
+[ -z "$(find "$recovery" -type f)" ] || fail "files left in $recovery after a clean exit: $(ls -AR "$recovery")"
+log "No kept the other program's version"
