@@ -259,7 +259,10 @@ void TForm1::FormCreate()
     // over the window.
     QTimer::singleShot(0, this, [this] {
         Guarded([&] { Recovery->Offer(this, dialogs_); });
-        if (!startupSkinFile_.isEmpty())
+        // A file named at start whose unsaved work was just recovered is shown already.
+        const bool recovered = Document->SkinChanged() &&
+                               QFileInfo(Document->SkinFileName()) == QFileInfo(startupSkinFile_);
+        if (!startupSkinFile_.isEmpty() && !recovered)
             OpenSkinFile(startupSkinFile_);
     });
 }

@@ -21,18 +21,23 @@ TRecoveryDialog::TRecoveryDialog(const QList<TRecoveryCopies::TCopy>& copies, QW
     text->setWordWrap(true);
 
     list_->setRootIsDecorated(false);
-    list_->setHeaderLabels({tr("Skin"), tr("File"), tr("Copied")});
+    list_->setHeaderLabels({tr("Skin"), tr("Copied"), tr("File")});
     list_->setAccessibleName(tr("Unsaved skins"));
     for (const TRecoveryCopies::TCopy& copy : copies) {
         const QString file = copy.SkinFileName.isEmpty() ? tr("never saved")
                                                           : QDir::toNativeSeparators(copy.SkinFileName);
         const QString name = copy.SkinName.isEmpty() ? tr("[no name]") : copy.SkinName;
-        auto* row = new QTreeWidgetItem(list_, {name, file, QLocale().toString(copy.Written, QLocale::ShortFormat)});
-        row->setToolTip(1, file);
+        auto* row = new QTreeWidgetItem(list_, {name, QLocale().toString(copy.Written, QLocale::ShortFormat), file});
+        row->setToolTip(2, file);
     }
     list_->setCurrentItem(list_->topLevelItem(0));
+    // A long path is cut in its middle, so that the name and the time always show.
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    list_->setMinimumWidth(480);
+    list_->header()->setSectionResizeMode(2, QHeaderView::Stretch);
+    list_->header()->setStretchLastSection(true);
+    list_->setTextElideMode(Qt::ElideMiddle);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setMinimumWidth(560);
 
     auto* buttons = new QDialogButtonBox;
     QPushButton* recover = buttons->addButton(tr("&Recover"), QDialogButtonBox::AcceptRole);

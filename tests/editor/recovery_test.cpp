@@ -60,6 +60,8 @@ private slots:
     void copyIsRemovedWhenTheChangesAre();
     void killedEditorIsOffered_data();
     void killedEditorIsOffered();
+    void recoveredFileNamedAtStart_data();
+    void recoveredFileNamedAtStart();
     void liveEditorsKeepTheirCopies();
     void unreadableCopyIsSetAside();
 
@@ -232,6 +234,42 @@ void RecoveryTest::killedEditorIsOffered()
     next.Start();
     QTest::qWait(50);
     QCOMPARE(offered, choice == TRecoveryDialog::Later ? 1 : 0);
+}
+
+void RecoveryTest::recoveredFileNamedAtStart_data()
+{
+    QTest::addColumn<bool>("sameFile");
+    QTest::newRow("the recovered skin's own file: shown already") << true;
+    QTest::newRow("another file: Open asks first") << false;
+}
+
+// Started again on the file whose unsaved work a killed editor left (a double-click does
+// that), Recover shows the work and the file is not opened over it.
+void RecoveryTest::recoveredFileNamedAtStart()
+{
+    QFETCH(bool, sameFile);
+    QTemporaryDir childFolder;
+    auto skin = MakeSkin();
+    const QString skinFile = childFolder.filePath(QStringLiteral("default_jd.tws"));
+    WriteSkinFile(skinFile, *skin);
+    const QString other = childFolder.filePath(QStringLiteral("other.tws"));
+    WriteSkinFile(other, *skin);
+    KillChildEditor(QStringLiteral("Lost Work"), childFolder.path());
+
+    TFormFixture fixture;
+    fixture.dialogs.modalAnswer = [](QDialog&) { return int(TRecoveryDialog::Recover); };
+    fixture.dialogs.messageAnswers = {QMessageBox::Cancel};
+    fixture.form = std::make_unique<TForm1>(fixture.dialogs);
+    fixture.form->SetProgramFolder(fixture.folder.path());
+    fixture.form->SetStartupSkinFile(sameFile ? skinFile : other);
+    fixture.form->FormCreate();
+    TForm1& form = *fixture.form;
+    QTRY_COMPARE(fixture.dialogs.modalDialogs.size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(fixture.dialogs.messages.size(), sameFile ? 0 : 1);
+    QCOMPARE(form.TntEdit1->text(), QStringLiteral("Lost Work"));
+    QVERIFY(form.Document->SkinChanged());
+    QCOMPARE(form.Document->SkinFileName(), skinFile);
 }
 
 // Two editors at once never take each other's copy; once one is killed, the other start
