@@ -419,6 +419,8 @@ void SkinCommandsTest::saveKeepsWhatTheFileIs()
     QFETCH(int, mode);
     QFETCH(bool, groupUsers);
     QFETCH(bool, inPlace);
+    if (::geteuid() != 0)
+        QSKIP("only the superuser gives files to nobody and to group users: run the tests as CI does");
     TFormFixture fixture;
     TForm1& form = StartEdited(fixture);
     const QString folder = fixture.Path(QStringLiteral("shared"));
