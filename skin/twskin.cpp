@@ -33,6 +33,30 @@ std::size_t CoveredPixels(std::size_t pixelsAt, std::size_t count, std::int32_t 
     return pixelsAt >= covered ? 0 : std::min(count, (covered - pixelsAt) / 4);
 }
 
+// `problem`, or NotASkin when the four bytes after the length are there and are not a
+// skin's signature. `read` holds the `count` of them read so far; the rest are read on.
+// Too few bytes tell nothing, and a stream that raises here keeps `problem`, so that this
+// look never changes a result.
+twLoadProblem UnlessNotASkin(twLoadProblem problem, twStream& stream, const std::uint8_t* read,
+                             std::size_t count)
+{
+    std::uint8_t signature[4];
+    count = std::min<std::size_t>(count, 4);
+    if (count > 0)
+        std::memcpy(signature, read, count);
+    try {
+        while (count < 4) {
+            const std::size_t got = stream.Read(signature + count, 4 - count);
+            if (got == 0)
+                return problem;
+            count += got;
+        }
+    } catch (...) {
+        return problem;
+    }
+    return std::memcmp(signature, "twPK", 4) != 0 ? twLoadProblem::NotASkin : problem;
+}
+
 std::u16string twJDSkin::*const TextFields[] = {
     &twJDSkin::SkinName,    &twJDSkin::SkinVersion, &twJDSkin::AuthorName,
     &twJDSkin::AuthorEmail, &twJDSkin::ICQNumber,   &twJDSkin::Comments,
@@ -74,6 +98,8 @@ const char* LoadProblemText(twLoadProblem problem)
         return "checksum does not match";
     case twLoadProblem::Exception:
         return "out of memory or read failed";
+    case twLoadProblem::NotASkin:
+        return "not a skin file";
     }
     return "unknown problem";
 }
@@ -263,19 +289,24 @@ std::int32_t twJDSkin::LoadFromStream(twStream& stream)
             return Failed(twLoadProblem::NoLength, SkinBadLength);
         const std::int32_t size = ReadLE32Signed(prefix);
         if (size < 0 || size > MaxContentSize)
-            return Failed(twLoadProblem::LengthOutOfRange, SkinBadLength);
+            return Failed(UnlessNotASkin(twLoadProblem::LengthOutOfRange, stream, nullptr, 0), SkinBadLength);
 
         // Words, so that the picture can take the buffer over.
         twSkinPicture::Words buffer((static_cast<std::size_t>(size) + 3) / 4);
         std::uint8_t* const content = reinterpret_cast<std::uint8_t*>(buffer.data());
-        if (stream.Read(content, static_cast<std::size_t>(size)) < static_cast<std::size_t>(size))
-            return Failed(twLoadProblem::ShortContent, SkinShortTransfer);
+        const std::size_t got = stream.Read(content, static_cast<std::size_t>(size));
+        if (got < static_cast<std::size_t>(size))
+            return Failed(UnlessNotASkin(twLoadProblem::ShortContent, stream, content, got),
+                          SkinShortTransfer);
 
         std::uint32_t checksum = 0;
         const std::int32_t takenApart = TakeApart(content, size, checksum, &buffer);
+        if (takenApart == SkinCorrupt)
+            return Failed(
+                UnlessNotASkin(twLoadProblem::DoesNotFit, stream, content, static_cast<std::size_t>(size)),
+                takenApart);
         if (takenApart != SkinOk)
-            return Failed(takenApart == SkinCorrupt ? twLoadProblem::DoesNotFit : twLoadProblem::Exception,
-                          takenApart);
+            return Failed(twLoadProblem::Exception, takenApart);
         lastComputedChecksum_ = static_cast<std::int32_t>(checksum);
         if (lastComputedChecksum_ != Checksum)
             return Failed(twLoadProblem::ChecksumMismatch, SkinCorrupt);

@@ -37,6 +37,10 @@ enum class twLoadProblem {
     DoesNotFit,        // a field reaches past the content
     ChecksumMismatch,
     Exception,  // no memory, or the stream raised
+    // The length is out of range, or the content short or not fitting, and the four bytes
+    // after the length are there and are not "twPK": some other kind of file. Content taken
+    // apart whole but for its checksum keeps ChecksumMismatch whatever its signature.
+    NotASkin,
 };
 
 // A short lowercase text for a load problem ("checksum does not match").
@@ -89,7 +93,9 @@ public:
     // The whole file in one Write. Changes no field but Checksum. Refuses (SkinBadLength)
     // content larger than MaxContentSize, which no reader would take back.
     std::int32_t SaveToStream(twStream& stream);
-    // The 4-byte length in one Read, the content in a second. Never throws.
+    // The 4-byte length in one Read, the content in a second; when the length is out of
+    // range or the content fewer than 4 bytes, up to 4 more to tell another kind of file
+    // from a damaged skin. Never throws.
     std::int32_t LoadFromStream(twStream& stream);
     // Why the last LoadFromStream gave its result; None after a success.
     twLoadProblem LastLoadProblem() const { return lastLoadProblem_; }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -20,8 +21,13 @@ namespace {
 constexpr qint64 FileHeaderSize = 14;
 constexpr std::uint32_t CoreHeaderSize = 12;  // the old OS/2 and Windows 2 header
 constexpr std::uint32_t InfoHeaderSize = 40;
-constexpr std::uint32_t LargestHeaderSize = 124;
+// Headers of 52 and 56 bytes hold the colour masks themselves (red, green, blue, and then
+// alpha); Qt's reader knows neither, so they are widened to the 108-byte form it reads.
+constexpr std::uint32_t MaskHeaderSize = 52, AlphaMaskHeaderSize = 56;
+constexpr std::uint32_t Os2HeaderSize = 64, Version4HeaderSize = 108, Version5HeaderSize = 124;
+constexpr std::uint32_t LargestHeaderSize = Version5HeaderSize;
 constexpr std::uint32_t Rgb = 0, Rle4 = 2, Rle8 = 1, Bitfields = 3;
+constexpr std::uint32_t LcsSrgb = 0x73524742;  // "sRGB": the colours as they are
 // Qt's readers refuse an image above an allocation limit of their own; it has to let
 // every picture within ours through, at up to 8 bytes a pixel (16-bit PNG).
 constexpr qint64 ReaderBytesPerPixel = 8;
@@ -195,6 +201,8 @@ struct BitmapLayout
 {
     std::int64_t width = 0, height = 0;
     bool runLength = false;
+    std::uint32_t headerSize = 0;
+    qint64 dataStart = 0;  // from the start of the file
 };
 
 // Qt's reader fills rows it cannot read with whatever memory held, and reports success,
@@ -214,7 +222,9 @@ BitmapLayout CheckBitmap(QIODevice& device, const QString& name, qint64 maxPixel
     const std::int32_t dataOffset = ReadLE32Signed(bytes + 10);
     const std::uint32_t headerSize = ReadLE32(bytes + FileHeaderSize);
     const bool core = headerSize == CoreHeaderSize;
-    if (!core && headerSize != InfoHeaderSize && headerSize != 64 && headerSize != 108 && headerSize != 124)
+    if (!core && headerSize != InfoHeaderSize && headerSize != MaskHeaderSize &&
+        headerSize != AlphaMaskHeaderSize && headerSize != Os2HeaderSize &&
+        headerSize != Version4HeaderSize && headerSize != Version5HeaderSize)
         ThrowNotValid(
             name,
             QStringLiteral("has a header of %1 bytes, which is none of the known sizes").arg(headerSize));
@@ -223,6 +233,7 @@ BitmapLayout CheckBitmap(QIODevice& device, const QString& name, qint64 maxPixel
 
     const std::uint8_t* info = bytes + FileHeaderSize;
     BitmapLayout layout;
+    layout.headerSize = headerSize;
     unsigned planes, bitCount;
     std::uint32_t compression = Rgb, colorsUsed = 0;
     if (core) {
@@ -256,7 +267,7 @@ BitmapLayout CheckBitmap(QIODevice& device, const QString& name, qint64 maxPixel
     CheckPixelCount(name, layout.width, layout.height, maxPixels);
 
     qint64 tables = 0;
-    if (compression == Bitfields && headerSize < 108)
+    if (compression == Bitfields && (headerSize == InfoHeaderSize || headerSize == Os2HeaderSize))
         tables = 12;  // the three colour masks follow the header
     if (bitCount <= 8) {
         const qint64 colors = colorsUsed ? colorsUsed : 1 << bitCount;
@@ -268,6 +279,7 @@ BitmapLayout CheckBitmap(QIODevice& device, const QString& name, qint64 maxPixel
     if (size <= tablesEnd)
         ThrowCutShort(name);
     const qint64 dataStart = std::max<qint64>(tablesEnd, dataOffset);
+    layout.dataStart = dataStart;
 
     layout.runLength = compression == Rle4 || compression == Rle8;
     if (layout.runLength) {
@@ -280,6 +292,74 @@ BitmapLayout CheckBitmap(QIODevice& device, const QString& name, qint64 maxPixel
     if ((size - dataStart) / rowBytes < layout.height)
         ThrowCutShort(name);
     return layout;
+}
+
+// The file as Qt's reader takes it: `head`, then `device` from `restAt` on, read where it
+// lies rather than copied, so that a rewritten header costs no copy of the pixels.
+class SplicedDevice : public QIODevice
+{
+public:
+    SplicedDevice(QByteArray head, QIODevice& device, qint64 restAt)
+        : head_(std::move(head)), device_(device), restAt_(restAt)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return head_.size() + std::max<qint64>(0, device_.size() - restAt_); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        qint64 total = 0;
+        const qint64 at = pos();
+        if (at < head_.size()) {
+            total = std::min<qint64>(maxSize, head_.size() - at);
+            std::memcpy(data, head_.constData() + at, std::size_t(total));
+        }
+        if (total < maxSize) {
+            if (!device_.seek(restAt_ + at + total - head_.size()))
+                return total > 0 ? total : -1;
+            while (total < maxSize) {
+                const qint64 got = device_.read(data + total, maxSize - total);
+                if (got < 0)
+                    return total > 0 ? total : -1;
+                if (got == 0)
+                    break;
+                total += got;
+            }
+        }
+        return total;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray head_;
+    QIODevice& device_;
+    qint64 restAt_;
+};
+
+// A header of 52 or 56 bytes widened to 108, its masks where the longer header has them
+// and the pixel offset moved on by the bytes added; the colour table and any gap before
+// the pixels follow unchanged. The device is left anywhere.
+std::unique_ptr<QIODevice> WidenedBitmap(QIODevice& device, const QString& name, qint64 start,
+                                         const BitmapLayout& layout)
+{
+    const qint64 headSize = FileHeaderSize + layout.headerSize;
+    QByteArray head(int(headSize), '\0');
+    if (!device.seek(start))
+        ThrowDeviceError(name, device);
+    if (ReadUpTo(device, name, reinterpret_cast<std::uint8_t*>(head.data()), headSize) < headSize)
+        ThrowCutShort(name);
+    const qint64 added = Version4HeaderSize - layout.headerSize;
+    head.append(QByteArray(int(added), '\0'));
+    auto* bytes = reinterpret_cast<std::uint8_t*>(head.data());
+    std::uint8_t* info = bytes + FileHeaderSize;
+    WriteLE32(info, Version4HeaderSize);
+    WriteLE32(info + 56, LcsSrgb);
+    const qint64 size = device.size() - start + added;
+    WriteLE32(bytes + 2, std::uint32_t(std::min<qint64>(size, UINT32_MAX)));
+    WriteLE32(bytes + 10, std::uint32_t(layout.dataStart + added));
+    return std::make_unique<SplicedDevice>(head, device, start + headSize);
 }
 
 // Whether a walk through a file's structure reached the end its format must have.
@@ -505,10 +585,13 @@ QImage ReadBitmap(QIODevice& device, const QString& name, qint64 maxPixels)
 {
     const qint64 start = device.pos();
     const BitmapLayout layout = CheckBitmap(device, name, maxPixels);
-    if (!device.seek(start))
+    std::unique_ptr<QIODevice> widened;
+    if (layout.headerSize == MaskHeaderSize || layout.headerSize == AlphaMaskHeaderSize)
+        widened = WidenedBitmap(device, name, start, layout);
+    else if (!device.seek(start))
         ThrowDeviceError(name, device);
 
-    QImageReader reader(&device, "bmp");
+    QImageReader reader(widened ? widened.get() : &device, "bmp");
     AllowReaderAllocation(maxPixels);
     QImage image;
     if (layout.runLength) {

@@ -14,6 +14,8 @@ QString SkinFileReport::verdict() const
         return QStringLiteral("cannot open: %1").arg(openError);
     if (result == SkinOk)
         return QStringLiteral("OK");
+    if (loadProblem == twLoadProblem::NotASkin)
+        return QStringLiteral("not a skin file");
     if (checksumMismatch())
         return QStringLiteral("checksum mismatch (stored %1, computed %2)")
             .arg(Hex32(static_cast<std::uint32_t>(skin->Checksum)), Hex32(computedChecksum));
@@ -27,6 +29,7 @@ SkinFileReport ReadSkinFile(const QString& path)
     SkinFileReport report;
     const TFileResult loaded = LoadSkinFile(path, *report.skin);
     report.result = loaded.SkinResult;
+    report.loadProblem = loaded.LoadProblem;
     report.opened = loaded.opened();
     if (!report.opened) {
         report.openError = ReasonText(loaded);

@@ -17,6 +17,7 @@ struct SkinFileReport
     bool opened = false;  // false when the file could not be opened; openError says why
     QString openError;
     std::int32_t result = SkinException;
+    twLoadProblem loadProblem = twLoadProblem::None;
     // True when every field holds the file's value: a result of 0, or a -3 that came
     // from the checksum alone and not from content that does not fit its length.
     bool takenApart = false;

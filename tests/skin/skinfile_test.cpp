@@ -75,6 +75,22 @@ std::vector<std::uint8_t> AsBytes(std::uint32_t word)
             static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
 }
 
+std::vector<std::uint8_t> BytesOf(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+// Bytes that follow no format, the same every run.
+std::vector<std::uint8_t> RandomBytes(std::size_t count, std::uint32_t seed)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        bytes.push_back(static_cast<std::uint8_t>(seed >> 24));
+    }
+    return bytes;
+}
+
 // A different top byte on every stored pixel, none of them zero.
 void SetTopBytes(SkinFileModel& m)
 {
@@ -304,6 +320,64 @@ INSTANTIATE_TEST_SUITE_P(
                                  m.signature = {'X', '\0', '\x7F', '\xFF'};
                              },
                              SkinOk, Piece::Everything, twLoadProblem::None},
+                    // Content taken apart whole is a skin whatever its signature; only its
+                    // checksum is wrong.
+                    ReadCase{"signature_not_twPK_and_checksum_mismatch",
+                             [](SkinFileModel& m) {
+                                 m.signature = {'X', '\0', '\x7F', '\xFF'};
+                                 m.checksum = m.StoredChecksum() ^ 0x100;
+                             },
+                             SkinCorrupt, Piece::Everything, twLoadProblem::ChecksumMismatch},
+                    ReadCase{"signature_not_twPK_and_count_past_end",
+                             [](SkinFileModel& m) {
+                                 m.signature = {'X', '\0', '\x7F', '\xFF'};
+                                 m.texts[2].count = 1000;
+                             },
+                             SkinCorrupt, Piece::Text2, twLoadProblem::NotASkin},
+                    ReadCase{"signature_not_twPK_and_length_past_the_bytes_that_follow",
+                             [](SkinFileModel& m) {
+                                 m.signature = {'t', 'w', 'P', 'k'};
+                                 m.contentBytes = m.Content().size() - 1;
+                             },
+                             SkinShortTransfer, Piece::None, twLoadProblem::NotASkin},
+                    ReadCase{"signature_not_twPK_and_length_negative",
+                             [](SkinFileModel& m) {
+                                 m.signature = {'w', 'P', 'K', '\0'};
+                                 m.length = -1;
+                             },
+                             SkinBadLength, Piece::None, twLoadProblem::NotASkin},
+                    // A skin cut inside its signature, or with a zero length before it.
+                    ReadCase{"length_past_the_bytes_that_follow_cut_inside_the_signature",
+                             [](SkinFileModel& m) { m.contentBytes = 3; }, SkinShortTransfer, Piece::None,
+                             twLoadProblem::ShortContent},
+                    ReadCase{"length_0", [](SkinFileModel& m) { m.length = 0; }, SkinCorrupt, Piece::None,
+                             twLoadProblem::DoesNotFit},
+                    // Files of other kinds.
+                    ReadCase{"empty_file", [](SkinFileModel& m) { m.otherFile.emplace(); }, SkinBadLength,
+                             Piece::None, twLoadProblem::NoLength},
+                    ReadCase{"text_file",
+                             [](SkinFileModel& m) { m.otherFile = BytesOf("Peltwright skins end in .tws\n"); },
+                             SkinBadLength, Piece::None, twLoadProblem::NotASkin},
+                    ReadCase{"png_start",
+                             [](SkinFileModel& m) {
+                                 m.otherFile = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                                0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+                             },
+                             SkinBadLength, Piece::None, twLoadProblem::NotASkin},
+                    ReadCase{"random_bytes", [](SkinFileModel& m) { m.otherFile = RandomBytes(100, 7); },
+                             SkinBadLength, Piece::None, twLoadProblem::NotASkin},
+                    // A length in range, as in many files of other kinds that start with a small
+                    // number.
+                    ReadCase{"other_file_shorter_than_its_length",
+                             [](SkinFileModel& m) { m.otherFile = BytesOf(std::string("\x10\0\0\0ABCDEFGH", 12)); },
+                             SkinShortTransfer, Piece::None, twLoadProblem::NotASkin},
+                    ReadCase{"zero_filled_file",
+                             [](SkinFileModel& m) { m.otherFile = std::vector<std::uint8_t>(64, 0); },
+                             SkinCorrupt, Piece::None, twLoadProblem::NotASkin},
+                    // Too few bytes after the length to tell.
+                    ReadCase{"text_of_six_bytes",
+                             [](SkinFileModel& m) { m.otherFile = BytesOf("hello\n"); }, SkinBadLength,
+                             Piece::None, twLoadProblem::LengthOutOfRange},
                     ReadCase{"pixel_top_byte_set_keeps_low_24_bits",
                              [](SkinFileModel& m) { m.pixels[4] |= 0xAB000000u; }, SkinOk, Piece::Everything,
                              twLoadProblem::None},
@@ -435,8 +509,10 @@ TEST(SkinReadLimits, ContentOfFewerThan64BytesNeverFits)
 {
     for (std::int32_t size = 0; size < 64; ++size) {
         SCOPED_TRACE(size);
+        // A skin's signature, as much of it as fits, so that the content is a skin's.
         std::vector<std::uint8_t> bytes = AsBytes(static_cast<std::uint32_t>(size));
         bytes.resize(4 + static_cast<std::size_t>(size), 0);
+        std::copy_n("twPK", std::min<std::int32_t>(size, 4), bytes.begin() + 4);
         twJDSkin skin;
         EXPECT_EQ(LoadFromBytes(skin, bytes), SkinCorrupt);
         EXPECT_EQ(skin.LastLoadProblem(), twLoadProblem::DoesNotFit);

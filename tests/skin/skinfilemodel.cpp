@@ -73,6 +73,8 @@ std::vector<std::uint8_t> SkinFileModel::Content() const
 
 std::vector<std::uint8_t> SkinFileModel::Bytes() const
 {
+    if (otherFile)
+        return *otherFile;
     std::vector<std::uint8_t> content = Content();
     std::vector<std::uint8_t> out;
     Put32(out, static_cast<std::uint32_t>(length ? *length : static_cast<std::int32_t>(content.size())));

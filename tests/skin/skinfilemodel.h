@@ -37,6 +37,7 @@ struct SkinFileModel
     std::vector<std::uint8_t> trailing;       // content bytes after the checksum
     std::optional<std::int32_t> length;       // stored N when it is not the content's size
     std::optional<std::size_t> contentBytes;  // content bytes actually present when fewer
+    std::optional<std::vector<std::uint8_t>> otherFile;  // the whole file, when it is no skin at all
 
     // Fills width × height with distinct colours whose top byte is zero.
     SkinFileModel& WithPicture(std::int32_t w, std::int32_t h);

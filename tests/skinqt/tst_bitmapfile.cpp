@@ -154,6 +154,24 @@ quint32 Bgr(QRgb color)
     return quint32(qBlue(color)) | quint32(qGreen(color)) << 8 | quint32(qRed(color)) << 16;
 }
 
+// A 5 × 3 BMP file with its colour masks inside a header of 52 bytes (red, green and blue) or 56
+// (and alpha), where a 40-byte header has them after it.
+QByteArray MasksInHeader(quint32 headerSize, quint16 bits, const QByteArray& masks, const QByteArray& pixels,
+                         quint32 compression = 3)
+{
+    QByteArray file = BitmapFile(headerSize, W, H, bits, compression, {}, pixels);
+    file.replace(14 + 40, masks.size(), masks);
+    return file;
+}
+
+QByteArray Masks(std::initializer_list<quint32> masks)
+{
+    QByteArray bytes;
+    for (quint32 mask : masks)
+        AppendLE(bytes, mask, 4);
+    return bytes;
+}
+
 QByteArray RunLength8()
 {
     // Bottom row: five literal pixels 0 5 0 5 0 and a pad byte; middle: a run of five 4s;
@@ -668,6 +686,65 @@ void TestBitmapFile::loadsEveryVariant_data()
                                     return quint32(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16);
                                 }))
         << ImageOf(W, H, Gradient);
+    // Masks inside headers of 52 and 56 bytes, read as the same masks after a 40-byte header
+    // are; only the 56-byte header has an alpha mask.
+    const auto word565 = [](int x, int y) {
+        const QRgb c = FiveBitColor(x, y);
+        return quint32(qRed(c) >> 3 << 11 | qGreen(c) >> 2 << 5 | qBlue(c) >> 3);
+    };
+    const auto word555 = [](int x, int y) {
+        const QRgb c = FiveBitColor(x, y);
+        return quint32(qRed(c) >> 3 << 10 | qGreen(c) >> 3 << 5 | qBlue(c) >> 3);
+    };
+    const auto rgbx = [](int x, int y) {  // red in the lowest byte, the top byte not alpha
+        const QRgb c = Gradient(x, y);
+        return quint32(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16 | 0x7F000000);
+    };
+    for (const quint32 size : {52u, 56u}) {
+        QTest::addRow("16 bits, 5-6-5 masks in a %u-byte header", size)
+            << MasksInHeader(size, 16, Masks({0xF800, 0x07E0, 0x001F}), PackWords(W, H, 16, false, word565))
+            << ImageOf(W, H, FiveBitColor);
+        QTest::addRow("16 bits, 5-5-5 masks in a %u-byte header", size)
+            << MasksInHeader(size, 16, Masks({0x7C00, 0x03E0, 0x001F}), PackWords(W, H, 16, false, word555))
+            << ImageOf(W, H, FiveBitColor);
+        QTest::addRow("32 bits, masks in a %u-byte header", size)
+            << MasksInHeader(size, 32, Masks({0x000000FF, 0x0000FF00, 0x00FF0000}),
+                             PackWords(W, H, 32, false, rgbx))
+            << ImageOf(W, H, Gradient);
+        QTest::addRow("16 bits without masks in a %u-byte header: 5-5-5, the masks unused", size)
+            << MasksInHeader(size, 16, Masks({0xF800, 0x07E0, 0x001F}), PackWords(W, H, 16, false, word555),
+                             0)
+            << ImageOf(W, H, FiveBitColor);
+        QTest::addRow("8 bits in a %u-byte header, the palette after it", size)
+            << BitmapFile(size, W, H, 8, 0, PaletteTable(Six), PackIndexed(W, H, 8, false, pattern(6)), 6)
+            << IndexedImage(W, H, Six, pattern(6));
+    }
+    const auto alpha = [](int x, int y) { return (x * 60 + y * 100 + 1) % 256; };
+    const auto withAlpha = [&](int x, int y) {
+        const QRgb c = Gradient(x, y);
+        return qRgba(qRed(c), qGreen(c), qBlue(c), alpha(x, y));
+    };
+    QTest::newRow("32 bits, masks and an alpha mask in a 56-byte header")
+        << MasksInHeader(56, 32, Masks({0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}),
+                         PackWords(W, H, 32, false,
+                                   [&](int x, int y) {
+                                       return (rgbx(x, y) & 0x00FFFFFF) | quint32(alpha(x, y)) << 24;
+                                   }))
+        << ImageOf(W, H, withAlpha);
+    QTest::newRow("32 bits, alpha in the lowest byte of a 56-byte header's masks")
+        << MasksInHeader(56, 32, Masks({0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF}),
+                         PackWords(W, H, 32, false,
+                                   [&](int x, int y) {
+                                       const QRgb c = Gradient(x, y);
+                                       return quint32(qRed(c)) << 24 | quint32(qGreen(c)) << 16 |
+                                              quint32(qBlue(c)) << 8 | quint32(alpha(x, y));
+                                   }))
+        << ImageOf(W, H, withAlpha);
+    QByteArray gap =
+        MasksInHeader(56, 16, Masks({0xF800, 0x07E0, 0x001F}), PackWords(W, H, 16, false, word565));
+    gap.insert(14 + 56, QByteArray("gap bytes"));
+    qToLittleEndian<quint32>(14 + 56 + 9, gap.data() + 10);
+    QTest::newRow("16 bits in a 56-byte header, pixels after a gap") << gap << ImageOf(W, H, FiveBitColor);
     QTest::newRow("8 bits, run-length coded")
         << BitmapFile(40, W, H, 8, 1, PaletteTable(Six), RunLength8(), 6)
         << IndexedImage(W, H, Six, [](int x, int y) { return RunLength8Rows[y][x]; });
@@ -883,6 +960,11 @@ void TestBitmapFile::cutShortFileIsAReadError_data()
         << BitmapFile(40, W, H, 8, 1, PaletteTable(Six), QByteArray(), 6) + QByteArray::fromHex("00");
     const QByteArray longRuns = LongRunLength8();
     QTest::newRow("92 KB of run-length codes, the last row cut") << longRuns.left(longRuns.size() - 100);
+    const QByteArray masksInHeader = MasksInHeader(56, 32, Masks({0xFF0000, 0xFF00, 0xFF, 0xFF000000}),
+                                                   PackWords(W, H, 32, false, [](int, int) { return 0u; }));
+    QTest::newRow("56-byte header, cut inside the alpha mask") << masksInHeader.left(14 + 54);
+    QTest::newRow("56-byte header, cut right after it") << masksInHeader.left(14 + 56);
+    QTest::newRow("56-byte header, last row cut") << masksInHeader.left(masksInHeader.size() - 1);
     QByteArray farOffset = rgb;
     farOffset.replace(10, 4, QByteArray::fromHex("00000100"));  // pixels at 65536
     QTest::newRow("pixels placed beyond the end") << farOffset;
@@ -1077,12 +1159,14 @@ void TestBitmapFile::jpegScansAreLimited()
 }
 
 // A small picture at the head of a 2 GiB file (sparse, so it takes no disk): only the
-// picture is read, not the whole file.
+// picture is read, not the whole file, also through a widened header.
 void TestBitmapFile::readsOnlyTheBitmapOfALargeFile()
 {
     const QString path = PathOf("large.bmp");
     for (const QByteArray& picture :
-         {Rgb24(W, H), BitmapFile(40, W, H, 8, 1, PaletteTable(Six), RunLength8(), 6)}) {
+         {Rgb24(W, H), BitmapFile(40, W, H, 8, 1, PaletteTable(Six), RunLength8(), 6),
+          MasksInHeader(56, 32, Masks({0xFF0000, 0xFF00, 0xFF, 0xFF000000}),
+                        PackWords(W, H, 32, false, [](int x, int) { return quint32(x) << 30; }))}) {
         WriteAll(path, picture);
         QVERIFY(QFile::resize(path, (qint64(2) << 30) + 5));
         QElapsedTimer timer;
@@ -1112,6 +1196,8 @@ void TestBitmapFile::otherFileIsNotValid_data()
                                     "which is none of the known sizes";
     QTest::newRow("unknown header size") << BitmapFile(20, W, H, 24, 0, {}, pixels)
                                          << "%1 has a header of 20 bytes, which is none of the known sizes";
+    QTest::newRow("60-byte header") << BitmapFile(60, W, H, 32, 3, {}, pixels)
+                                    << "%1 has a header of 60 bytes, which is none of the known sizes";
     QTest::newRow("7 bits per pixel") << BitmapFile(40, W, H, 7, 0, {}, pixels) << "%1 has 7 bits per pixel";
     QTest::newRow("24 bits run-length coded")
         << BitmapFile(40, W, H, 24, 1, {}, pixels) << "%1 has compression 1 at 24 bits per pixel";

@@ -722,6 +722,13 @@ private slots:
         QTest::newRow("cut short") << good.chopped(1) << "file" << -4 << "file too short";
         QTest::newRow("checksum") << mismatch << "file" << -3 << "checksum does not match";
         QTest::newRow("does not fit") << noFit << "file" << -3 << "content does not fit its length";
+        QTest::newRow("text file") << QByteArray("Peltwright skins end in .tws\n") << "file" << -2
+                                   << "not a skin file";
+        QTest::newRow("start of a PNG")
+            << QByteArray::fromHex("89504E470D0A1A0A0000000D49484452") << "file" << -2 << "not a skin file";
+        QTest::newRow("other file shorter than its length")
+            << QByteArray("\x10\0\0\0ABCDEFGH", 12) << "file" << -4 << "not a skin file";
+        QTest::newRow("empty file") << QByteArray() << "file" << -2 << "file too short";
         QTest::newRow("missing") << QByteArray() << "missing" << -1 << "no such file";
         QTest::newRow("folder") << QByteArray() << "folder" << -1 << "is a directory";
         QTest::newRow("named pipe") << QByteArray() << "pipe" << -1 << "is not a regular file";

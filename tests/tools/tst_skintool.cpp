@@ -178,6 +178,7 @@ QList<BrokenFile> BrokenFiles()
     mismatch[44] = static_cast<char>(mismatch[44] ^ 0x01);  // a unit of the name, covered by the checksum
     QByteArray noFit(4 + 40, '\0');
     noFit[0] = 40;  // the fixed part and one text count, then nothing
+    noFit.replace(4, 4, "twPK");
     QByteArray shortContent = SampleBytes();
     shortContent.chop(10);
     return {
@@ -187,6 +188,7 @@ QList<BrokenFile> BrokenFiles()
         {"tiny.tws", QByteArray("\x01\x02", 2)},
         {"huge.tws", QByteArray("\x01\x00\x00\x01", 4)},  // N = 16,777,217
         {"zero.tws", QByteArray()},
+        {"text.tws", QByteArray("Peltwright skins end in .tws\n")},
     };
 }
 
@@ -443,6 +445,7 @@ private slots:
         QTest::newRow("length prefix missing") << "tiny.tws" << -2 << false;
         QTest::newRow("empty file, its size 0 still told") << "zero.tws" << -2 << false;
         QTest::newRow("length above the limit") << "huge.tws" << -2 << false;
+        QTest::newRow("text file") << "text.tws" << -2 << false;
         QTest::newRow("missing file") << "missing.tws" << -1 << false;
         QTest::newRow("directory") << "folder.tws" << -1 << false;
         QTest::newRow("named pipe, which would block a read") << "pipe.tws" << -1 << false;
@@ -531,16 +534,20 @@ private slots:
         QCOMPARE(mismatch.exitCode, 1);
         QVERIFY(mismatch.out.contains("Rally Desk"));
         QVERIFY(mismatch.err.contains("checksum mismatch"));
+        // Another kind of file is named for what it is.
+        const Outcome text = Run({"info", "text.tws"}, dir_.path());
+        QCOMPARE(text.exitCode, 1);
+        QVERIFY2(text.err.contains("text.tws: refused: not a skin file"), text.err.constData());
     }
 
     void verify()
     {
         const Outcome outcome = Run({"verify", "good.tws", "mismatch.tws", "nofit.tws", "short.tws",
-                                     "tiny.tws", "missing.tws", "folder.tws", "pipe.tws"},
+                                     "tiny.tws", "missing.tws", "folder.tws", "pipe.tws", "text.tws"},
                                     dir_.path());
         QCOMPARE(outcome.exitCode, 1);
         const QList<QByteArray> lines = outcome.out.trimmed().split('\n');
-        QCOMPARE(lines.size(), 8);
+        QCOMPARE(lines.size(), 9);
         QCOMPARE(lines[0], QByteArray("good.tws: OK"));
         QVERIFY(lines[1].startsWith("mismatch.tws: checksum mismatch (stored 0x"));
         QCOMPARE(lines[2], QByteArray("nofit.tws: content does not fit its length"));
@@ -549,6 +556,7 @@ private slots:
         QCOMPARE(lines[5], QByteArray("missing.tws: cannot open: no such file"));
         QCOMPARE(lines[6], QByteArray("folder.tws: cannot open: is a directory"));
         QCOMPARE(lines[7], QByteArray("pipe.tws: cannot open: is not a regular file"));
+        QCOMPARE(lines[8], QByteArray("text.tws: not a skin file"));
     }
 
     // Any refused file makes the exit 1, wherever it stands.
