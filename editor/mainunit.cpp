@@ -44,11 +44,11 @@ TMessageRequest ErrorBox(const QString& text, const QString& path, const QString
     return request;
 }
 
-TMessageRequest SavePrompt()
+TMessageRequest SavePrompt(const QString& text)
 {
     TMessageRequest request;
     request.Icon = QMessageBox::Question;
-    request.Text = TForm1::tr("Skin has been changed. Save it before exit?");
+    request.Text = text;
     request.Buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     request.DefaultButton = QMessageBox::Yes;
     request.EscapeButton = QMessageBox::Cancel;
@@ -124,6 +124,8 @@ void TForm1::SetUpForm()
     N1->setObjectName(QStringLiteral("N1"));
     N2 = About1->actions().at(1);
     N2->setObjectName(QStringLiteral("N2"));
+    // Ctrl+Q quits as in most programs; the menu keeps showing Ctrl+F4.
+    Exit1->setShortcuts({Exit1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q)});
 
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -479,11 +481,11 @@ void TForm1::Load1Click()
     });
 }
 
-bool TForm1::AskToSaveChanges()
+bool TForm1::AskToSaveChanges(const QString& question)
 {
     if (!Document->SkinChanged())
         return true;
-    switch (dialogs_.ShowMessage(this, SavePrompt())) {
+    switch (dialogs_.ShowMessage(this, SavePrompt(question))) {
     case QMessageBox::Yes:
         Save1Click();
         return !Document->SkinChanged();
@@ -497,7 +499,7 @@ bool TForm1::AskToSaveChanges()
 void TForm1::OpenSkinFile(const QString& path)
 {
     Guarded([&] {
-        if (!AskToSaveChanges())
+        if (!AskToSaveChanges(tr("Skin has been changed. Save it before opening another skin?")))
             return;
         std::unique_ptr<twJDSkin> opened;
         if (!ReadSkinFileInto(path, opened))
@@ -574,7 +576,7 @@ void TForm1::Exit1Click()
 void TForm1::FormClose(bool& closeAllowed)
 {
     Guarded([&] {
-        if (AskToSaveChanges())
+        if (AskToSaveChanges(tr("Skin has been changed. Save it before exit?")))
             Document->SetSkinChanged(false);
     });
     if (Document->SkinChanged())

@@ -156,7 +156,9 @@ private:
     void UpdatePreview();
     void SetUpAccessibility();
     void UpdateTitle();
-    bool AskToSaveChanges();
+    // Asks `question` while the skin holds unsaved changes: Yes saves (true once saved), No
+    // drops them (true), Cancel keeps them (false).
+    bool AskToSaveChanges(const QString& question);
     void ReloadSkinFile();
     bool ReadSkinFileInto(const QString& path, std::unique_ptr<twJDSkin>& skin);
     TFileDialogRequest WithCurrentSkinFile(TFileDialogRequest request) const;

@@ -269,6 +269,7 @@ void MainWindowTest::shortcuts_data()
     QTest::newRow("Ctrl+O from the comments") << "TntMemo1" << int(Qt::Key_O) << 1 << false;
     QTest::newRow("Ctrl+S from the hex field") << "Edit1" << int(Qt::Key_S) << 1 << false;
     QTest::newRow("Ctrl+F4 from the list") << "TntComboBox1" << int(Qt::Key_F4) << 0 << true;
+    QTest::newRow("Ctrl+Q from the name field") << "TntEdit1" << int(Qt::Key_Q) << 0 << true;
 }
 
 void MainWindowTest::shortcuts()

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString SavePromptText = QStringLiteral("Skin has been changed. Save it before exit?");
+const QString SavePromptText = QStringLiteral("Skin has been changed. Save it before opening another skin?");
 
 // Starts the window as `peltwright path` would, with a start-up skin beside the program.
 TForm1& StartWithFile(TFormFixture& fixture, const QString& path)

@@ -119,7 +119,7 @@ void SkinCommandsTest::openAsksBeforeDroppingChanges()
     QCOMPARE(fixture.dialogs.messages.size(), prompts);
     if (prompts)
         QCOMPARE(fixture.dialogs.MessageTexts().first(),
-                 QStringLiteral("Skin has been changed. Save it before exit?"));
+                 QStringLiteral("Skin has been changed. Save it before opening another skin?"));
     if (!saveAs.isEmpty()) {
         auto saved = ReadSkinFile(fixture.Path(saveAs));
         QVERIFY(saved);
@@ -195,7 +195,7 @@ void SkinCommandsTest::failedOpenChangesNothing()
     form.Load1Click();
 
     QCOMPARE(fixture.dialogs.MessageTexts(),
-             (QStringList{QStringLiteral("Skin has been changed. Save it before exit?"), ReadError}));
+             (QStringList{QStringLiteral("Skin has been changed. Save it before opening another skin?"), ReadError}));
     const TMessageRequest& box = fixture.dialogs.messages.last();
     QVERIFY2(box.InformativeText.startsWith(QDir::toNativeSeparators(path)), qPrintable(box.InformativeText));
     QCOMPARE(box.Icon, QMessageBox::Critical);
