@@ -51,10 +51,8 @@ void TSkinFileWatch::Arm()
         watcher_.addPath(path_);
 }
 
-bool TSkinFileWatch::SameBytesAsNoted(twFileIdentity& now)
+bool TSkinFileWatch::SameBytesAsNoted(const twFileIdentity& now)
 {
-    if (twIdentityOfPath(QFile::encodeName(path_).toStdString(), now).Failed())
-        return false;
     if (exists_ && now == identity_)
         return true;
     return exists_ && now.Size == identity_.Size && ChecksumOf(path_) == checksum_;

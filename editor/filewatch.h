@@ -34,7 +34,7 @@ signals:
 private:
     void Check();
     void Arm();
-    bool SameBytesAsNoted(twFileIdentity& now);
+    bool SameBytesAsNoted(const twFileIdentity& now);
 
     QFileSystemWatcher watcher_;
     QString path_;

@@ -346,6 +346,23 @@ void SkinCommandsTest::failedSaveKeepsTheOldFile()
     QCOMPARE(FolderEntries(folder), entries);
 }
 
+namespace {
+
+// Save1Click in a child, as nobody or not: "saved", or the texts of the boxes it showed.
+QString SaveInChild(TFormFixture& fixture, bool asNobody)
+{
+    return InChild(
+        [&] {
+            fixture.form->Save1Click();
+            return fixture.dialogs.messages.isEmpty() && !fixture.form->Document->SkinChanged()
+                       ? QStringLiteral("saved")
+                       : fixture.dialogs.MessageTexts().join(u'|');
+        },
+        {{}, asNobody});
+}
+
+}  // namespace
+
 // Where a new file cannot replace the old one (the folder takes no new file, the file has
 // other links), the old file is written over in place and stays the same file.
 void SkinCommandsTest::saveKeepsTheFileItself_data()
@@ -359,7 +376,7 @@ void SkinCommandsTest::saveKeepsTheFileItself()
 {
     QFETCH(QString, kind);
     TFormFixture fixture;
-    TForm1& form = StartEdited(fixture);
+    StartEdited(fixture);
     const QString folder = fixture.Path(QStringLiteral("shared"));
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + QStringLiteral("/skin.tws");
@@ -378,14 +395,7 @@ void SkinCommandsTest::saveKeepsTheFileItself()
     QCOMPARE(stat(QFile::encodeName(path).constData(), &before), 0);
     fixture.dialogs.fileAnswers = {path};
 
-    const QString outcome = InChild(
-        [&] {
-            form.Save1Click();
-            return fixture.dialogs.messages.isEmpty() && !form.Document->SkinChanged()
-                       ? QStringLiteral("saved")
-                       : fixture.dialogs.MessageTexts().join(u'|');
-        },
-        {{}, locked});
+    const QString outcome = SaveInChild(fixture, locked);
 
     QCOMPARE(outcome, QStringLiteral("saved"));
     auto saved = ReadSkinFile(path);
@@ -422,7 +432,7 @@ void SkinCommandsTest::saveKeepsWhatTheFileIs()
     if (::geteuid() != 0)
         QSKIP("only the superuser gives files to nobody and to group users: run the tests as CI does");
     TFormFixture fixture;
-    TForm1& form = StartEdited(fixture);
+    StartEdited(fixture);
     const QString folder = fixture.Path(QStringLiteral("shared"));
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + QStringLiteral("/skin.tws");
@@ -445,14 +455,7 @@ void SkinCommandsTest::saveKeepsWhatTheFileIs()
     const ino_t inode = status.st_ino;
     fixture.dialogs.fileAnswers = {path};
 
-    const QString outcome = InChild(
-        [&] {
-            form.Save1Click();
-            return fixture.dialogs.messages.isEmpty() && !form.Document->SkinChanged()
-                       ? QStringLiteral("saved")
-                       : fixture.dialogs.MessageTexts().join(u'|');
-        },
-        {{}, asNobody});
+    const QString outcome = SaveInChild(fixture, asNobody);
 
     QCOMPARE(outcome, QStringLiteral("saved"));
     QCOMPARE(WhatTheFileIs(path), before);
