@@ -2,19 +2,25 @@
 
 #include "about.h"
 #include "changedondiskbar.h"
+#include "editorsettings.h"
 #include "filedrop.h"
 #include "hexfieldmark.h"
+#include "menukeys.h"
 #include "picturefile.h"
 #include "picturesizenote.h"
+#include "picturesource.h"
+#include "recentskins.h"
 #include "recoverycopies.h"
 #include "skindocument.h"
 #include "skinfile.h"
 #include "skinimage.h"
+#include "skinundo.h"
 #include "tntcontrols.h"
 #include "toolbarpreview.h"
 #include "twskin.h"
 #include "ui_mainunit.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +31,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <QUndoStack>
 #include <utility>
 
 namespace {
@@ -84,13 +91,21 @@ void TForm1::SetUpForm()
     ui_->setupUi(this);
     TntMainMenu1 = ui_->TntMainMenu1;
     Skin1 = ui_->Skin1;
+    New1 = ui_->New1;
     Load1 = ui_->Load1;
+    Recent1 = ui_->Recent1;
     Save1 = ui_->Save1;
+    TransparentColour1 = ui_->TransparentColour1;
     Exit1 = ui_->Exit1;
+    EditMenu1 = ui_->EditMenu1;
+    Undo1 = ui_->Undo1;
+    Redo1 = ui_->Redo1;
+    ReloadPicture1 = ui_->ReloadPicture1;
     View1 = ui_->View1;
     Preview1 = ui_->Preview1;
     About1 = ui_->About1;
     AboutPeltwright1 = ui_->AboutPeltwright1;
+    Help1 = ui_->Help1;
     JotterDeskLink1 = ui_->JotterDeskLink1;
     RallyDeskLink1 = ui_->RallyDeskLink1;
     TntLabel1 = ui_->TntLabel1;
@@ -118,11 +133,12 @@ void TForm1::SetUpForm()
     Edit1 = ui_->Edit1;
     PictureSizeNote = ui_->PictureSizeNote;
 
-    // The form file cannot name separators; they are the third entry of Skin and the
-    // second of About.
-    N1 = Skin1->actions().at(2);
+    // The form file cannot name separators: N1 stands before Exit, N2 after Help.
+    const QList<QAction*> skinItems = Skin1->actions();
+    N1 = skinItems.at(skinItems.indexOf(Exit1) - 1);
     N1->setObjectName(QStringLiteral("N1"));
-    N2 = About1->actions().at(1);
+    const QList<QAction*> aboutItems = About1->actions();
+    N2 = aboutItems.at(aboutItems.indexOf(Help1) + 1);
     N2->setObjectName(QStringLiteral("N2"));
     // Ctrl+Q quits as in most programs; the menu keeps showing Ctrl+F4.
     Exit1->setShortcuts({Exit1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q)});
@@ -149,7 +165,12 @@ void TForm1::SetUpForm()
     ConnectHandlers();
     ConnectDocument();
     new THexFieldMark(Edit1);
-    new TPictureSizeNote(PictureSizeNote, Document);
+    auto* sizeNote = new TPictureSizeNote(PictureSizeNote, Document);
+    PictureSource = new TPictureSource(Document, sizeNote, this);
+    connect(sizeNote, &TPictureSizeNote::ReloadClicked, this, &TForm1::ReloadPicture1Click);
+    Recent = new TRecentSkins(Recent1, this);
+    connect(Recent, &TRecentSkins::Open, this, &TForm1::OpenSkinFile);
+    SetUpEditMenu();
     SetUpAccessibility();
     new TFileDrop(this, TntImage1,
                   {[this](const QString& path) { OpenSkinFile(path); },
@@ -192,8 +213,11 @@ void TForm1::ConnectHandlers()
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(TntImage2, &TTntImage::Click, this, &TForm1::TntImage2Click);
     AttachEdit1Change();
+    connect(New1, &QAction::triggered, this, &TForm1::New1Click);
     connect(Load1, &QAction::triggered, this, &TForm1::Load1Click);
     connect(Save1, &QAction::triggered, this, &TForm1::Save1Click);
+    connect(TransparentColour1, &QAction::triggered, this, &TForm1::TntImage2Click);
+    connect(ReloadPicture1, &QAction::triggered, this, &TForm1::ReloadPicture1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(Preview1, &QAction::triggered, this, &TForm1::Preview1Click);
     connect(AboutPeltwright1, &QAction::triggered, this, &TForm1::AboutPeltwright1Click);
@@ -213,6 +237,38 @@ void TForm1::ConnectDocument()
     connect(Document, &TSkinDocument::SkinFileNameChanged, this, &TForm1::UpdateTitle);
     connect(Document, &TSkinDocument::SkinChangedChanged, this, &TForm1::UpdateTitle);
     connect(ChangedOnDiskBar, &TChangedOnDiskBar::Reload, this, &TForm1::ReloadSkinFile);
+}
+
+// One undo history behind Edit ▸ Undo and Redo and every field's Ctrl+Z; the menus by
+// keyboard.
+void TForm1::SetUpEditMenu()
+{
+    Undo = new TSkinUndo(Document, this);
+    auto* keys = new TMenuKeys(this, TntMainMenu1);
+    for (QWidget* field : std::initializer_list<QWidget*>{TntEdit1, TntEdit2, TntEdit3, TntEdit4, TntEdit5,
+                                                          TntMemo1, Edit1}) {
+        Undo->TakeOverUndoOf(field);
+        keys->Guard(field);
+    }
+    connect(qApp, &QApplication::focusChanged, Undo, &TSkinUndo::EndTyping);
+    connect(TntImage1, &TTntImage::MouseDown, Undo, &TSkinUndo::BeginDrag);
+    connect(TntImage1, &TTntImage::MouseUp, Undo, &TSkinUndo::EndDrag);
+    Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(Undo1, &QAction::triggered, Undo, &TSkinUndo::Undo);
+    connect(Redo1, &QAction::triggered, Undo, &TSkinUndo::Redo);
+    QUndoStack* history = Undo->Stack();
+    const auto showSteps = [this, history] {
+        Undo1->setEnabled(history->canUndo());
+        Redo1->setEnabled(history->canRedo());
+        Undo1->setText(history->canUndo() ? tr("&Undo %1").arg(history->undoText()) : tr("&Undo"));
+        Redo1->setText(history->canRedo() ? tr("&Redo %1").arg(history->redoText()) : tr("&Redo"));
+    };
+    connect(history, &QUndoStack::indexChanged, this, showSteps);
+    connect(history, &QUndoStack::cleanChanged, this, showSteps);
+    showSteps();
+    ReloadPicture1->setEnabled(false);
+    connect(PictureSource, &TPictureSource::PathChanged, this,
+            [this](const QString& path) { ReloadPicture1->setEnabled(!path.isEmpty()); });
 }
 
 void TForm1::AttachEdit1Change()
@@ -289,8 +345,9 @@ void TForm1::showEvent(QShowEvent* event)
 {
     if (!shown_ && !event->spontaneous()) {
         shown_ = true;
-        if (QScreen* screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
+        if (!RestoreWindowPlace(*this))
+            if (QScreen* screen = this->screen())
+                move(screen->availableGeometry().center() - rect().center());
     }
     QMainWindow::showEvent(event);
 }
@@ -436,7 +493,7 @@ void TForm1::Button1Click()
 {
     Guarded([&] {
         QString path;
-        if (!dialogs_.GetFileName(this, PictureOpenDialog(), path))
+        if (!dialogs_.GetFileName(this, InRememberedFolder(PictureOpenDialog(), TRememberedFolder::Picture), path))
             return;
         LoadPictureFile(path);
     });
@@ -446,16 +503,25 @@ void TForm1::LoadPictureFile(const QString& path)
 {
     Guarded([&] {
         Document->SetPicture(ReadPictureFile(path));
+        PictureSource->Loaded(path);
+        RememberFolderOf(TRememberedFolder::Picture, path);
     });
+}
+
+void TForm1::ReloadPicture1Click()
+{
+    if (!PictureSource->Path().isEmpty())
+        LoadPictureFile(PictureSource->Path());
 }
 
 void TForm1::Button2Click()
 {
     Guarded([&] {
         QString path;
-        if (!dialogs_.GetFileName(this, PictureSaveDialog(), path))
+        if (!dialogs_.GetFileName(this, InRememberedFolder(PictureSaveDialog(), TRememberedFolder::Picture), path))
             return;
         SavePictureFile(Document->Picture(), path);
+        RememberFolderOf(TRememberedFolder::Picture, path);
     });
 }
 
@@ -467,8 +533,27 @@ TFileDialogRequest TForm1::WithCurrentSkinFile(TFileDialogRequest request) const
         const QFileInfo file(Document->SkinFileName());
         request.InitialFolder = file.path();
         request.FileName = file.fileName();
+        return request;
     }
+    return InRememberedFolder(request, TRememberedFolder::Skin);
+}
+
+// The dialog starts in the folder last used for its kind of file, once there is one.
+TFileDialogRequest TForm1::InRememberedFolder(TFileDialogRequest request, TRememberedFolder kind)
+{
+    const QString folder = RememberedFolder(kind);
+    if (!folder.isEmpty())
+        request.InitialFolder = folder;
     return request;
+}
+
+void TForm1::New1Click()
+{
+    Guarded([&] {
+        if (!AskToSaveChanges(tr("Skin has been changed. Save it before starting a new skin?")))
+            return;
+        Document->Load(*TSkinDocument::BlankSkin(), QString());
+    });
 }
 
 void TForm1::Load1Click()
@@ -506,6 +591,8 @@ void TForm1::OpenSkinFile(const QString& path)
             return;
         // Shown on a blank picture: nothing of an earlier one may show through or cut it.
         Document->Load(*opened, path);
+        Recent->Add(path);
+        RememberFolderOf(TRememberedFolder::Skin, path);
     });
 }
 
@@ -564,7 +651,10 @@ void TForm1::Save1Click()
         }
         Document->SetSkinChanged(false);
         Document->SetSkinFileName(path);
+        Undo->MarkSaved();
         ChangedOnDiskBar->Saved(path);
+        Recent->Add(path);
+        RememberFolderOf(TRememberedFolder::Skin, path);
     });
 }
 
@@ -588,6 +678,8 @@ void TForm1::closeEvent(QCloseEvent* event)
     bool closeAllowed = true;
     FormClose(closeAllowed);
     event->setAccepted(closeAllowed);
+    if (closeAllowed && shown_)
+        SaveWindowPlace(*this);
 }
 
 void TForm1::Preview1Click()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "colorref.h"
+#include "editorsettings.h"
 #include "userdialogs.h"
 
 #include <QMainWindow>
@@ -22,7 +23,10 @@ class TTntEdit;
 class TTntImage;
 class TTntMemo;
 class TChangedOnDiskBar;
+class TPictureSource;
+class TRecentSkins;
 class TRecoveryCopies;
+class TSkinUndo;
 class TSkinDocument;
 class TToolbarPreview;
 class twJDSkin;
@@ -54,14 +58,22 @@ public:
     // Components, named as the form names them.
     QMenuBar* TntMainMenu1;
     QMenu* Skin1;
+    QAction* New1;
     QAction* Load1;
+    QMenu* Recent1;
     QAction* Save1;
+    QAction* TransparentColour1;
     QAction* N1;
     QAction* Exit1;
+    QMenu* EditMenu1;
+    QAction* Undo1;
+    QAction* Redo1;
+    QAction* ReloadPicture1;
     QMenu* View1;
     QAction* Preview1;
     QMenu* About1;
     QAction* AboutPeltwright1;
+    QAction* Help1;
     QAction* N2;
     QAction* JotterDeskLink1;
     QAction* RallyDeskLink1;
@@ -96,6 +108,9 @@ public:
     TSkinDocument* Document;
     TRecoveryCopies* Recovery;  // copies of unsaved edits, and what gone editors left
     TChangedOnDiskBar* ChangedOnDiskBar;  // says when another program changed the skin file
+    TSkinUndo* Undo;  // the one undo history of the skin
+    TRecentSkins* Recent;  // Open Recent
+    TPictureSource* PictureSource;  // the picture file that Reload Picture reads again
     std::unique_ptr<twJDSkin> SkinRecord;  // what the last GatherSkin made for a save
 
     // ShowSkin shows the whole document in the controls; GatherSkin makes SkinRecord the
@@ -124,8 +139,10 @@ public:
     void Edit1Change();
     void Button1Click();
     void Button2Click();
+    void New1Click();
     void Load1Click();
     void Save1Click();
+    void ReloadPicture1Click();
     void Exit1Click();
     void Preview1Click();
     void AboutPeltwright1Click();
@@ -155,6 +172,7 @@ private:
     void ShowPicture();
     void UpdatePreview();
     void SetUpAccessibility();
+    void SetUpEditMenu();
     void UpdateTitle();
     // Asks `question` while the skin holds unsaved changes: Yes saves (true once saved), No
     // drops them (true), Cancel keeps them (false).
@@ -162,6 +180,7 @@ private:
     void ReloadSkinFile();
     bool ReadSkinFileInto(const QString& path, std::unique_ptr<twJDSkin>& skin);
     TFileDialogRequest WithCurrentSkinFile(TFileDialogRequest request) const;
+    static TFileDialogRequest InRememberedFolder(TFileDialogRequest request, TRememberedFolder kind);
     template <class Work> void Guarded(Work&& work) { RunGuarded(dialogs_, this, work); }
 
     std::unique_ptr<TStandardUserDialogs> ownDialogs_;

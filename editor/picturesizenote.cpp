@@ -10,6 +10,7 @@ TPictureSizeNote::TPictureSizeNote(QLabel* label, const TSkinDocument* document)
 {
     connect(document, &TSkinDocument::PictureChanged, this, &TPictureSizeNote::Update);
     connect(document, &TSkinDocument::Loaded, this, &TPictureSizeNote::Update);
+    connect(label, &QLabel::linkActivated, this, &TPictureSizeNote::ReloadClicked);
     Update();
 }
 
@@ -31,7 +32,17 @@ QString TPictureSizeNote::Text(QSize size)
         .arg(SavedPictureHeight);
 }
 
+void TPictureSizeNote::OfferReload(const QString& fileName)
+{
+    offeredFile_ = fileName;
+    label_->setTextFormat(Qt::RichText);
+    label_->setText(tr("%1 has changed on disk. <a href=\"reload\">Reload the picture</a>")
+                        .arg(fileName.toHtmlEscaped()));
+}
+
 void TPictureSizeNote::Update()
 {
+    offeredFile_.clear();
+    label_->setTextFormat(Qt::PlainText);
     label_->setText(Text(document_->Picture().size()));
 }

@@ -11,6 +11,8 @@ class TSkinDocument;
 
 class TPictureSizeNote : public QObject
 {
+    Q_OBJECT
+
 public:
     // Keeps `label` saying it for the document's picture.
     TPictureSizeNote(QLabel* label, const TSkinDocument* document);
@@ -18,9 +20,18 @@ public:
     // The note for a picture of `size`; empty at 308 × 90.
     static QString Text(QSize size);
 
+    // Says, in place of the note, that the picture file `fileName` changed on disk, with a
+    // link that reloads it; the offer goes when the picture changes.
+    void OfferReload(const QString& fileName);
+    bool OffersReload() const { return !offeredFile_.isEmpty(); }
+
+signals:
+    void ReloadClicked();
+
 private:
     void Update();
 
     QLabel* label_;
     const TSkinDocument* document_;
+    QString offeredFile_;
 };

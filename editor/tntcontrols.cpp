@@ -495,6 +495,7 @@ void TTntImage::mouseReleaseEvent(QMouseEvent* event)
     const bool inside = rect().contains(event->position().toPoint());
     const bool click = leftPressed_ && inside;
     leftPressed_ = false;
+    emit MouseUp();
     if (click)
         emit Click();
 }

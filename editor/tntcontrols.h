@@ -96,6 +96,8 @@ signals:
     void MouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x,
                    int y);
     void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
+    // The left button was let go, wherever it was pressed.
+    void MouseUp();
     // A left-button press and release, both on the control.
     void Click();
     // The picture was replaced or drawn on.

@@ -12,10 +12,17 @@
 #   fields (the window grows by it), Alt+R reloads it and the bar goes; typed into and
 #   changed again, Ctrl+S asks whether to replace the other program's version, and Enter
 #   (No) keeps that file byte for byte.
+# - by keyboard alone: Alt+S opens the Skin menu; New, typing, then Open Recent ▸ 1 asks
+#   first (Escape keeps the typing, No opens the skin); Load Picture from the keyboard, undone
+#   by Ctrl+Z, and the skin saved then is byte for byte the skin saved before the load; Skin
+#   ▸ Transparent Colour... opens the colour dialog; the preview at 4× stays on the
+#   1280 × 1024 screen; then the window at scale 1.5 with its Skin menu open.
 # Leaves the screenshots and the logs in BUILD_DIR/desktop-check: window-scale1.png,
 # window-picture-scale1.png, preview-scale1.png, window-scale2.png, preview-scale2.png,
 # recovery-dialog.png, window-recovered.png, window-changed-bar.png,
-# window-changed-unsaved.png, replace-question.png (and failure.png on a failure).
+# window-changed-unsaved.png, replace-question.png, skin-menu-scale1.png,
+# colour-dialog.png, preview-4x.png, window-scale1.5.png, skin-menu-scale1.5.png (and
+# failure.png on a failure).
 # HOME and the XDG folders, the recovery copies' state folder among them, are made anew
 # under BUILD_DIR/desktop-check at each run.
 # Usage: editor-check.sh BUILD_DIR
@@ -84,7 +91,7 @@ fi
 
 log "start Xvfb"
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 wait_for 20 test -s "$work/display" || fail "Xvfb gave no display"
@@ -377,3 +384,97 @@ editor_pid=
 skin_name_is "$changed" "Changed again elsewhere" || fail "$changed lost the other program's name"
 [ -z "$(find "$recovery" -type f)" ] || fail "files left in $recovery after a clean exit: $(ls -AR "$recovery")"
 log "No kept the other program's version"
+
+log "by keyboard alone"
+start_editor editor-keyboard.log
+window=$(find_window) || fail "no visible window within 30 s"
+expect_title "default_jd.tws – Peltwright"
+sleep 1
+editor_windows() { xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null | wc -l; }
+plain_windows=$(editor_windows)
+more_windows() { [ "$(editor_windows)" -gt "$plain_windows" ]; }
+no_more_windows() { [ "$(editor_windows)" -le "$plain_windows" ]; }
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+s
+wait_for 10 more_windows || fail "Alt+S opened no menu"
+sleep 0.5
+import -window root "$work/skin-menu-scale1.png"
+log "Alt+S opened the Skin menu"
+xdotool key --clearmodifiers n
+wait_for 10 no_more_windows || fail "the Skin menu stayed open after N"
+expect_title "Peltwright"
+# The program list has the focus at start; Tab goes to the skin name.
+xdotool key --clearmodifiers Tab
+xdotool type --delay 20 "Typed after New"
+xdotool key --clearmodifiers alt+s r 1
+question=$(focused_window_other_than "$window") || fail "Open Recent ▸ 1 did not ask about the typing"
+[ "$(xdotool getwindowname "$question")" = Peltwright ] || fail "Open Recent brought \"$(xdotool getwindowname "$question")\""
+sleep 0.5
+xdotool key --clearmodifiers Escape
+wait_for 20 window_gone "$question" || fail "Escape left the question open"
+expect_title "Peltwright"
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+s r 1
+question=$(focused_window_other_than "$window") || fail "Open Recent ▸ 1 did not ask again"
+sleep 0.5
+xdotool key --clearmodifiers alt+n
+expect_title "changed.tws – Peltwright"
+log "Open Recent ▸ 1 asked first, and No opened the newest skin of the list"
+
+before=$work/keyboard-before.tws
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers ctrl+s
+answer_file_dialog "$before"
+expect_title "keyboard-before.tws – Peltwright"
+# From the skin name, six Tabs reach Load Picture: four fields, the comments, the button.
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers Tab Tab Tab Tab Tab Tab space
+answer_file_dialog "$picture"
+expect_title "keyboard-before.tws* – Peltwright"
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers ctrl+z
+expect_title "keyboard-before.tws – Peltwright"
+after=$work/keyboard-after.tws
+xdotool key --clearmodifiers ctrl+s
+answer_file_dialog "$after"
+expect_title "keyboard-after.tws – Peltwright"
+cmp "$before" "$after" || fail "the skin saved after the undone picture load differs from the one before"
+log "the picture load was undone: $after equals $before"
+
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+s t
+colours=$(focused_window_other_than "$window") || fail "Skin ▸ Transparent Colour... opened no dialog"
+log "colour dialog \"$(xdotool getwindowname "$colours")\""
+shoot "$colours" colour-dialog.png
+xdotool key --clearmodifiers Escape
+wait_for 20 window_gone "$colours" || fail "Escape left the colour dialog open"
+
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers ctrl+t
+wait_for 20 preview_shown || fail "no Toolbar Preview window"
+preview=$(preview_window)
+xdotool windowfocus --sync "$preview"
+xdotool key --clearmodifiers alt+4
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$preview")"
+log "preview at 4x: ${WIDTH}x${HEIGHT} at $X,$Y"
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 1024 ] ||
+    fail "the preview at 4x runs off the 1280 x 1024 screen: ${WIDTH}x${HEIGHT} at $X,$Y"
+import -window root "$work/preview-4x.png"
+xdotool key --clearmodifiers Escape
+close_editor
+
+log "at scale 1.5"
+QT_SCALE_FACTOR=1.5 "$bin/peltwright" "$after" >"$work/editor-scale1.5.log" 2>&1 &
+editor_pid=$!
+window=$(find_window) || fail "no visible window at scale 1.5 within 30 s"
+expect_title "keyboard-after.tws – Peltwright"
+shoot "$window" window-scale1.5.png
+plain_windows=$(editor_windows)
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+s
+wait_for 10 more_windows || fail "Alt+S opened no menu at scale 1.5"
+sleep 0.5
+import -window root "$work/skin-menu-scale1.5.png"
+xdotool key --clearmodifiers Escape
+close_editor

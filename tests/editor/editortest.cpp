@@ -1,6 +1,7 @@
 #include "editortest.h"
 
 #include "devicestream.h"
+#include "editorsettings.h"
 #include "skinimage.h"
 
 #include "tntcontrols.h"
@@ -142,6 +143,8 @@ TFormFixture::TFormFixture()
 {
     if (!folder.isValid())
         qFatal("no temporary folder");
+    // Each window starts as on a first run: nothing remembered from an earlier case.
+    EditorSettings()->clear();
 }
 
 void TFormFixture::PutStartupSkin(twJDSkin& skin)

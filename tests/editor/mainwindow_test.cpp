@@ -176,15 +176,19 @@ void MainWindowTest::menu()
         }
         return items;
     };
-    QCOMPARE(describe(form.TntMainMenu1->actions()), (QStringList{"Skin", "View", "About"}));
+    // The items of old keep their places and texts; mnemonics and new items come around them.
+    QCOMPARE(describe(form.TntMainMenu1->actions()), (QStringList{"&Skin", "&Edit", "&View", "&About"}));
     QCOMPARE(form.Skin1->objectName(), QStringLiteral("Skin1"));
     QCOMPARE(form.About1->objectName(), QStringLiteral("About1"));
     QCOMPARE(describe(form.Skin1->actions()),
-             (QStringList{"Load1 Open... Ctrl+O", "Save1 Save... Ctrl+S", "N1 -", "Exit1 Exit Ctrl+F4"}));
-    QCOMPARE(describe(form.View1->actions()), (QStringList{"Preview1 Toolbar Preview... Ctrl+T"}));
+             (QStringList{"New1 &New Ctrl+N", "Load1 &Open... Ctrl+O", "Open &Recent", "Save1 &Save... Ctrl+S",
+                          " -", "TransparentColour1 &Transparent Colour...", "N1 -", "Exit1 E&xit Ctrl+F4"}));
+    QCOMPARE(describe(form.EditMenu1->actions()),
+             (QStringList{"Undo1 &Undo Ctrl+Z", "Redo1 &Redo Ctrl+Shift+Z", " -", "ReloadPicture1 Reload &Picture Ctrl+R"}));
+    QCOMPARE(describe(form.View1->actions()), (QStringList{"Preview1 &Toolbar Preview... Ctrl+T"}));
     QCOMPARE(describe(form.About1->actions()),
-             (QStringList{"AboutPeltwright1 About Peltwright...", "N2 -", "JotterDeskLink1 Jotter Desk",
-                          "RallyDeskLink1 Rally Desk"}));
+             (QStringList{"AboutPeltwright1 &About Peltwright...", "Help1 Peltwright &Help F1", "N2 -",
+                          "JotterDeskLink1 &Jotter Desk", "RallyDeskLink1 &Rally Desk"}));
 }
 
 void MainWindowTest::onlyThePictureHasATooltip()
