@@ -25,6 +25,7 @@
 # failure.png on a failure).
 # HOME and the XDG folders, the recovery copies' state folder among them, are made anew
 # under BUILD_DIR/desktop-check at each run.
+# The display is a 1280 × 1024 Xvfb screen with openbox as the window manager.
 # Usage: editor-check.sh BUILD_DIR
 # Exit 77 (skipped) while the installed editor is not yet the Qt Widgets program.
 set -euo pipefail
@@ -42,6 +43,7 @@ recovery=$XDG_STATE_HOME/peltwright/recovery
 log() { echo "[$(date +%T)] $*"; }
 
 xvfb_pid=
+wm_pid=
 editor_pid=
 cleanup() {
     status=$?
@@ -50,6 +52,10 @@ cleanup() {
         kill "$editor_pid" 2>/dev/null || true
         sleep 1
         kill -9 "$editor_pid" 2>/dev/null || true
+    fi
+    if [ -n "$wm_pid" ]; then
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
     fi
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null || true
@@ -97,6 +103,12 @@ exec 3>&-
 wait_for 20 test -s "$work/display" || fail "Xvfb gave no display"
 export DISPLAY=":$(cat "$work/display")"
 log "display $DISPLAY"
+# A window manager, as on a desktop: frames, focus, placement.
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 20 wm_running || fail "openbox did not start"
+log "window manager openbox"
 
 # The editor's main window: its title ends in "Peltwright".
 find_window() {
