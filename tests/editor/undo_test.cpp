@@ -208,7 +208,7 @@ void UndoTest::picturesAreCapped_data()
     QTest::addColumn<int>("keptPictureSteps");
     const qint64 picture = Filled(0).sizeInBytes();
     QTest::newRow("within both") << 20 << picture * 100 << 5 << 5;
-    QTest::newRow("steps: the oldest go") << 3 << picture * 100 << 5 << 3;
+    QTest::newRow("steps: the oldest go") << 3 << picture * 100 << 4 << 3;
     // Each step holds the picture before and after; shared ones count once.
     QTest::newRow("bytes: the oldest go") << 20 << picture * 4 << 6 << 3;
     QTest::newRow("one picture larger than the cap stays") << 20 << picture / 2 << 3 << 1;
