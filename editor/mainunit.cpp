@@ -251,7 +251,6 @@ void TForm1::SetUpEditMenu()
         keys->Guard(field);
     }
     connect(qApp, &QApplication::focusChanged, Undo, &TSkinUndo::EndTyping);
-    connect(TntImage1, &TTntImage::MouseDown, Undo, &TSkinUndo::BeginDrag);
     connect(TntImage1, &TTntImage::MouseUp, Undo, &TSkinUndo::EndDrag);
     Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     connect(Undo1, &QAction::triggered, Undo, &TSkinUndo::Undo);
@@ -441,8 +440,11 @@ void TForm1::PickColorAt(int x, int y)
     ShowTransparentColor(color);
 }
 
-void TForm1::TntImage1MouseDown(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, int X, int Y)
+void TForm1::TntImage1MouseDown(Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers, int X, int Y)
 {
+    // The pick of the press and those of the drag that follows are one step.
+    if (button == Qt::LeftButton)
+        Undo->BeginDrag();
     Guarded([&] { PickColorAt(X, Y); });
 }
 
@@ -687,8 +689,10 @@ void TForm1::Preview1Click()
     Guarded([&] {
         if (!preview_) {
             preview_ = new TToolbarPreview(this);
-            connect(preview_, &TToolbarPreview::Picked, this,
-                    [this](int x, int y) { Guarded([&] { PickColorAt(x, y); }); });
+            connect(preview_, &TToolbarPreview::Picked, this, [this](int x, int y) {
+                Undo->PickWhileButtonHeld();
+                Guarded([&] { PickColorAt(x, y); });
+            });
         }
         preview_->show();
         UpdatePreview();

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -237,6 +238,15 @@ void TSkinUndo::EndDrag()
     ++session_;
 }
 
+void TSkinUndo::PickWhileButtonHeld()
+{
+    if (dragging_ || !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+        return;
+    BeginDrag();
+    heldDrag_ = true;
+    qApp->installEventFilter(this);
+}
+
 std::int64_t TSkinUndo::PictureBytes() const
 {
     QSet<qint64> counted;
@@ -343,6 +353,13 @@ HistoryKey KeyOf(QKeyEvent* event)
 bool TSkinUndo::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+        if (heldDrag_ && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+            heldDrag_ = false;
+            qApp->removeEventFilter(this);
+            EndDrag();
+        }
+        break;
     case QEvent::ShortcutOverride:
         // Left to the window's Undo and Redo, which act on this history.
         if (KeyOf(static_cast<QKeyEvent*>(event)) != HistoryKey::None) {

@@ -47,6 +47,9 @@ public:
     // Colour picks between these two calls are one step.
     void BeginDrag();
     void EndDrag();
+    // A pick from a view that only says where: when the left button is down, the picks
+    // until it is let go anywhere are one step.
+    void PickWhileButtonHeld();
 
     // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y in `field`, and its context menu's Undo and Redo, act
     // on this history; the field keeps no history of its own.
@@ -80,4 +83,5 @@ private:
     bool rebuilding_ = false;  // the history is being laid down again without its oldest steps
     int session_ = 0;  // typing and drags merge within one session
     bool dragging_ = false;
+    bool heldDrag_ = false;  // the drag ends when the left button is let go anywhere
 };

@@ -4,6 +4,7 @@
 #include "editortest.h"
 #include "skinundo.h"
 #include "tntcontrols.h"
+#include "toolbarpreview.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -49,6 +50,8 @@ private slots:
     void picturesAreCapped_data();
     void picturesAreCapped();
     void capKeepsPositionAndCleanState();
+    void dragInTheWindowIsOneStep_data();
+    void dragInTheWindowIsOneStep();
     void ctrlZInAFieldUsesTheOneHistory();
     void pictureLoadUndoneSavesTheSkinBefore();
     void menuNamesTheStep();
@@ -269,6 +272,47 @@ void UndoTest::capKeepsPositionAndCleanState()
         history.undo->Undo();
         QVERIFY(document.SkinChanged());
     }
+}
+
+void UndoTest::dragInTheWindowIsOneStep_data()
+{
+    QTest::addColumn<bool>("inPreview");
+    QTest::newRow("over the picture") << false;
+    QTest::newRow("over the toolbar preview") << true;
+}
+
+// Press, drag over three more pixels, let go: one step back to the colour before.
+void UndoTest::dragInTheWindowIsOneStep()
+{
+    QFETCH(bool, inPreview);
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWidget* target = form.TntImage1;
+    int step = 1;
+    if (inPreview) {
+        form.Preview1Click();
+        auto* preview = form.findChild<TToolbarPreview*>();
+        QVERIFY(preview);
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        target = preview->View();
+        step = preview->View()->Zoom();
+    }
+    const COLORREF before = form.Document->TransparentColor();
+    QTest::mousePress(target, Qt::LeftButton, {}, QPoint(5, 5) * step);
+    for (int x : {20, 40, 60})
+        QTest::mouseMove(target, QPoint(x, 30) * step);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(60, 30) * step);
+    QTest::mousePress(target, Qt::LeftButton, {}, QPoint(80, 10) * step);  // a click of its own
+    QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(80, 10) * step);
+    QCOMPARE(form.Undo->Stack()->count(), 2);
+    form.Undo->Undo();
+    QCOMPARE(form.Document->TransparentColor(), TestPixel(60, 30));
+    form.Undo->Undo();
+    QCOMPARE(form.Document->TransparentColor(), before);
 }
 
 void UndoTest::ctrlZInAFieldUsesTheOneHistory()
