@@ -792,7 +792,7 @@ Felder: --program N --name T --version T --author T --email T --icq T
     </message>
     <message>
         <source>%1 × %2 pixels</source>
-        <translation>%1 × %2 Pixel</translation>
+        <translation>%1&#xa0;×&#xa0;%2 Pixel</translation>
     </message>
     <message>
         <source>%1: too large</source>
@@ -803,11 +803,11 @@ Felder: --program N --name T --version T --author T --email T --icq T
     <name>TPictureSizeNote</name>
     <message>
         <source>The picture is %1 × %2 pixels. The toolbar uses its top-left %3 × %4.</source>
-        <translation>Das Bild hat %1 × %2 Pixel. Die Symbolleiste nutzt davon %3 × %4 oben links.</translation>
+        <translation>Das Bild hat %1&#xa0;×&#xa0;%2 Pixel. Die Symbolleiste nutzt davon %3&#xa0;×&#xa0;%4 oben links.</translation>
     </message>
     <message>
         <source>The picture is %1 × %2 pixels. The toolbar uses its top-left %3 × %4, white where the picture does not reach.</source>
-        <translation>Das Bild hat %1 × %2 Pixel. Die Symbolleiste nutzt %3 × %4 oben links, weiß, wo das Bild nicht hinreicht.</translation>
+        <translation>Das Bild hat %1&#xa0;×&#xa0;%2 Pixel. Die Symbolleiste nutzt %3&#xa0;×&#xa0;%4 oben links; wo das Bild nicht hinreicht, ist sie weiß.</translation>
     </message>
 </context>
 <context>

@@ -799,7 +799,7 @@ Fields: --program N --name T --version T --author T --email T --icq T
     </message>
     <message>
         <source>%1 × %2 pixels</source>
-        <translation>%1 × %2 пикселей</translation>
+        <translation>%1&#xa0;×&#xa0;%2 пикселей</translation>
     </message>
     <message>
         <source>%1: too large</source>
@@ -810,11 +810,11 @@ Fields: --program N --name T --version T --author T --email T --icq T
     <name>TPictureSizeNote</name>
     <message>
         <source>The picture is %1 × %2 pixels. The toolbar uses its top-left %3 × %4.</source>
-        <translation>Размер рисунка — %1 × %2 пикселей. Панель использует его левую верхнюю часть %3 × %4.</translation>
+        <translation>Размер рисунка&#xa0;— %1&#xa0;×&#xa0;%2 пикселей. Панель использует его левую верхнюю часть %3&#xa0;×&#xa0;%4.</translation>
     </message>
     <message>
         <source>The picture is %1 × %2 pixels. The toolbar uses its top-left %3 × %4, white where the picture does not reach.</source>
-        <translation>Размер рисунка — %1 × %2 пикселей. Панель использует область %3 × %4 слева вверху, где рисунка нет — белый цвет.</translation>
+        <translation>Размер рисунка&#xa0;— %1&#xa0;×&#xa0;%2 пикселей. Панель использует область %3&#xa0;×&#xa0;%4 слева вверху, недостающее заполняется белым.</translation>
     </message>
 </context>
 <context>
