@@ -12,10 +12,14 @@
 #   fields (the window grows by it), Alt+R reloads it and the bar goes; typed into and
 #   changed again, Ctrl+S asks whether to replace the other program's version, and Enter
 #   (No) keeps that file byte for byte.
+# Last, the editor in German and then in Russian at twice the scale, as LANGUAGE asks: its
+# open dialog (Qt's own) and its toolbar preview are titled in that language.
 # Leaves the screenshots and the logs in BUILD_DIR/desktop-check: window-scale1.png,
 # window-picture-scale1.png, preview-scale1.png, window-scale2.png, preview-scale2.png,
 # recovery-dialog.png, window-recovered.png, window-changed-bar.png,
-# window-changed-unsaved.png, replace-question.png (and failure.png on a failure).
+# window-changed-unsaved.png, replace-question.png, window-de.png, open-dialog-de.png,
+# preview-de.png, window-ru-scale2.png, open-dialog-ru-scale2.png, preview-ru-scale2.png
+# (and failure.png on a failure).
 # HOME and the XDG folders, the recovery copies' state folder among them, are made anew
 # under BUILD_DIR/desktop-check at each run.
 # Usage: editor-check.sh BUILD_DIR
@@ -24,6 +28,10 @@ set -euo pipefail
 build=$1
 # The other tests run offscreen; this one needs the X display it starts.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# The editor speaks English (the titles and keys below are its English ones) until the
+# end, where it is started in German and Russian.
+unset LANGUAGE LC_ALL
+export LC_MESSAGES=C
 
 work=$(cd "$build" && pwd)/desktop-check
 rm -rf "$work"
@@ -130,7 +138,8 @@ shoot_preview() {
     xdotool windowfocus --sync "$preview"
     xdotool key --clearmodifiers Escape
 }
-preview_window() { xdotool search --onlyvisible --name '^Toolbar Preview$' 2>/dev/null | head -n 1; }
+preview_title='Toolbar Preview'
+preview_window() { xdotool search --onlyvisible --name "^$preview_title\$" 2>/dev/null | head -n 1; }
 preview_shown() { [ -n "$(preview_window)" ]; }
 editor_exited() { ! kill -0 "$editor_pid" 2>/dev/null; }
 close_editor() {
@@ -377,3 +386,33 @@ editor_pid=
 skin_name_is "$changed" "Changed again elsewhere" || fail "$changed lost the other program's name"
 [ -z "$(find "$recovery" -type f)" ] || fail "files left in $recovery after a clean exit: $(ls -AR "$recovery")"
 log "No kept the other program's version"
+
+# The editor in another language: the main window, Qt's open dialog (Ctrl+O) titled
+# `open_title`, and the toolbar preview titled `preview_title`.
+check_language() {
+    local language=$1 suffix=$2 open_title=$3
+    shift 3
+    preview_title=$1
+    shift
+    env -u LC_MESSAGES LANGUAGE="$language" LANG=C.UTF-8 "$@" "$bin/peltwright" "$saved" \
+        >"$work/editor-$language.log" 2>&1 &
+    editor_pid=$!
+    window=$(find_window) || fail "no visible window in $language within 30 s"
+    expect_title "saved.tws – Peltwright"
+    shoot "$window" "window-$suffix.png"
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers ctrl+o
+    local dialog
+    dialog=$(focused_window_other_than "$window") || fail "Ctrl+O opened no dialog in $language"
+    [ "$(xdotool getwindowname "$dialog")" = "$open_title" ] ||
+        fail "the open dialog in $language is titled \"$(xdotool getwindowname "$dialog")\", not \"$open_title\""
+    shoot "$dialog" "open-dialog-$suffix.png"
+    xdotool windowfocus --sync "$dialog"
+    xdotool key --clearmodifiers Escape
+    wait_for 20 window_gone "$dialog" || fail "Escape left the open dialog in $language"
+    shoot_preview "preview-$suffix.png"
+    close_editor
+    log "$language: the open dialog \"$open_title\" and the preview \"$preview_title\""
+}
+check_language de de 'Öffnen' 'Symbolleistenvorschau'
+check_language ru ru-scale2 'Открыть' 'Предпросмотр панели инструментов' env QT_SCALE_FACTOR=2
