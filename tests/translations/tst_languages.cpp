@@ -63,6 +63,7 @@ class LanguagesTest : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void chooseLanguage_data();
     void chooseLanguage();
     void bothTranslationsAreBuiltIn();
@@ -72,6 +73,12 @@ private slots:
     void pluralCount_data();
     void pluralCount();
 };
+
+// A case that failed with translations installed leaves none to the next.
+void LanguagesTest::cleanup()
+{
+    RemoveTranslations();
+}
 
 void LanguagesTest::chooseLanguage_data()
 {

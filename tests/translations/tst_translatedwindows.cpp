@@ -383,6 +383,7 @@ class TranslatedWindowsTest : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
     void englishWhereNoTranslationMatches_data();
     void englishWhereNoTranslationMatches();
     void windowsInTheLanguage_data();
@@ -404,6 +405,12 @@ void TranslatedWindowsTest::initTestCase()
     QVERIFY(english_.size() > 80);
     englishDialogs_ = QtDialogTexts(QString());
     QCOMPARE(englishDialogs_.Texts.size(), 4);
+}
+
+// A case that failed with translations installed leaves none to the next.
+void TranslatedWindowsTest::cleanup()
+{
+    RemoveTranslations();
 }
 
 void TranslatedWindowsTest::englishWhereNoTranslationMatches_data()
