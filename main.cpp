@@ -2,6 +2,7 @@
 #include "about.h"
 #include "fileio.h"
 #include "fileresult.h"
+#include "languages.h"
 #include "mainunit.h"
 #include "userdialogs.h"
 
@@ -46,11 +47,12 @@ QIcon ProgramIcon()
 void SetUpCommandLine(QCommandLineParser& parser)
 {
     parser.setApplicationDescription(
-        QStringLiteral("Editor for Jotter Desk and Rally Desk toolbar skins. Opens FILE, or else "
-                       "default_jd.tws beside the program when there is one."));
+        QCoreApplication::translate("Peltwright", "Editor for Jotter Desk and Rally Desk toolbar skins. Opens FILE, "
+                                                  "or else default_jd.tws beside the program when there is one."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The skin file (.tws) to open."),
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QCoreApplication::translate("Peltwright", "The skin file (.tws) to open."),
                                  QStringLiteral("[FILE]"));
 }
 
@@ -85,6 +87,7 @@ int main(int argc, char* argv[])
     {
         // Help and version answer on the terminal before any display is needed. Qt's own
         // options (-platform and the like) are only known once the application exists.
+        const TTerminalLanguage language("peltwright");
         QCommandLineParser parser;
         SetUpCommandLine(parser);
         parser.parse(Arguments(argc, argv));
@@ -105,13 +108,15 @@ int main(int argc, char* argv[])
     // program with the user's work in it.
     twIgnoreFileSizeSignal();
     TPeltwrightApplication application(argc, argv);
+    InstallTranslations();
     QCommandLineParser parser;
     SetUpCommandLine(parser);
     parser.process(application);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
-        std::fprintf(stderr, "peltwright: one skin file at a time, not %lld\n",
-                     static_cast<long long>(files.size()));
+        std::fprintf(stderr, "peltwright: %s\n",
+                     qPrintable(QCoreApplication::translate("Peltwright", "one skin file at a time, not %1")
+                                    .arg(files.size())));
         return 2;
     }
 

@@ -1,6 +1,7 @@
 #include "hexfieldmark.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QStyle>
 
@@ -24,12 +25,14 @@ QString THexFieldMark::Problem(const QString& text)
 {
     for (QChar c : text)
         if (!IsHexDigit(c))
-            return QStringLiteral("\u201C%1\u201D is not a hex digit: type six of 0\u20139 and A\u2013F, "
-                                  "blue first (BBGGRR)")
+            // Written as they are, not as \u escapes, which lupdate reads as far as hex digits go.
+            return QCoreApplication::translate("THexFieldMark",
+                                               "“%1” is not a hex digit: type six of 0–9 and A–F, blue first (BBGGRR)")
                 .arg(c);
     if (text.size() < 6)
-        return QStringLiteral("%1 of 6 hex digits typed: the colour changes at the sixth (BBGGRR)")
-            .arg(text.size());
+        return QCoreApplication::translate(
+            "THexFieldMark", "%n of 6 hex digits typed: the colour changes at the sixth (BBGGRR)", nullptr,
+            int(text.size()));
     return {};
 }
 

@@ -722,11 +722,11 @@ void TForm1::SetUpAccessibility()
             name.chop(1);
         field->setAccessibleName(name);
     }
-    TntImage1->setAccessibleName(QStringLiteral("Picture"));
+    TntImage1->setAccessibleName(tr("Picture"));
     TntImage1->setAccessibleDescription(TntImage1->toolTip());
-    TntImage2->setAccessibleName(QStringLiteral("Transparent colour"));
-    TntImage2->setAccessibleDescription(QStringLiteral("Click to choose the colour in the colour dialog"));
-    Edit1->setAccessibleName(QStringLiteral("Transparent colour, BBGGRR"));
+    TntImage2->setAccessibleName(tr("Transparent colour"));
+    TntImage2->setAccessibleDescription(tr("Click to choose the colour in the colour dialog"));
+    Edit1->setAccessibleName(tr("Transparent colour, BBGGRR"));
 }
 
 // The About menu

@@ -2,6 +2,7 @@
 
 #include "picturefile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
@@ -11,6 +12,12 @@
 namespace {
 
 const QSize PreviewSize(200, 150);
+
+// The dialog's own words in the user's language; Qt's dialog around them has its own.
+class Texts
+{
+    Q_DECLARE_TR_FUNCTIONS(TPictureFileDialog)
+};
 
 }  // namespace
 
@@ -23,7 +30,7 @@ TPictureFileDialog::TPictureFileDialog(QWidget* parent)
     preview_->setFixedSize(PreviewSize);
     preview_->setAlignment(Qt::AlignCenter);
     preview_->setFrameShape(QFrame::StyledPanel);
-    preview_->setAccessibleName(QStringLiteral("Picture preview"));
+    preview_->setAccessibleName(Texts::tr("Picture preview"));
     previewText_->setObjectName(QStringLiteral("PicturePreviewText"));
     previewText_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     previewText_->setWordWrap(true);
@@ -50,19 +57,19 @@ void TPictureFileDialog::ShowPreview(const QString& path)
     QImageReader reader(path);
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid()) {
-        previewText_->setText(QStringLiteral("Not a picture that can be read"));
+        previewText_->setText(Texts::tr("Not a picture that can be read"));
         return;
     }
-    const QString sizeText = QStringLiteral("%1 \u00D7 %2 pixels").arg(size.width()).arg(size.height());
+    const QString sizeText = Texts::tr("%1 \u00D7 %2 pixels").arg(size.width()).arg(size.height());
     // Past the size Load Picture takes, the preview would only spend the memory.
     if (static_cast<qint64>(size.width()) * size.height() > MaxPicturePixels) {
-        previewText_->setText(sizeText + QStringLiteral(": too large"));
+        previewText_->setText(Texts::tr("%1: too large").arg(sizeText));
         return;
     }
     reader.setScaledSize(size.scaled(PreviewSize.boundedTo(size), Qt::KeepAspectRatio));
     const QImage image = reader.read();
     if (image.isNull()) {
-        previewText_->setText(QStringLiteral("Not a picture that can be read"));
+        previewText_->setText(Texts::tr("Not a picture that can be read"));
         return;
     }
     preview_->setPixmap(QPixmap::fromImage(image));

@@ -34,8 +34,8 @@ TToolbarView::TToolbarView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
-    setAccessibleName(QStringLiteral("Toolbar preview"));
-    setAccessibleDescription(QStringLiteral("Click or drag to pick the transparent colour"));
+    setAccessibleName(tr("Toolbar preview"));
+    setAccessibleDescription(tr("Click or drag to pick the transparent colour"));
 }
 
 void TToolbarView::SetPicture(const QImage& picture)
@@ -154,29 +154,29 @@ TToolbarPreview::TToolbarPreview(QWidget* parent)
       backgrounds_(new QButtonGroup(this)), zooms_(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("ToolbarPreview"));
-    setWindowTitle(QStringLiteral("Toolbar Preview"));
+    setWindowTitle(tr("Toolbar Preview"));
 
     auto* controls = new QHBoxLayout;
-    auto* backgroundLabel = new QLabel(QStringLiteral("Background:"));
+    auto* backgroundLabel = new QLabel(tr("Background:"));
     controls->addWidget(backgroundLabel);
     const struct
     {
         const char* text;
         TToolbarView::Background background;
-    } backgrounds[] = {{"&Light", TToolbarView::Background::Light},
-                       {"&Dark", TToolbarView::Background::Dark},
-                       {"&Checkered", TToolbarView::Background::Checkered}};
+    } backgrounds[] = {{QT_TR_NOOP("&Light"), TToolbarView::Background::Light},
+                       {QT_TR_NOOP("&Dark"), TToolbarView::Background::Dark},
+                       {QT_TR_NOOP("&Checkered"), TToolbarView::Background::Checkered}};
     for (const auto& [text, background] : backgrounds) {
-        auto* button = new QRadioButton(QString::fromLatin1(text));
+        auto* button = new QRadioButton(tr(text));
         backgrounds_->addButton(button, static_cast<int>(background));
         button->setChecked(background == view_->CurrentBackground());
         controls->addWidget(button);
     }
     controls->addSpacing(16);
-    controls->addWidget(new QLabel(QStringLiteral("Zoom:")));
+    controls->addWidget(new QLabel(tr("Zoom:")));
     for (int zoom : {1, 2, 4}) {
         auto* button = new QRadioButton(QStringLiteral("&%1\u00D7").arg(zoom));
-        button->setAccessibleName(QStringLiteral("Zoom %1 times").arg(zoom));
+        button->setAccessibleName(tr("Zoom %n times", nullptr, zoom));
         zooms_->addButton(button, zoom);
         button->setChecked(zoom == view_->Zoom());
         controls->addWidget(button);
@@ -188,7 +188,7 @@ TToolbarPreview::TToolbarPreview(QWidget* parent)
     scroll_->setAlignment(Qt::AlignCenter);
     scroll_->setFocusPolicy(Qt::NoFocus);
 
-    auto* hint = new QLabel(QStringLiteral("Click or drag on the toolbar to pick the transparent colour."));
+    auto* hint = new QLabel(tr("Click or drag on the toolbar to pick the transparent colour."));
     hint->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);

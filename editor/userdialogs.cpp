@@ -4,6 +4,7 @@
 #include "skinimage.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
@@ -47,7 +48,7 @@ bool TStandardUserDialogs::GetFileName(QWidget* parent, const TFileDialogRequest
             return true;
         TMessageRequest missing;
         missing.Icon = QMessageBox::Warning;
-        missing.Text = QStringLiteral("The folder does not exist.");
+        missing.Text = QCoreApplication::translate("TUserDialogs", "The folder does not exist.");
         missing.InformativeText = QDir::toNativeSeparators(folder);
         ShowMessage(&dialog, missing);
     }

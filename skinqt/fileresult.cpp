@@ -1,14 +1,17 @@
 #include "fileresult.h"
 
+#include "skintexts.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
 namespace {
 
-QString Tr(const char* text)
+// The words of this file in the user's language.
+class Reasons
 {
-    return QCoreApplication::translate("TFileResult", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(TFileResult)
+};
 
 QString ProblemText(const twFileError& error)
 {
@@ -16,43 +19,43 @@ QString ProblemText(const twFileError& error)
     case twFileProblem::None:
         return QString();
     case twFileProblem::DiskFull:
-        return Tr("disk full");
+        return Reasons::tr("disk full");
     case twFileProblem::QuotaExceeded:
-        return Tr("disk quota exceeded");
+        return Reasons::tr("disk quota exceeded");
     case twFileProblem::FileTooLarge:
-        return Tr("file too large for this system's limit");
+        return Reasons::tr("file too large for this system's limit");
     case twFileProblem::PermissionDenied:
-        return Tr("permission denied");
+        return Reasons::tr("permission denied");
     case twFileProblem::ReadOnlyFileSystem:
-        return Tr("read-only file system");
+        return Reasons::tr("read-only file system");
     case twFileProblem::NoSuchFile:
-        return Tr("no such file");
+        return Reasons::tr("no such file");
     case twFileProblem::NoSuchFolder:
-        return Tr("no such folder");
+        return Reasons::tr("no such folder");
     case twFileProblem::NotAFolder:
-        return Tr("a part of the path is not a folder");
+        return Reasons::tr("a part of the path is not a folder");
     case twFileProblem::IsDirectory:
-        return Tr("is a directory");
+        return Reasons::tr("is a directory");
     case twFileProblem::NotRegularFile:
-        return Tr("is not a regular file");
+        return Reasons::tr("is not a regular file");
     case twFileProblem::NameTooLong:
-        return Tr("name too long");
+        return Reasons::tr("name too long");
     case twFileProblem::TooManyLinks:
-        return Tr("too many symbolic links");
+        return Reasons::tr("too many symbolic links");
     case twFileProblem::InputOutput:
-        return Tr("input/output error");
+        return Reasons::tr("input/output error");
     case twFileProblem::OutOfMemory:
-        return Tr("out of memory");
+        return Reasons::tr("out of memory");
     case twFileProblem::TooManyOpenFiles:
-        return Tr("too many open files");
+        return Reasons::tr("too many open files");
     case twFileProblem::ChangedWhileRead:
-        return Tr("the file changed while it was read");
+        return Reasons::tr("the file changed while it was read");
     case twFileProblem::TooLargeInPlace:
-        return Tr("too large to be written in place");
+        return Reasons::tr("too large to be written in place");
     case twFileProblem::InUse:
-        return Tr("in use by another program");
+        return Reasons::tr("in use by another program");
     case twFileProblem::Unknown:
-        return Tr("unknown error");
+        return Reasons::tr("unknown error");
     case twFileProblem::Other:
         break;
     }
@@ -75,7 +78,7 @@ QString ReasonText(const twFileError& error)
 {
     QString text = ProblemText(error);
     if (error.OldContentLost)
-        text += Tr("; the old content could not be put back");
+        text += Reasons::tr("; the old content could not be put back");
     return text;
 }
 
@@ -84,12 +87,12 @@ QString ReasonText(const TFileResult& result)
     if (result.File.Failed() || result.File.OldContentLost)
         return ReasonText(result.File);
     if (result.LoadProblem != twLoadProblem::None)
-        return Tr(LoadProblemText(result.LoadProblem));
+        return LoadProblemReason(result.LoadProblem);
     // The writer refuses content larger than any reader takes back.
     if (result.SkinResult == SkinBadLength)
-        return Tr("too large");
+        return Reasons::tr("too large");
     if (result.SkinResult != SkinOk)
-        return Tr(SkinResultText(result.SkinResult));
+        return SkinResultReason(result.SkinResult);
     return result.Detail;
 }
 
@@ -98,12 +101,12 @@ QString InterruptedWriteText(const twInterruptedWrite& outcome)
     const QString file = QFile::decodeName(QByteArray::fromStdString(outcome.Path));
     switch (outcome.What) {
     case twInterruptedWrite::Outcome::Finished:
-        return Tr("%1: an interrupted save was finished").arg(file);
+        return Reasons::tr("%1: an interrupted save was finished").arg(file);
     case twInterruptedWrite::Outcome::SetAside:
-        return Tr("%1: an interrupted save was set aside in %2: the file was replaced since")
+        return Reasons::tr("%1: an interrupted save was set aside in %2: the file was replaced since")
             .arg(file, QFile::decodeName(QByteArray::fromStdString(outcome.SetAsideAs)));
     case twInterruptedWrite::Outcome::NotFinished:
         break;
     }
-    return Tr("%1: an interrupted save could not be finished: %2").arg(file, ReasonText(outcome.Error));
+    return Reasons::tr("%1: an interrupted save could not be finished: %2").arg(file, ReasonText(outcome.Error));
 }

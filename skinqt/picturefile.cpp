@@ -1,5 +1,6 @@
 #include "picturefile.h"
 
+#include "languages.h"
 #include "littleendian.h"
 #include "skinfile.h"
 
@@ -33,6 +34,12 @@ constexpr std::uint32_t LcsSrgb = 0x73524742;  // "sRGB": the colours as they ar
 constexpr qint64 ReaderBytesPerPixel = 8;
 constexpr qint64 RunLengthBufferSize = 64 * 1024;
 
+// The words of the messages in the user's language.
+class Texts
+{
+    Q_DECLARE_TR_FUNCTIONS(BitmapFileError)
+};
+
 // The fixed starts of the messages, made where they are used so that they can be translated.
 QString NotValidText()
 {
@@ -61,10 +68,10 @@ QString AfterColon(QString reason)
     return reason;
 }
 
-// `what` follows the file's name: "has 7 bits per pixel".
+// `what` says it of the file, its %1 the file's name: "%1 has 7 bits per pixel".
 [[noreturn]] void ThrowNotValid(const QString& name, const QString& what)
 {
-    throw BitmapFileError(NotValidText(), ForDisplay(name) + u' ' + what);
+    throw BitmapFileError(NotValidText(), what.arg(ForDisplay(name)));
 }
 
 [[noreturn]] void ThrowReaderError(const QString& name, const QImageReader& reader)
@@ -75,7 +82,7 @@ QString AfterColon(QString reason)
 
 [[noreturn]] void ThrowCutShort(const QString& name)
 {
-    throw BitmapFileError(ReadErrorText(), ForDisplay(name) + QStringLiteral(" is cut short"));
+    throw BitmapFileError(ReadErrorText(), Texts::tr("%1 is cut short").arg(ForDisplay(name)));
 }
 
 [[noreturn]] void ThrowDeviceError(const QString& name, const QIODevice& device)
@@ -87,7 +94,7 @@ QString AfterColon(QString reason)
 void CheckPixelCount(const QString& name, qint64 width, qint64 height, qint64 maxPixels)
 {
     if (width * height > maxPixels)
-        throw BitmapFileError(TooLargeText(), QStringLiteral("%1 is %2 x %3 pixels (at most %4)")
+        throw BitmapFileError(TooLargeText(), Texts::tr("%1 is %2 x %3 pixels (at most %4)")
                                                   .arg(ForDisplay(name), QString::number(width),
                                                        QString::number(height), QString::number(maxPixels)));
 }
@@ -216,7 +223,7 @@ BitmapLayout CheckBitmap(QIODevice& device, const QString& name, qint64 maxPixel
     std::uint8_t bytes[FileHeaderSize + LargestHeaderSize];
     const qint64 got = ReadUpTo(device, name, bytes, sizeof bytes);
     if (got < 2 || bytes[0] != 'B' || bytes[1] != 'M')
-        ThrowNotValid(name, QStringLiteral("is not a BMP picture"));
+        ThrowNotValid(name, Texts::tr("%1 is not a BMP picture"));
     if (got < FileHeaderSize + 4)
         ThrowCutShort(name);
     const std::int32_t dataOffset = ReadLE32Signed(bytes + 10);
@@ -225,9 +232,9 @@ BitmapLayout CheckBitmap(QIODevice& device, const QString& name, qint64 maxPixel
     if (!core && headerSize != InfoHeaderSize && headerSize != MaskHeaderSize &&
         headerSize != AlphaMaskHeaderSize && headerSize != Os2HeaderSize &&
         headerSize != Version4HeaderSize && headerSize != Version5HeaderSize)
-        ThrowNotValid(
-            name,
-            QStringLiteral("has a header of %1 bytes, which is none of the known sizes").arg(headerSize));
+        ThrowNotValid(name, Texts::tr("%1 has a header of %2 bytes, which is none of the known sizes", nullptr,
+                                      PluralCount(headerSize))
+                                .arg(QStringLiteral("%1"), QString::number(headerSize)));
     if (got < FileHeaderSize + headerSize)
         ThrowCutShort(name);
 
@@ -250,19 +257,19 @@ BitmapLayout CheckBitmap(QIODevice& device, const QString& name, qint64 maxPixel
         colorsUsed = ReadLE32(info + 32);
     }
     if (planes != 1)
-        ThrowNotValid(name, QStringLiteral("has %1 colour planes").arg(planes));
+        ThrowNotValid(name, Texts::tr("%1 has %n colour planes", nullptr, int(planes)));
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
-        ThrowNotValid(name, QStringLiteral("has %1 bits per pixel").arg(bitCount));
+        ThrowNotValid(name, Texts::tr("%1 has %n bits per pixel", nullptr, int(bitCount)));
     const bool knownCoding = compression == Rgb || (bitCount == 4 && compression == Rle4) ||
                              (bitCount == 8 && compression == Rle8) ||
                              ((bitCount == 16 || bitCount == 32) && compression == Bitfields);
     if (!knownCoding)
-        ThrowNotValid(
-            name, QStringLiteral("has compression %1 at %2 bits per pixel").arg(compression).arg(bitCount));
+        ThrowNotValid(name, Texts::tr("%1 has compression %2 at %3 bits per pixel")
+                                .arg(QStringLiteral("%1"), QString::number(compression), QString::number(bitCount)));
     if (layout.width <= 0 || layout.height == 0 || layout.height == INT_MIN)
-        ThrowNotValid(
-            name,
-            QStringLiteral("has a width of %1 and a height of %2").arg(layout.width).arg(layout.height));
+        ThrowNotValid(name, Texts::tr("%1 has a width of %2 and a height of %3")
+                                .arg(QStringLiteral("%1"), QString::number(layout.width),
+                                     QString::number(layout.height)));
     layout.height = std::abs(layout.height);
     CheckPixelCount(name, layout.width, layout.height, maxPixels);
 
@@ -272,7 +279,8 @@ BitmapLayout CheckBitmap(QIODevice& device, const QString& name, qint64 maxPixel
     if (bitCount <= 8) {
         const qint64 colors = colorsUsed ? colorsUsed : 1 << bitCount;
         if (colors > 256)
-            ThrowNotValid(name, QStringLiteral("has a palette of %1 colours").arg(colors));
+            ThrowNotValid(name, Texts::tr("%1 has a palette of %2 colours", nullptr, PluralCount(colors))
+                                    .arg(QStringLiteral("%1"), QString::number(colors)));
         tables = colors * (core ? 3 : 4);
     }
     const qint64 tablesEnd = FileHeaderSize + headerSize + tables;
@@ -549,7 +557,8 @@ void CheckStructure(QIODevice& device, const QString& name, const QByteArray& fo
     if (ending == Ending::Missing)
         ThrowCutShort(name);
     if (scans > MaxJpegScans)
-        ThrowNotValid(name, QStringLiteral("has %1 scans (at most %2)").arg(scans).arg(MaxJpegScans));
+        ThrowNotValid(name, Texts::tr("%1 has %2 scans (at most %3)", nullptr, PluralCount(scans))
+                                .arg(QStringLiteral("%1"), QString::number(scans), QString::number(MaxJpegScans)));
 }
 
 QImage ReadOtherPicture(QIODevice& device, const QString& name, qint64 maxPixels)
@@ -559,7 +568,7 @@ QImage ReadOtherPicture(QIODevice& device, const QString& name, qint64 maxPixels
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
     if (format.isEmpty())
-        ThrowNotValid(name, QStringLiteral("is not a picture Peltwright can read"));
+        ThrowNotValid(name, Texts::tr("%1 is not a picture Peltwright can read"));
     const QSize size = reader.size();
     if (size.isValid())
         CheckPixelCount(name, size.width(), size.height(), maxPixels);
@@ -599,13 +608,13 @@ QImage ReadBitmap(QIODevice& device, const QString& name, qint64 maxPixels)
         // format as it is, so those pixels get colour 0 instead of stray memory.
         image = QImage(int(layout.width), int(layout.height), QImage::Format_Indexed8);
         if (image.isNull())
-            ThrowNotValid(name, QStringLiteral("does not fit into memory"));
+            ThrowNotValid(name, Texts::tr("%1 does not fit into memory"));
         image.fill(0);
     }
     if (!reader.read(&image) || image.isNull())
         ThrowReaderError(name, reader);
     if (image.width() != layout.width || image.height() != layout.height)
-        ThrowNotValid(name, QStringLiteral("was read at another size"));
+        ThrowNotValid(name, Texts::tr("%1 was read at another size"));
     return image;
 }
 
@@ -616,7 +625,7 @@ QImage ReadPicture(QIODevice& device, const QString& name, qint64 maxPixels)
     if (got < 0)
         ThrowDeviceError(name, device);
     if (got == 0)
-        ThrowNotValid(name, QStringLiteral("is empty"));
+        ThrowNotValid(name, Texts::tr("%1 is empty"));
     if (got == 2 && signature[0] == 'B' && signature[1] == 'M')
         return ReadBitmap(device, name, maxPixels);
     return ReadOtherPicture(device, name, maxPixels);
@@ -627,7 +636,7 @@ QImage ReadPictureFile(const QString& path)
     QFile file(path);
     const TFileResult opened = OpenForReading(file);
     if (!opened.ok())
-        throw BitmapFileError(QStringLiteral("Cannot open file %1").arg(ForDisplay(path)),
+        throw BitmapFileError(Texts::tr("Cannot open file %1").arg(ForDisplay(path)),
                               AfterColon(ReasonText(opened)));
     return ReadPicture(file, path);
 }
@@ -649,7 +658,7 @@ QString PictureFileFilter()
     QStringList patterns;
     for (const QString& suffix : PictureFileSuffixes())
         patterns.append(QStringLiteral("*.") + suffix);
-    return QStringLiteral("All pictures (%1)").arg(patterns.join(u' '));
+    return Texts::tr("All pictures (%1)").arg(patterns.join(u' '));
 }
 
 void SavePictureFile(const QImage& image, const QString& path)
@@ -657,6 +666,6 @@ void SavePictureFile(const QImage& image, const QString& path)
     const bool png = QFileInfo(path).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0;
     const TFileResult saved = SaveImageFile(image, path, png ? "png" : "bmp");
     if (!saved.ok())
-        throw BitmapFileError(QStringLiteral("Cannot create file %1").arg(ForDisplay(path)),
+        throw BitmapFileError(Texts::tr("Cannot create file %1").arg(ForDisplay(path)),
                               AfterColon(ReasonText(saved)));
 }

@@ -6,6 +6,7 @@
 
 #include "colorref.h"
 #include "fileio.h"
+#include "languages.h"
 #include "savedskin.h"
 #include "skinfile.h"
 #include "skinimage.h"
@@ -28,6 +29,12 @@ namespace {
 enum ExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
 
 const char* const ToolName = "peltwright-skin";
+
+// The tool's words in the user's language.
+class Tool
+{
+    Q_DECLARE_TR_FUNCTIONS(SkinTool)
+};
 
 struct UsageError
 {
@@ -52,18 +59,19 @@ void PrintError(const QString& text)
 
 struct FieldOptions
 {
-    QCommandLineOption program{"program", "Target program: 1 Jotter Desk, 2 Rally Desk, 3 Moss Desk.", "N"};
-    QCommandLineOption name{"name", "Skin name; an empty name is stored as \"[no name]\".", "T"};
-    QCommandLineOption version{{"version", "skin-version"}, "Skin version text.", "T"};
-    QCommandLineOption author{"author", "Author's name.", "T"};
-    QCommandLineOption email{"email", "Author's e-mail address.", "T"};
-    QCommandLineOption icq{"icq", "Author's ICQ number.", "T"};
-    QCommandLineOption comments{"comments", "Comments; each line break is stored as CR LF.", "T"};
-    QCommandLineOption commentsFile{"comments-file", "Comments from a UTF-8 file, taken exactly.", "F"};
-    QCommandLineOption transparent{"transparent", "Transparent colour as six hex digits, blue first.",
+    QCommandLineOption program{"program", Tool::tr("Target program: 1 Jotter Desk, 2 Rally Desk, 3 Moss Desk."),
+                               "N"};
+    QCommandLineOption name{"name", Tool::tr("Skin name; an empty name is stored as \"[no name]\"."), "T"};
+    QCommandLineOption version{{"version", "skin-version"}, Tool::tr("Skin version text."), "T"};
+    QCommandLineOption author{"author", Tool::tr("Author's name."), "T"};
+    QCommandLineOption email{"email", Tool::tr("Author's e-mail address."), "T"};
+    QCommandLineOption icq{"icq", Tool::tr("Author's ICQ number."), "T"};
+    QCommandLineOption comments{"comments", Tool::tr("Comments; each line break is stored as CR LF."), "T"};
+    QCommandLineOption commentsFile{"comments-file", Tool::tr("Comments from a UTF-8 file, taken exactly."), "F"};
+    QCommandLineOption transparent{"transparent", Tool::tr("Transparent colour as six hex digits, blue first."),
                                    "BBGGRR"};
-    QCommandLineOption picture{"picture", "Picture (BMP, PNG, GIF, JPEG, ...); its top-left 308 x 90 pixels are used.",
-                               "IMAGE"};
+    QCommandLineOption picture{
+        "picture", Tool::tr("Picture (BMP, PNG, GIF, JPEG, ...); its top-left 308 x 90 pixels are used."), "IMAGE"};
 
     void AddTo(QCommandLineParser& parser) const
     {
@@ -89,8 +97,7 @@ FieldValues CheckFieldOptions(const QCommandLineParser& parser, const FieldOptio
         bool ok = false;
         const int id = parser.value(options.program).toInt(&ok);
         if (!ok || id < 1 || id > 3)
-            throw UsageError{
-                QStringLiteral("--program takes 1, 2 or 3, not \"%1\"").arg(parser.value(options.program))};
+            throw UsageError{Tool::tr("--program takes 1, 2 or 3, not \"%1\"").arg(parser.value(options.program))};
         values.programId = id;
     }
     const auto text = [&](const QCommandLineOption& option, std::optional<QString>& value) {
@@ -106,14 +113,14 @@ FieldValues CheckFieldOptions(const QCommandLineParser& parser, const FieldOptio
     text(options.commentsFile, values.commentsFile);
     text(options.picture, values.picture);
     if (values.comments && values.commentsFile)
-        throw UsageError{QStringLiteral("--comments and --comments-file cannot be given together")};
+        throw UsageError{Tool::tr("--comments and --comments-file cannot be given together")};
     if (parser.isSet(options.transparent)) {
         COLORREF color = 0;
         const QByteArray digits = parser.value(options.transparent).toLatin1();
         if (!ColorRefFromText(std::string_view(digits.constData(), static_cast<std::size_t>(digits.size())),
                               color))
-            throw UsageError{QStringLiteral("--transparent takes six hex digits BBGGRR, not \"%1\"")
-                                 .arg(parser.value(options.transparent))};
+            throw UsageError{
+                Tool::tr("--transparent takes six hex digits BBGGRR, not \"%1\"").arg(parser.value(options.transparent))};
         values.transparent = color;
     }
     return values;
@@ -130,13 +137,13 @@ QString ReadCommentsFile(const QString& path)
     if (!opened.ok())
         throw Failure{QStringLiteral("%1: %2").arg(path, ReasonText(opened))};
     if (file.size() > MaxCommentsFileSize)
-        throw Failure{QStringLiteral("%1: too large for a skin's comments").arg(path)};
+        throw Failure{Tool::tr("%1: too large for a skin's comments").arg(path)};
     const QByteArray bytes = file.readAll();
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        throw Failure{QStringLiteral("%1: not valid UTF-8").arg(path)};
+        throw Failure{Tool::tr("%1: not valid UTF-8").arg(path)};
     return text;
 }
 
@@ -186,8 +193,7 @@ void ApplyFields(const FieldValues& values, twJDSkin& skin)
 // "FILE: refused: why", or "FILE: cannot open: why".
 QString Refusal(const QString& path, const SkinFileReport& report)
 {
-    return QStringLiteral("%1: %2%3")
-        .arg(path, report.opened ? QStringLiteral("refused: ") : QString(), report.verdict());
+    return (report.opened ? Tool::tr("%1: refused: %2") : QStringLiteral("%1: %2")).arg(path, report.verdict());
 }
 
 SkinFileReport ReadAcceptedSkin(const QString& path)
@@ -247,34 +253,41 @@ QString ReadableSignature(const char* signature)
 QString DescribeSkin(const QString& path, const SkinFileReport& report)
 {
     const twJDSkin& skin = *report.skin;
-    const QString indent(21, QLatin1Char(' '));
-    const auto line = [&](const char* label, const QString& value) {
-        return QString::fromUtf8(label).leftJustified(indent.size()) + value + QLatin1Char('\n');
+    const QString labels[] = {
+        Tool::tr("File:"),           Tool::tr("File size:"),      Tool::tr("Signature:"), Tool::tr("Program:"),
+        Tool::tr("Param1, Param2:"), Tool::tr("Param3, Param4:"), Tool::tr("Picture:"),
+        Tool::tr("Transparent colour:"), Tool::tr("Skin name:"),  Tool::tr("Skin version:"),
+        Tool::tr("Author:"),         Tool::tr("E-mail:"),         Tool::tr("ICQ:"),       Tool::tr("Comments:"),
+        Tool::tr("Checksum:"),       Tool::tr("Verdict:")};
+    // The values start in one column, two spaces past the longest label.
+    qsizetype column = 21;
+    for (const QString& label : labels)
+        column = std::max(column, label.size() + 2);
+    const QString indent(column, QLatin1Char(' '));
+    int row = 0;
+    const auto line = [&](const QString& value) {
+        return labels[row++].leftJustified(indent.size()) + value + QLatin1Char('\n');
     };
     const char* program = ProgramName(skin.ProgramId);
     QString out;
-    out += line("File:", path);
-    out += line("File size:", QStringLiteral("%1 bytes").arg(report.fileSize));
-    out += line("Signature:", ReadableSignature(skin.Signature));
-    out +=
-        line("Program:", program ? QStringLiteral("%1 (%2)").arg(skin.ProgramId).arg(QLatin1String(program))
-                                 : QStringLiteral("%1 (none)").arg(skin.ProgramId));
-    out += line("Param1, Param2:", QStringLiteral("%1, %2").arg(skin.Param1).arg(skin.Param2));
-    out += line("Param3, Param4:", QStringLiteral("%1, %2").arg(skin.Param3).arg(skin.Param4));
-    out += line("Picture:", QStringLiteral("%1 x %2").arg(skin.Width).arg(skin.Height));
-    out += line(
-        "Transparent colour:",
-        QStringLiteral("%1 (BBGGRR)").arg(QString::fromStdString(ColorRefToText(skin.TransparentColor))));
-    out += line("Skin name:", Readable(skin.SkinName));
-    out += line("Skin version:", Readable(skin.SkinVersion));
-    out += line("Author:", Readable(skin.AuthorName));
-    out += line("E-mail:", Readable(skin.AuthorEmail));
-    out += line("ICQ:", Readable(skin.ICQNumber));
-    out += line("Comments:", Readable(skin.Comments, indent));
-    out += line("Checksum:",
-                QStringLiteral("stored %1, computed %2")
+    out += line(path);
+    out += line(Tool::tr("%1 bytes", nullptr, PluralCount(report.fileSize)).arg(report.fileSize));
+    out += line(ReadableSignature(skin.Signature));
+    out += line(program ? QStringLiteral("%1 (%2)").arg(skin.ProgramId).arg(QLatin1String(program))
+                        : Tool::tr("%1 (none)").arg(skin.ProgramId));
+    out += line(QStringLiteral("%1, %2").arg(skin.Param1).arg(skin.Param2));
+    out += line(QStringLiteral("%1, %2").arg(skin.Param3).arg(skin.Param4));
+    out += line(QStringLiteral("%1 x %2").arg(skin.Width).arg(skin.Height));
+    out += line(QStringLiteral("%1 (BBGGRR)").arg(QString::fromStdString(ColorRefToText(skin.TransparentColor))));
+    out += line(Readable(skin.SkinName));
+    out += line(Readable(skin.SkinVersion));
+    out += line(Readable(skin.AuthorName));
+    out += line(Readable(skin.AuthorEmail));
+    out += line(Readable(skin.ICQNumber));
+    out += line(Readable(skin.Comments, indent));
+    out += line(Tool::tr("stored %1, computed %2")
                     .arg(Hex32(static_cast<std::uint32_t>(skin.Checksum)), Hex32(report.computedChecksum)));
-    out += line("Verdict:", report.verdict());
+    out += line(report.verdict());
     return out;
 }
 
@@ -296,7 +309,7 @@ bool ParseCommand(QCommandLineParser& parser, const QStringList& arguments, cons
 {
     parser.setApplicationDescription(syntax.description);
     const QCommandLineOption help = parser.addHelpOption();
-    parser.addPositionalArgument(arguments.value(1), QStringLiteral("The command."), arguments.value(1));
+    parser.addPositionalArgument(arguments.value(1), Tool::tr("The command."), arguments.value(1));
     parser.addPositionalArgument(syntax.operands, syntax.operandHelp, syntax.operands);
     if (!parser.parse(arguments))
         throw UsageError{parser.errorText()};
@@ -306,7 +319,7 @@ bool ParseCommand(QCommandLineParser& parser, const QStringList& arguments, cons
     }
     const QStringList rest = parser.positionalArguments().mid(1);
     if (rest.size() < syntax.minimum || (syntax.maximum >= 0 && rest.size() > syntax.maximum))
-        throw UsageError{QStringLiteral("%1 takes %2").arg(arguments.value(1), syntax.operands)};
+        throw UsageError{Tool::tr("%1 takes %2").arg(arguments.value(1), syntax.operands)};
     operands = rest;
     return true;
 }
@@ -314,11 +327,12 @@ bool ParseCommand(QCommandLineParser& parser, const QStringList& arguments, cons
 int Info(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    const QCommandLineOption json("json", "Print one JSON object.");
+    const QCommandLineOption json("json", Tool::tr("Print one JSON object."));
     parser.addOption(json);
     QStringList files;
     if (!ParseCommand(parser, arguments,
-                      {"FILE", "The skin file.", "Shows every field of a skin file.", 1, 1}, files))
+                      {"FILE", Tool::tr("The skin file."), Tool::tr("Shows every field of a skin file."), 1, 1},
+                      files))
         return ExitOk;
     const SkinFileReport report = ReadSkinFile(files[0]);
     if (parser.isSet(json)) {
@@ -338,8 +352,9 @@ int Verify(const QStringList& arguments)
     QCommandLineParser parser;
     QStringList files;
     if (!ParseCommand(parser, arguments,
-                      {"FILE...", "Skin files.",
-                       "Checks skin files as the editor reads them; exits with 1 if any is refused.", 1, -1},
+                      {"FILE...", Tool::tr("Skin files."),
+                       Tool::tr("Checks skin files as the editor reads them; exits with 1 if any is refused."), 1,
+                       -1},
                       files))
         return ExitOk;
     bool allAccepted = true;
@@ -356,16 +371,16 @@ int Export(const QStringList& arguments)
     QCommandLineParser parser;
     QStringList files;
     if (!ParseCommand(parser, arguments,
-                      {"FILE.tws OUT", "The skin file and the picture file to write.",
-                       "Writes the skin's picture as BMP or PNG, by OUT's extension.", 2, 2},
+                      {"FILE.tws OUT", Tool::tr("The skin file and the picture file to write."),
+                       Tool::tr("Writes the skin's picture as BMP or PNG, by OUT's extension."), 2, 2},
                       files))
         return ExitOk;
     const char* format = ImageFormatForName(files[1]);
     if (!format)
-        throw UsageError{QStringLiteral("%1: the picture is written as .bmp or .png").arg(files[1])};
+        throw UsageError{Tool::tr("%1: the picture is written as .bmp or .png").arg(files[1])};
     const SkinFileReport report = ReadAcceptedSkin(files[0]);
     if (report.skin->Picture->Width() == 0 || report.skin->Picture->Height() == 0)
-        throw Failure{QStringLiteral("%1: the skin has no picture").arg(files[0])};
+        throw Failure{Tool::tr("%1: the skin has no picture").arg(files[0])};
     const TFileResult saved = SaveImageFile(SkinPictureToImage(*report.skin->Picture), files[1], format);
     if (!saved.ok())
         throw Failure{QStringLiteral("%1: %2").arg(files[1], ReasonText(saved))};
@@ -379,9 +394,9 @@ int Create(const QStringList& arguments)
     options.AddTo(parser);
     QStringList files;
     if (!ParseCommand(parser, arguments,
-                      {"OUT.tws", "The skin file to write.",
-                       "Makes a skin file as the editor saves it: Jotter Desk, \"[no name]\", "
-                       "transparent colour 000000 and a white picture unless given.",
+                      {"OUT.tws", Tool::tr("The skin file to write."),
+                       Tool::tr("Makes a skin file as the editor saves it: Jotter Desk, \"[no name]\", "
+                                "transparent colour 000000 and a white picture unless given."),
                        1, 1},
                       files))
         return ExitOk;
@@ -399,8 +414,8 @@ int Set(const QStringList& arguments)
     options.AddTo(parser);
     QStringList files;
     if (!ParseCommand(parser, arguments,
-                      {"FILE.tws", "The skin file to change.",
-                       "Changes the given fields of a skin file and keeps every other field.", 1, 1},
+                      {"FILE.tws", Tool::tr("The skin file to change."),
+                       Tool::tr("Changes the given fields of a skin file and keeps every other field."), 1, 1},
                       files))
         return ExitOk;
     const FieldValues values = CheckFieldOptions(parser, options);
@@ -413,24 +428,24 @@ int Set(const QStringList& arguments)
 int Thumbnail(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    const QCommandLineOption sizeOption({"s", "size"}, "Largest width and height in pixels (default 128).",
+    const QCommandLineOption sizeOption({"s", "size"}, Tool::tr("Largest width and height in pixels (default 128)."),
                                         "SIZE", "128");
     parser.addOption(sizeOption);
     QStringList files;
     if (!ParseCommand(parser, arguments,
-                      {"FILE.tws OUT.png", "The skin file and the PNG file to write.",
-                       "Draws the skin's picture, its transparent colour see-through, as a PNG for file "
-                       "managers.",
+                      {"FILE.tws OUT.png", Tool::tr("The skin file and the PNG file to write."),
+                       Tool::tr("Draws the skin's picture, its transparent colour see-through, as a PNG for file "
+                                "managers."),
                        2, 2},
                       files))
         return ExitOk;
     bool ok = false;
     const int size = parser.value(sizeOption).toInt(&ok);
     if (!ok || size < 1 || size > 4096)
-        throw UsageError{QStringLiteral("--size takes 1 to 4096, not \"%1\"").arg(parser.value(sizeOption))};
+        throw UsageError{Tool::tr("--size takes 1 to 4096, not \"%1\"").arg(parser.value(sizeOption))};
     const SkinFileReport report = ReadAcceptedSkin(files[0]);
     if (report.skin->Picture->Width() == 0 || report.skin->Picture->Height() == 0)
-        throw Failure{QStringLiteral("%1: the skin has no picture").arg(files[0])};
+        throw Failure{Tool::tr("%1: the skin has no picture").arg(files[0])};
     const TFileResult saved = SaveImageFile(MakeThumbnail(*report.skin, size), files[1], "png");
     if (!saved.ok())
         throw Failure{QStringLiteral("%1: %2").arg(files[1], ReasonText(saved))};
@@ -442,28 +457,30 @@ const std::map<QString, std::function<int(const QStringList&)>> Commands = {
     {"create", Create}, {"set", Set},       {"thumbnail", Thumbnail},
 };
 
-const char* const Description = R"(Inspects, checks, makes and edits Peltwright skin files (.tws).
-
-Commands:
-  info [--json] FILE        every field of a skin
-  verify FILE...            OK or the reason, one line per file
-  export FILE.tws OUT       the picture as OUT.bmp or OUT.png
-  create OUT.tws [fields]   a new skin, as the editor saves it
-  set FILE.tws [fields]     change the given fields, keep the others
-  thumbnail [-s SIZE] FILE.tws OUT.png
-                            a picture for file managers
-
-Fields: --program N --name T --version T --author T --email T --icq T
-        --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
-"COMMAND --help" describes one command.)";
+const char* const Description = QT_TRANSLATE_NOOP(
+    "SkinTool",
+    "Inspects, checks, makes and edits Peltwright skin files (.tws).\n"
+    "\n"
+    "Commands:\n"
+    "  info [--json] FILE        every field of a skin\n"
+    "  verify FILE...            OK or the reason, one line per file\n"
+    "  export FILE.tws OUT       the picture as OUT.bmp or OUT.png\n"
+    "  create OUT.tws [fields]   a new skin, as the editor saves it\n"
+    "  set FILE.tws [fields]     change the given fields, keep the others\n"
+    "  thumbnail [-s SIZE] FILE.tws OUT.png\n"
+    "                            a picture for file managers\n"
+    "\n"
+    "Fields: --program N --name T --version T --author T --email T --icq T\n"
+    "        --comments T | --comments-file F --transparent BBGGRR --picture IMAGE\n"
+    "\"COMMAND --help\" describes one command.");
 
 int Run(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(Description));
+    parser.setApplicationDescription(Tool::tr(Description));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument("command", "info, verify, export, create, set or thumbnail.", "COMMAND");
+    parser.addPositionalArgument("command", Tool::tr("info, verify, export, create, set or thumbnail."), "COMMAND");
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     if (!parser.parse(arguments))
         throw UsageError{parser.errorText()};
@@ -477,10 +494,10 @@ int Run(const QStringList& arguments)
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        throw UsageError{QStringLiteral("no command given")};
+        throw UsageError{Tool::tr("no command given")};
     const auto command = Commands.find(positional[0]);
     if (command == Commands.end())
-        throw UsageError{QStringLiteral("unknown command \"%1\"").arg(positional[0])};
+        throw UsageError{Tool::tr("unknown command \"%1\"").arg(positional[0])};
     return command->second(QStringList{arguments[0]} + positional);
 }
 
@@ -490,7 +507,7 @@ int RunCatching(const QStringList& arguments)
         return Run(arguments);
     } catch (const UsageError& error) {
         PrintError(error.message);
-        std::fprintf(stderr, "Try \"%s --help\".\n", ToolName);
+        std::fprintf(stderr, "%s\n", Tool::tr("Try \"%1 --help\".").arg(QLatin1String(ToolName)).toUtf8().constData());
         return ExitUsage;
     } catch (const Failure& failure) {
         PrintError(failure.message);
@@ -508,7 +525,7 @@ bool StandardOutputWritten()
     const bool closed = std::fclose(stdout) == 0;
     if (flushed && closed)
         return true;
-    PrintError(QStringLiteral("standard output: %1").arg(ReasonText(twErrorFromSystem(flushed ? errno : flushError))));
+    PrintError(Tool::tr("standard output: %1").arg(ReasonText(twErrorFromSystem(flushed ? errno : flushError))));
     return false;
 }
 
@@ -520,6 +537,7 @@ int main(int argc, char** argv)
     // ending the program.
     twIgnoreFileSizeSignal();
     QCoreApplication app(argc, argv);
+    InstallTranslations();
     QCoreApplication::setApplicationName(QString::fromLatin1(ToolName));
     QCoreApplication::setApplicationVersion(QStringLiteral(PELTWRIGHT_VERSION));
     // Saves that a kill or a crash cut short are finished before any command reads a file.

@@ -2,26 +2,38 @@
 
 #include "picturefile.h"
 #include "skinfile.h"
+#include "skintexts.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+// The tool's words in the user's language.
+class Tool
+{
+    Q_DECLARE_TR_FUNCTIONS(SkinTool)
+};
+
+}  // namespace
+
 QString SkinFileReport::verdict() const
 {
     if (!opened)
-        return QStringLiteral("cannot open: %1").arg(openError);
+        return Tool::tr("cannot open: %1").arg(openError);
     if (result == SkinOk)
-        return QStringLiteral("OK");
+        return Tool::tr("OK");
     if (loadProblem == twLoadProblem::NotASkin)
-        return QStringLiteral("not a skin file");
+        return LoadProblemReason(twLoadProblem::NotASkin);
     if (checksumMismatch())
-        return QStringLiteral("checksum mismatch (stored %1, computed %2)")
+        return Tool::tr("checksum mismatch (stored %1, computed %2)")
             .arg(Hex32(static_cast<std::uint32_t>(skin->Checksum)), Hex32(computedChecksum));
     if (result == SkinCorrupt)
-        return QStringLiteral("content does not fit its length");
-    return QString::fromUtf8(SkinResultText(result));
+        return LoadProblemReason(twLoadProblem::DoesNotFit);
+    return SkinResultReason(result);
 }
 
 SkinFileReport ReadSkinFile(const QString& path)

@@ -23,6 +23,10 @@ for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6; do
     [[ $depends == *"$library "* ]] || fail "Depends lacks $library"
 done
 
+# Qt's translations, for its dialogs in the language the programs speak.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ $recommends == *qt6-translations-l10n* ]] || fail "Recommends lacks qt6-translations-l10n: $recommends"
+
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for file in ./usr/bin/peltwright ./usr/bin/peltwright-skin "./usr/share/applications/$app_id.desktop" \
     "./usr/share/metainfo/$app_id.metainfo.xml" ./usr/share/mime/packages/peltwright.xml \

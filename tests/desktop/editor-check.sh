@@ -17,12 +17,15 @@
 #   by Ctrl+Z, and the skin saved then is byte for byte the skin saved before the load; Skin
 #   ▸ Transparent Colour... opens the colour dialog; the preview at 4× stays on the
 #   1280 × 1024 screen; then the window at scale 1.5 with its Skin menu open.
+# Last, the editor in German and then in Russian at twice the scale, as LANGUAGE asks: its
+# open dialog (Qt's own) and its toolbar preview are titled in that language.
 # Leaves the screenshots and the logs in BUILD_DIR/desktop-check: window-scale1.png,
 # window-picture-scale1.png, preview-scale1.png, window-scale2.png, preview-scale2.png,
 # recovery-dialog.png, window-recovered.png, window-changed-bar.png,
 # window-changed-unsaved.png, replace-question.png, skin-menu-scale1.png,
-# colour-dialog.png, preview-4x.png, window-scale1.5.png, skin-menu-scale1.5.png (and
-# failure.png on a failure).
+# colour-dialog.png, preview-4x.png, window-scale1.5.png, skin-menu-scale1.5.png,
+# window-de.png, open-dialog-de.png, preview-de.png, window-ru-scale2.png,
+# open-dialog-ru-scale2.png, preview-ru-scale2.png (and failure.png on a failure).
 # HOME and the XDG folders, the recovery copies' state folder among them, are made anew
 # under BUILD_DIR/desktop-check at each run.
 # The display is a 1280 × 1024 Xvfb screen with openbox as the window manager.
@@ -32,6 +35,10 @@ set -euo pipefail
 build=$1
 # The other tests run offscreen; this one needs the X display it starts.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# The editor speaks English (the titles and keys below are its English ones) until the
+# end, where it is started in German and Russian.
+unset LANGUAGE LC_ALL
+export LC_MESSAGES=C
 
 work=$(cd "$build" && pwd)/desktop-check
 rm -rf "$work"
@@ -149,7 +156,8 @@ shoot_preview() {
     xdotool windowfocus --sync "$preview"
     xdotool key --clearmodifiers Escape
 }
-preview_window() { xdotool search --onlyvisible --name '^Toolbar Preview$' 2>/dev/null | head -n 1; }
+preview_title='Toolbar Preview'
+preview_window() { xdotool search --onlyvisible --name "^$preview_title\$" 2>/dev/null | head -n 1; }
 preview_shown() { [ -n "$(preview_window)" ]; }
 editor_exited() { ! kill -0 "$editor_pid" 2>/dev/null; }
 close_editor() {
@@ -490,3 +498,33 @@ sleep 0.5
 import -window root "$work/skin-menu-scale1.5.png"
 xdotool key --clearmodifiers Escape
 close_editor
+
+# The editor in another language: the main window, Qt's open dialog (Ctrl+O) titled
+# `open_title`, and the toolbar preview titled `preview_title`.
+check_language() {
+    local language=$1 suffix=$2 open_title=$3
+    shift 3
+    preview_title=$1
+    shift
+    env -u LC_MESSAGES LANGUAGE="$language" LANG=C.UTF-8 "$@" "$bin/peltwright" "$saved" \
+        >"$work/editor-$language.log" 2>&1 &
+    editor_pid=$!
+    window=$(find_window) || fail "no visible window in $language within 30 s"
+    expect_title "saved.tws – Peltwright"
+    shoot "$window" "window-$suffix.png"
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers ctrl+o
+    local dialog
+    dialog=$(focused_window_other_than "$window") || fail "Ctrl+O opened no dialog in $language"
+    [ "$(xdotool getwindowname "$dialog")" = "$open_title" ] ||
+        fail "the open dialog in $language is titled \"$(xdotool getwindowname "$dialog")\", not \"$open_title\""
+    shoot "$dialog" "open-dialog-$suffix.png"
+    xdotool windowfocus --sync "$dialog"
+    xdotool key --clearmodifiers Escape
+    wait_for 20 window_gone "$dialog" || fail "Escape left the open dialog in $language"
+    shoot_preview "preview-$suffix.png"
+    close_editor
+    log "$language: the open dialog \"$open_title\" and the preview \"$preview_title\""
+}
+check_language de de 'Öffnen' 'Symbolleistenvorschau'
+check_language ru ru-scale2 'Открыть' 'Предпросмотр панели инструментов' env QT_SCALE_FACTOR=2

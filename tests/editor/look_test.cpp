@@ -1,8 +1,10 @@
 // The windows as people of every sight see them: nothing clipped at the scale this test
-// runs at (CTest runs it at 1, 1.25, 1.5 and 2), texts readable in a dark palette, the
-// focused control marked, and every control named for a screen reader.
+// runs at (CTest runs it at 1, 1.25, 1.5 and 2, in English, German and Russian), texts
+// readable in a dark palette, the focused control marked, and every control named for a
+// screen reader.
 #include "about.h"
 #include "editortest.h"
+#include "languages.h"
 #include "tntcontrols.h"
 #include "toolbarpreview.h"
 
@@ -25,7 +27,8 @@ QList<QWidget*> Windows(TForm1& form, TAboutBox& about)
     return {&form, &about, preview};
 }
 
-// Children that stick out of their parent, texts that do not fit their control.
+// Children that stick out of their parent, texts that do not fit their control, and
+// controls that overlap a sibling (a frame drawn around another is not an overlap).
 QStringList Clipped(QWidget* window)
 {
     QStringList clipped;
@@ -33,6 +36,18 @@ QStringList Clipped(QWidget* window)
         if (!widget->isVisibleTo(window) || widget->isWindow() || !widget->parentWidget())
             continue;
         const QString name = window->objectName() + QLatin1Char('/') + widget->objectName();
+        for (QObject* object : widget->parentWidget()->children()) {
+            auto* sibling = qobject_cast<QWidget*>(object);
+            if (!sibling || sibling == widget || sibling->isWindow() || !sibling->isVisibleTo(window) ||
+                sibling->objectName().startsWith(QLatin1String("qt_")) ||
+                widget->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            const QRect a = widget->geometry();
+            const QRect b = sibling->geometry();
+            // Each pair once, by the order of their names.
+            if (a.intersects(b) && !a.contains(b) && !b.contains(a) && widget->objectName() < sibling->objectName())
+                clipped << name + QStringLiteral(" overlaps ") + sibling->objectName();
+        }
         if (!widget->parentWidget()->rect().contains(widget->geometry()) &&
             !widget->parentWidget()->inherits("QScrollArea") &&
             !widget->parentWidget()->inherits("QAbstractScrollArea") &&
@@ -72,12 +87,21 @@ class LookTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void nothingIsClipped();
+    void sizeNoteIsNotClipped_data();
+    void sizeNoteIsNotClipped();
     void programIconIsSharp();
     void darkPaletteKeepsTextsReadable();
     void focusedControlShowsIt();
     void everyControlHasAName();
 };
+
+// The language that PELTWRIGHT_TEST_LANGUAGE asks for (tests/support/testlanguage.cpp).
+void LookTest::initTestCase()
+{
+    QCOMPARE(InstallTranslations(), qEnvironmentVariable("PELTWRIGHT_TEST_LANGUAGE"));
+}
 
 void LookTest::nothingIsClipped()
 {
@@ -93,6 +117,29 @@ void LookTest::nothingIsClipped()
         const QStringList clipped = Clipped(window);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
     }
+}
+
+// The note under a picture that is not 308 × 90, the longer of its two texts included.
+void LookTest::sizeNoteIsNotClipped_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("larger") << QSize(400, 200);
+    QTest::newRow("smaller") << QSize(100, 50);
+}
+
+void LookTest::sizeNoteIsNotClipped()
+{
+    QFETCH(QSize, size);
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    const QString picture = fixture.Path(QStringLiteral("picture.png"));
+    QVERIFY(TestImage(size.width(), size.height()).save(picture));
+    form.LoadPictureFile(picture);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!form.PictureSizeNote->text().isEmpty());
+    const QStringList clipped = Clipped(&form);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
 }
 
 // The about box draws its icon from a picture as large as the screen's pixels need.

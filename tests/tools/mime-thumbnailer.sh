@@ -15,6 +15,11 @@ export XDG_DATA_HOME="$scratch/share" XDG_DATA_DIRS="$scratch/share:/usr/share" 
 mkdir -p "$scratch/share/mime/packages"
 cp "$packaging/peltwright.xml" "$scratch/share/mime/packages/"
 update-mime-database "$scratch/share/mime"
+# The type's description in every language the programs speak, as the database keeps it.
+for language in de ru; do
+    grep -q "<comment xml:lang=\"$language\">" "$scratch/share/mime/application/x-peltwright-skin.xml" ||
+        fail "the MIME type has no description in $language"
+done
 
 "$tool" create "$scratch/sample.tws" --name Sample --transparent FFFFFF
 cp "$scratch/sample.tws" "$scratch/renamed.dat"

@@ -1,0 +1,933 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>BitmapFileError</name>
+    <message>
+        <source>Bitmap image is not valid</source>
+        <translation>Ungültiges Bild</translation>
+    </message>
+    <message>
+        <source>Stream read error</source>
+        <translation>Fehler beim Lesen</translation>
+    </message>
+    <message>
+        <source>Picture is too large</source>
+        <translation>Das Bild ist zu groß</translation>
+    </message>
+    <message>
+        <source>%1 is cut short</source>
+        <translation>%1 ist unvollständig</translation>
+    </message>
+    <message>
+        <source>%1 is %2 x %3 pixels (at most %4)</source>
+        <translation>%1 hat %2 x %3 Pixel (höchstens %4)</translation>
+    </message>
+    <message>
+        <source>%1 is not a BMP picture</source>
+        <translation>%1 ist kein BMP-Bild</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 has a header of %2 bytes, which is none of the known sizes</source>
+        <translation>
+            <numerusform>%1 hat einen Header von %2 Byte, was keiner der bekannten Größen entspricht</numerusform>
+            <numerusform>%1 hat einen Header von %2 Byte, was keiner der bekannten Größen entspricht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 has %n colour planes</source>
+        <translation>
+            <numerusform>%1 hat %n Farbebene</numerusform>
+            <numerusform>%1 hat %n Farbebenen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 has %n bits per pixel</source>
+        <translation>
+            <numerusform>%1 hat %n Bit pro Pixel</numerusform>
+            <numerusform>%1 hat %n Bit pro Pixel</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 has compression %2 at %3 bits per pixel</source>
+        <translation>%1 hat Kompression %2 bei %3 Bit pro Pixel</translation>
+    </message>
+    <message>
+        <source>%1 has a width of %2 and a height of %3</source>
+        <translation>%1 hat eine Breite von %2 und eine Höhe von %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 has a palette of %2 colours</source>
+        <translation>
+            <numerusform>%1 hat eine Palette mit %2 Farbe</numerusform>
+            <numerusform>%1 hat eine Palette mit %2 Farben</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 has %2 scans (at most %3)</source>
+        <translation>
+            <numerusform>%1 hat %2 Scan (höchstens %3)</numerusform>
+            <numerusform>%1 hat %2 Scans (höchstens %3)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 is not a picture Peltwright can read</source>
+        <translation>%1 ist kein Bild, das Peltwright lesen kann</translation>
+    </message>
+    <message>
+        <source>%1 does not fit into memory</source>
+        <translation>%1 passt nicht in den Speicher</translation>
+    </message>
+    <message>
+        <source>%1 was read at another size</source>
+        <translation>%1 wurde in einer anderen Größe gelesen</translation>
+    </message>
+    <message>
+        <source>%1 is empty</source>
+        <translation>%1 ist leer</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1</source>
+        <translation>Die Datei %1 kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>All pictures (%1)</source>
+        <translation>Alle Bilder (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot create file %1</source>
+        <translation>Die Datei %1 kann nicht angelegt werden</translation>
+    </message>
+</context>
+<context>
+    <name>Peltwright</name>
+    <message>
+        <source>Editor for Jotter Desk and Rally Desk toolbar skins. Opens FILE, or else default_jd.tws beside the program when there is one.</source>
+        <translation>Editor für Symbolleisten-Skins von Jotter Desk und Rally Desk. Öffnet FILE oder sonst default_jd.tws neben dem Programm, falls vorhanden.</translation>
+    </message>
+    <message>
+        <source>The skin file (.tws) to open.</source>
+        <translation>Die zu öffnende Skin-Datei (.tws).</translation>
+    </message>
+    <message>
+        <source>one skin file at a time, not %1</source>
+        <translation>nur eine Skin-Datei auf einmal, nicht %1</translation>
+    </message>
+</context>
+<context>
+    <name>SkinTool</name>
+    <message>
+        <source>Target program: 1 Jotter Desk, 2 Rally Desk, 3 Moss Desk.</source>
+        <translation>Zielprogramm: 1 Jotter Desk, 2 Rally Desk, 3 Moss Desk.</translation>
+    </message>
+    <message>
+        <source>Skin name; an empty name is stored as &quot;[no name]&quot;.</source>
+        <translation>Name des Skins; ein leerer Name wird als „[no name]“ gespeichert.</translation>
+    </message>
+    <message>
+        <source>Skin version text.</source>
+        <translation>Versionstext des Skins.</translation>
+    </message>
+    <message>
+        <source>Author&apos;s name.</source>
+        <translation>Name des Autors.</translation>
+    </message>
+    <message>
+        <source>Author&apos;s e-mail address.</source>
+        <translation>E-Mail-Adresse des Autors.</translation>
+    </message>
+    <message>
+        <source>Author&apos;s ICQ number.</source>
+        <translation>ICQ-Nummer des Autors.</translation>
+    </message>
+    <message>
+        <source>Comments; each line break is stored as CR LF.</source>
+        <translation>Kommentare; jeder Zeilenumbruch wird als CR LF gespeichert.</translation>
+    </message>
+    <message>
+        <source>Comments from a UTF-8 file, taken exactly.</source>
+        <translation>Kommentare aus einer UTF-8-Datei, unverändert übernommen.</translation>
+    </message>
+    <message>
+        <source>Transparent colour as six hex digits, blue first.</source>
+        <translation>Transparente Farbe als sechs Hexadezimalziffern, Blau zuerst.</translation>
+    </message>
+    <message>
+        <source>Picture (BMP, PNG, GIF, JPEG, ...); its top-left 308 x 90 pixels are used.</source>
+        <translation>Bild (BMP, PNG, GIF, JPEG …); verwendet werden seine 308 x 90 Pixel oben links.</translation>
+    </message>
+    <message>
+        <source>--program takes 1, 2 or 3, not &quot;%1&quot;</source>
+        <translation>--program erwartet 1, 2 oder 3, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>--comments and --comments-file cannot be given together</source>
+        <translation>--comments und --comments-file können nicht zusammen angegeben werden</translation>
+    </message>
+    <message>
+        <source>--transparent takes six hex digits BBGGRR, not &quot;%1&quot;</source>
+        <translation>--transparent erwartet sechs Hexadezimalziffern BBGGRR, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>%1: too large for a skin&apos;s comments</source>
+        <translation>%1: zu groß für die Kommentare eines Skins</translation>
+    </message>
+    <message>
+        <source>%1: not valid UTF-8</source>
+        <translation>%1: kein gültiges UTF-8</translation>
+    </message>
+    <message>
+        <source>%1: refused: %2</source>
+        <translation>%1: abgelehnt: %2</translation>
+    </message>
+    <message>
+        <source>File:</source>
+        <translation>Datei:</translation>
+    </message>
+    <message>
+        <source>File size:</source>
+        <translation>Dateigröße:</translation>
+    </message>
+    <message>
+        <source>Signature:</source>
+        <translation>Signatur:</translation>
+    </message>
+    <message>
+        <source>Program:</source>
+        <translation>Programm:</translation>
+    </message>
+    <message>
+        <source>Param1, Param2:</source>
+        <translation>Param1, Param2:</translation>
+    </message>
+    <message>
+        <source>Param3, Param4:</source>
+        <translation>Param3, Param4:</translation>
+    </message>
+    <message>
+        <source>Picture:</source>
+        <translation>Bild:</translation>
+    </message>
+    <message>
+        <source>Transparent colour:</source>
+        <translation>Transparente Farbe:</translation>
+    </message>
+    <message>
+        <source>Skin name:</source>
+        <translation>Skin-Name:</translation>
+    </message>
+    <message>
+        <source>Skin version:</source>
+        <translation>Skin-Version:</translation>
+    </message>
+    <message>
+        <source>Author:</source>
+        <translation>Autor:</translation>
+    </message>
+    <message>
+        <source>E-mail:</source>
+        <translation>E-Mail:</translation>
+    </message>
+    <message>
+        <source>ICQ:</source>
+        <translation>ICQ:</translation>
+    </message>
+    <message>
+        <source>Comments:</source>
+        <translation>Kommentare:</translation>
+    </message>
+    <message>
+        <source>Checksum:</source>
+        <translation>Prüfsumme:</translation>
+    </message>
+    <message>
+        <source>Verdict:</source>
+        <translation>Ergebnis:</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bytes</source>
+        <translation>
+            <numerusform>%1 Byte</numerusform>
+            <numerusform>%1 Byte</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 (none)</source>
+        <translation>%1 (keines)</translation>
+    </message>
+    <message>
+        <source>stored %1, computed %2</source>
+        <translation>gespeichert %1, berechnet %2</translation>
+    </message>
+    <message>
+        <source>The command.</source>
+        <translation>Der Befehl.</translation>
+    </message>
+    <message>
+        <source>%1 takes %2</source>
+        <translation>%1 erwartet %2</translation>
+    </message>
+    <message>
+        <source>Print one JSON object.</source>
+        <translation>Ein JSON-Objekt ausgeben.</translation>
+    </message>
+    <message>
+        <source>The skin file.</source>
+        <translation>Die Skin-Datei.</translation>
+    </message>
+    <message>
+        <source>Shows every field of a skin file.</source>
+        <translation>Zeigt jedes Feld einer Skin-Datei.</translation>
+    </message>
+    <message>
+        <source>Skin files.</source>
+        <translation>Skin-Dateien.</translation>
+    </message>
+    <message>
+        <source>Checks skin files as the editor reads them; exits with 1 if any is refused.</source>
+        <translation>Prüft Skin-Dateien so, wie der Editor sie liest; endet mit 1, wenn eine abgelehnt wird.</translation>
+    </message>
+    <message>
+        <source>The skin file and the picture file to write.</source>
+        <translation>Die Skin-Datei und die zu schreibende Bilddatei.</translation>
+    </message>
+    <message>
+        <source>Writes the skin&apos;s picture as BMP or PNG, by OUT&apos;s extension.</source>
+        <translation>Schreibt das Bild des Skins als BMP oder PNG, je nach Endung von OUT.</translation>
+    </message>
+    <message>
+        <source>%1: the picture is written as .bmp or .png</source>
+        <translation>%1: das Bild wird als .bmp oder .png geschrieben</translation>
+    </message>
+    <message>
+        <source>%1: the skin has no picture</source>
+        <translation>%1: der Skin hat kein Bild</translation>
+    </message>
+    <message>
+        <source>The skin file to write.</source>
+        <translation>Die zu schreibende Skin-Datei.</translation>
+    </message>
+    <message>
+        <source>Makes a skin file as the editor saves it: Jotter Desk, &quot;[no name]&quot;, transparent colour 000000 and a white picture unless given.</source>
+        <translation>Erstellt eine Skin-Datei, wie der Editor sie speichert: Jotter Desk, „[no name]“, transparente Farbe 000000 und ein weißes Bild, sofern nicht anders angegeben.</translation>
+    </message>
+    <message>
+        <source>The skin file to change.</source>
+        <translation>Die zu ändernde Skin-Datei.</translation>
+    </message>
+    <message>
+        <source>Changes the given fields of a skin file and keeps every other field.</source>
+        <translation>Ändert die angegebenen Felder einer Skin-Datei und behält alle anderen bei.</translation>
+    </message>
+    <message>
+        <source>Largest width and height in pixels (default 128).</source>
+        <translation>Größte Breite und Höhe in Pixeln (Vorgabe 128).</translation>
+    </message>
+    <message>
+        <source>The skin file and the PNG file to write.</source>
+        <translation>Die Skin-Datei und die zu schreibende PNG-Datei.</translation>
+    </message>
+    <message>
+        <source>Draws the skin&apos;s picture, its transparent colour see-through, as a PNG for file managers.</source>
+        <translation>Zeichnet das Bild des Skins als PNG für Dateimanager, seine transparente Farbe durchsichtig.</translation>
+    </message>
+    <message>
+        <source>--size takes 1 to 4096, not &quot;%1&quot;</source>
+        <translation>--size erwartet 1 bis 4096, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>Inspects, checks, makes and edits Peltwright skin files (.tws).
+
+Commands:
+  info [--json] FILE        every field of a skin
+  verify FILE...            OK or the reason, one line per file
+  export FILE.tws OUT       the picture as OUT.bmp or OUT.png
+  create OUT.tws [fields]   a new skin, as the editor saves it
+  set FILE.tws [fields]     change the given fields, keep the others
+  thumbnail [-s SIZE] FILE.tws OUT.png
+                            a picture for file managers
+
+Fields: --program N --name T --version T --author T --email T --icq T
+        --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
+&quot;COMMAND --help&quot; describes one command.</source>
+        <translation>Untersucht, prüft, erstellt und bearbeitet Peltwright-Skin-Dateien (.tws).
+
+Befehle:
+  info [--json] FILE        jedes Feld eines Skins
+  verify FILE...            OK oder der Grund, eine Zeile je Datei
+  export FILE.tws OUT       das Bild als OUT.bmp oder OUT.png
+  create OUT.tws [Felder]   ein neuer Skin, wie der Editor ihn speichert
+  set FILE.tws [Felder]     die angegebenen Felder ändern, die anderen behalten
+  thumbnail [-s SIZE] FILE.tws OUT.png
+                            ein Bild für Dateimanager
+
+Felder: --program N --name T --version T --author T --email T --icq T
+        --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
+„COMMAND --help“ beschreibt einen Befehl.</translation>
+    </message>
+    <message>
+        <source>info, verify, export, create, set or thumbnail.</source>
+        <translation>info, verify, export, create, set oder thumbnail.</translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation>kein Befehl angegeben</translation>
+    </message>
+    <message>
+        <source>unknown command &quot;%1&quot;</source>
+        <translation>unbekannter Befehl „%1“</translation>
+    </message>
+    <message>
+        <source>Try &quot;%1 --help&quot;.</source>
+        <translation>Versuchen Sie „%1 --help“.</translation>
+    </message>
+    <message>
+        <source>standard output: %1</source>
+        <translation>Standardausgabe: %1</translation>
+    </message>
+    <message>
+        <source>cannot open: %1</source>
+        <translation>kann nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>checksum mismatch (stored %1, computed %2)</source>
+        <translation>Prüfsumme stimmt nicht (gespeichert %1, berechnet %2)</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutBox</name>
+    <message>
+        <source>About</source>
+        <translation>Über Peltwright</translation>
+    </message>
+    <message>
+        <source>Tamber Works Toolbar Peltwright</source>
+        <translation>Tamber Works Toolbar Peltwright</translation>
+    </message>
+    <message>
+        <source>Version 1.2 beta</source>
+        <translation>Version 1.2 Beta</translation>
+    </message>
+    <message>
+        <source>Copyright © Peltwright developers</source>
+        <translation>Copyright © Peltwright-Entwickler</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TChangedOnDiskBar</name>
+    <message>
+        <source>&amp;Reload</source>
+        <translation>&amp;Neu laden</translation>
+    </message>
+    <message>
+        <source>&amp;Ignore</source>
+        <translation>&amp;Ignorieren</translation>
+    </message>
+    <message>
+        <source>The skin file was changed on disk</source>
+        <translation>Die Skin-Datei wurde auf dem Datenträger geändert</translation>
+    </message>
+    <message>
+        <source>%1 was changed by another program since it was opened. Replace it with this skin?</source>
+        <translation>%1 wurde seit dem Öffnen von einem anderen Programm geändert. Durch diesen Skin ersetzen?</translation>
+    </message>
+    <message>
+        <source>%1 was changed by another program. Reload drops your unsaved changes.</source>
+        <translation>%1 wurde von einem anderen Programm geändert. „Neu laden“ verwirft Ihre ungespeicherten Änderungen.</translation>
+    </message>
+    <message>
+        <source>%1 was changed by another program.</source>
+        <translation>%1 wurde von einem anderen Programm geändert.</translation>
+    </message>
+    <message>
+        <source>%1 was deleted or moved away. Save writes it anew.</source>
+        <translation>%1 wurde gelöscht oder verschoben. Speichern legt die Datei neu an.</translation>
+    </message>
+</context>
+<context>
+    <name>TFileResult</name>
+    <message>
+        <source>disk full</source>
+        <translation>Datenträger voll</translation>
+    </message>
+    <message>
+        <source>disk quota exceeded</source>
+        <translation>Speicherkontingent überschritten</translation>
+    </message>
+    <message>
+        <source>file too large for this system&apos;s limit</source>
+        <translation>Datei zu groß für die Grenze dieses Systems</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>read-only file system</source>
+        <translation>schreibgeschütztes Dateisystem</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>Datei existiert nicht</translation>
+    </message>
+    <message>
+        <source>no such folder</source>
+        <translation>Ordner existiert nicht</translation>
+    </message>
+    <message>
+        <source>a part of the path is not a folder</source>
+        <translation>ein Teil des Pfades ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>is a directory</source>
+        <translation>ist ein Ordner</translation>
+    </message>
+    <message>
+        <source>is not a regular file</source>
+        <translation>ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>name too long</source>
+        <translation>Name zu lang</translation>
+    </message>
+    <message>
+        <source>too many symbolic links</source>
+        <translation>zu viele symbolische Verknüpfungen</translation>
+    </message>
+    <message>
+        <source>input/output error</source>
+        <translation>Ein-/Ausgabefehler</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>nicht genügend Speicher</translation>
+    </message>
+    <message>
+        <source>too many open files</source>
+        <translation>zu viele offene Dateien</translation>
+    </message>
+    <message>
+        <source>the file changed while it was read</source>
+        <translation>die Datei hat sich beim Lesen geändert</translation>
+    </message>
+    <message>
+        <source>too large to be written in place</source>
+        <translation>zu groß, um an Ort und Stelle geschrieben zu werden</translation>
+    </message>
+    <message>
+        <source>in use by another program</source>
+        <translation>wird von einem anderen Programm verwendet</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>; the old content could not be put back</source>
+        <translation>; der alte Inhalt konnte nicht wiederhergestellt werden</translation>
+    </message>
+    <message>
+        <source>too large</source>
+        <translation>zu groß</translation>
+    </message>
+    <message>
+        <source>%1: an interrupted save was finished</source>
+        <translation>%1: ein unterbrochenes Speichern wurde abgeschlossen</translation>
+    </message>
+    <message>
+        <source>%1: an interrupted save was set aside in %2: the file was replaced since</source>
+        <translation>%1: ein unterbrochenes Speichern wurde in %2 beiseitegelegt: die Datei wurde inzwischen ersetzt</translation>
+    </message>
+    <message>
+        <source>%1: an interrupted save could not be finished: %2</source>
+        <translation>%1: ein unterbrochenes Speichern konnte nicht abgeschlossen werden: %2</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>ok</translation>
+    </message>
+    <message>
+        <source>read or write failed</source>
+        <translation>Lesen oder Schreiben fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>missing or out-of-range length</source>
+        <translation>Länge fehlt oder liegt außerhalb des gültigen Bereichs</translation>
+    </message>
+    <message>
+        <source>content does not fit its length or checksum mismatch</source>
+        <translation>Inhalt passt nicht zu seiner Länge oder Prüfsumme stimmt nicht</translation>
+    </message>
+    <message>
+        <source>fewer bytes read or written than the file needs</source>
+        <translation>weniger Bytes gelesen oder geschrieben, als die Datei braucht</translation>
+    </message>
+    <message>
+        <source>unknown result</source>
+        <translation>unbekanntes Ergebnis</translation>
+    </message>
+    <message>
+        <source>file too short</source>
+        <translation>Datei zu kurz</translation>
+    </message>
+    <message>
+        <source>length out of range</source>
+        <translation>Länge außerhalb des gültigen Bereichs</translation>
+    </message>
+    <message>
+        <source>content does not fit its length</source>
+        <translation>Inhalt passt nicht zu seiner Länge</translation>
+    </message>
+    <message>
+        <source>checksum does not match</source>
+        <translation>Prüfsumme stimmt nicht</translation>
+    </message>
+    <message>
+        <source>out of memory or read failed</source>
+        <translation>nicht genügend Speicher oder Lesen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>not a skin file</source>
+        <translation>keine Skin-Datei</translation>
+    </message>
+    <message>
+        <source>unknown problem</source>
+        <translation>unbekanntes Problem</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Peltwright</source>
+        <translation>Peltwright</translation>
+    </message>
+    <message>
+        <source>Program:</source>
+        <translation>Programm:</translation>
+    </message>
+    <message>
+        <source>Jotter Desk</source>
+        <translation>Jotter Desk</translation>
+    </message>
+    <message>
+        <source>Rally Desk</source>
+        <translation>Rally Desk</translation>
+    </message>
+    <message>
+        <source>Moss Desk</source>
+        <translation>Moss Desk</translation>
+    </message>
+    <message>
+        <source>Skin Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Skin Version:</source>
+        <translation>Version:</translation>
+    </message>
+    <message>
+        <source>Authors Name:</source>
+        <translation>Autor:</translation>
+    </message>
+    <message>
+        <source>Author&apos;s e-mail:</source>
+        <translation>E-Mail:</translation>
+    </message>
+    <message>
+        <source>ICQ: </source>
+        <translation>ICQ: </translation>
+    </message>
+    <message>
+        <source>Comments:</source>
+        <translation>Kommentare:</translation>
+    </message>
+    <message>
+        <source>Bitmap:</source>
+        <translation>Bild:</translation>
+    </message>
+    <message>
+        <source>Click on the colour that should be transparent</source>
+        <translation>Klicken Sie auf die Farbe, die transparent sein soll</translation>
+    </message>
+    <message>
+        <source>Load Picture</source>
+        <translation>Bild laden</translation>
+    </message>
+    <message>
+        <source>Save Picture</source>
+        <translation>Bild speichern</translation>
+    </message>
+    <message>
+        <source>Transparent Color: </source>
+        <translation>Transparente Farbe: </translation>
+    </message>
+    <message>
+        <source>BBGGRR</source>
+        <translation>BBGGRR</translation>
+    </message>
+    <message>
+        <source>Skin</source>
+        <translation>Skin</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Open...</source>
+        <translation>Öffnen…</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Save...</source>
+        <translation>Speichern…</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Ctrl+F4</source>
+        <translation>Ctrl+F4</translation>
+    </message>
+    <message>
+        <source>Toolbar Preview...</source>
+        <translation>Symbolleistenvorschau…</translation>
+    </message>
+    <message>
+        <source>Ctrl+T</source>
+        <translation>Ctrl+T</translation>
+    </message>
+    <message>
+        <source>About Peltwright...</source>
+        <translation>Über Peltwright…</translation>
+    </message>
+    <message>
+        <source>Tamber Works Skin (*.tws)</source>
+        <translation>Tamber-Works-Skin (*.tws)</translation>
+    </message>
+    <message>
+        <source>Bitmaps *.bmp (*.bmp)</source>
+        <translation>Bitmaps *.bmp (*.bmp)</translation>
+    </message>
+    <message>
+        <source>PNG pictures (*.png)</source>
+        <translation>PNG-Bilder (*.png)</translation>
+    </message>
+    <message>
+        <source>Skin has been changed. Save it before opening another skin?</source>
+        <translation>Der Skin wurde geändert. Vor dem Öffnen eines anderen Skins speichern?</translation>
+    </message>
+    <message>
+        <source>Skin corrupted or file read error</source>
+        <translation>Skin beschädigt oder Fehler beim Lesen der Datei</translation>
+    </message>
+    <message>
+        <source>File write error</source>
+        <translation>Fehler beim Schreiben der Datei</translation>
+    </message>
+    <message>
+        <source>Skin has been changed. Save it before exit?</source>
+        <translation>Der Skin wurde geändert. Vor dem Beenden speichern?</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>Transparent colour</source>
+        <translation>Transparente Farbe</translation>
+    </message>
+    <message>
+        <source>Click to choose the colour in the colour dialog</source>
+        <translation>Klicken, um die Farbe im Farbdialog zu wählen</translation>
+    </message>
+    <message>
+        <source>Transparent colour, BBGGRR</source>
+        <translation>Transparente Farbe, BBGGRR</translation>
+    </message>
+</context>
+<context>
+    <name>THexFieldMark</name>
+    <message numerus="yes">
+        <source>%n of 6 hex digits typed: the colour changes at the sixth (BBGGRR)</source>
+        <translation>
+            <numerusform>%n von 6 Hexadezimalziffern eingegeben: Die Farbe ändert sich bei der sechsten (BBGGRR)</numerusform>
+            <numerusform>%n von 6 Hexadezimalziffern eingegeben: Die Farbe ändert sich bei der sechsten (BBGGRR)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>“%1” is not a hex digit: type six of 0–9 and A–F, blue first (BBGGRR)</source>
+        <translation>„%1“ ist keine Hexadezimalziffer: Geben Sie sechs aus 0–9 und A–F ein, Blau zuerst (BBGGRR)</translation>
+    </message>
+</context>
+<context>
+    <name>TPictureFileDialog</name>
+    <message>
+        <source>Picture preview</source>
+        <translation>Bildvorschau</translation>
+    </message>
+    <message>
+        <source>Not a picture that can be read</source>
+        <translation>Kein lesbares Bild</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels</source>
+        <translation>%1&#xa0;×&#xa0;%2 Pixel</translation>
+    </message>
+    <message>
+        <source>%1: too large</source>
+        <translation>%1: zu groß</translation>
+    </message>
+</context>
+<context>
+    <name>TPictureSizeNote</name>
+    <message>
+        <source>The picture is %1 × %2 pixels. The toolbar uses its top-left %3 × %4.</source>
+        <translation>Das Bild hat %1&#xa0;×&#xa0;%2 Pixel. Die Symbolleiste nutzt davon %3&#xa0;×&#xa0;%4 oben links.</translation>
+    </message>
+    <message>
+        <source>The picture is %1 × %2 pixels. The toolbar uses its top-left %3 × %4, white where the picture does not reach.</source>
+        <translation>Das Bild hat %1&#xa0;×&#xa0;%2 Pixel. Die Symbolleiste nutzt %3&#xa0;×&#xa0;%4 oben links; wo das Bild nicht hinreicht, ist sie weiß.</translation>
+    </message>
+</context>
+<context>
+    <name>TRecoveryCopies</name>
+    <message>
+        <source>A copy of unsaved edits cannot be read</source>
+        <translation>Eine Kopie ungespeicherter Änderungen kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>%1: %2
+It was set aside as %3.</source>
+        <translation>%1: %2
+Sie wurde als %3 beiseitegelegt.</translation>
+    </message>
+</context>
+<context>
+    <name>TRecoveryDialog</name>
+    <message>
+        <source>Recover Unsaved Skins</source>
+        <translation>Ungespeicherte Skins wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Peltwright ended before this skin was saved. Recover it to go on editing it, or discard it.</source>
+        <translation>Peltwright wurde beendet, bevor dieser Skin gespeichert war. Stellen Sie ihn wieder her, um ihn weiter zu bearbeiten, oder verwerfen Sie ihn.</translation>
+    </message>
+    <message>
+        <source>Peltwright ended before these skins were saved. Recover one to go on editing it, or discard it.</source>
+        <translation>Peltwright wurde beendet, bevor diese Skins gespeichert waren. Stellen Sie einen wieder her, um ihn weiter zu bearbeiten, oder verwerfen Sie ihn.</translation>
+    </message>
+    <message>
+        <source>Skin</source>
+        <translation>Skin</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Unsaved skins</source>
+        <translation>Ungespeicherte Skins</translation>
+    </message>
+    <message>
+        <source>never saved</source>
+        <translation>nie gespeichert</translation>
+    </message>
+    <message>
+        <source>[no name]</source>
+        <translation>[ohne Namen]</translation>
+    </message>
+    <message>
+        <source>&amp;Recover</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Verwerfen</translation>
+    </message>
+    <message>
+        <source>&amp;Later</source>
+        <translation>&amp;Später</translation>
+    </message>
+</context>
+<context>
+    <name>TToolbarPreview</name>
+    <message>
+        <source>Toolbar Preview</source>
+        <translation>Symbolleistenvorschau</translation>
+    </message>
+    <message>
+        <source>Background:</source>
+        <translation>Hintergrund:</translation>
+    </message>
+    <message>
+        <source>&amp;Light</source>
+        <translation>&amp;Hell</translation>
+    </message>
+    <message>
+        <source>&amp;Dark</source>
+        <translation>&amp;Dunkel</translation>
+    </message>
+    <message>
+        <source>&amp;Checkered</source>
+        <translation>&amp;Schachbrett</translation>
+    </message>
+    <message>
+        <source>Zoom:</source>
+        <translation>Zoom:</translation>
+    </message>
+    <message numerus="yes">
+        <source>Zoom %n times</source>
+        <translation>
+            <numerusform>Zoom %n-fach</numerusform>
+            <numerusform>Zoom %n-fach</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Click or drag on the toolbar to pick the transparent colour.</source>
+        <translation>Klicken oder ziehen Sie auf der Symbolleiste, um die transparente Farbe zu wählen.</translation>
+    </message>
+</context>
+<context>
+    <name>TToolbarView</name>
+    <message>
+        <source>Toolbar preview</source>
+        <translation>Symbolleistenvorschau</translation>
+    </message>
+    <message>
+        <source>Click or drag to pick the transparent colour</source>
+        <translation>Klicken oder ziehen, um die transparente Farbe zu wählen</translation>
+    </message>
+</context>
+<context>
+    <name>TUserDialogs</name>
+    <message>
+        <source>The folder does not exist.</source>
+        <translation>Der Ordner existiert nicht.</translation>
+    </message>
+</context>
+</TS>

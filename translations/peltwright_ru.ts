@@ -1,0 +1,941 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>BitmapFileError</name>
+    <message>
+        <source>Bitmap image is not valid</source>
+        <translation>Недопустимый рисунок</translation>
+    </message>
+    <message>
+        <source>Stream read error</source>
+        <translation>Ошибка чтения</translation>
+    </message>
+    <message>
+        <source>Picture is too large</source>
+        <translation>Рисунок слишком большой</translation>
+    </message>
+    <message>
+        <source>%1 is cut short</source>
+        <translation>файл %1 обрезан</translation>
+    </message>
+    <message>
+        <source>%1 is %2 x %3 pixels (at most %4)</source>
+        <translation>рисунок %1 имеет размер %2 x %3 пикселей (допустимо не более %4)</translation>
+    </message>
+    <message>
+        <source>%1 is not a BMP picture</source>
+        <translation>файл %1 не является рисунком BMP</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 has a header of %2 bytes, which is none of the known sizes</source>
+        <translation>
+            <numerusform>в файле %1 заголовок длиной %2 байт, а такой длины не бывает</numerusform>
+            <numerusform>в файле %1 заголовок длиной %2 байта, а такой длины не бывает</numerusform>
+            <numerusform>в файле %1 заголовок длиной %2 байт, а такой длины не бывает</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 has %n colour planes</source>
+        <translation>
+            <numerusform>в файле %1 %n цветовая плоскость</numerusform>
+            <numerusform>в файле %1 %n цветовые плоскости</numerusform>
+            <numerusform>в файле %1 %n цветовых плоскостей</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 has %n bits per pixel</source>
+        <translation>
+            <numerusform>в файле %1 %n бит на пиксель</numerusform>
+            <numerusform>в файле %1 %n бита на пиксель</numerusform>
+            <numerusform>в файле %1 %n бит на пиксель</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 has compression %2 at %3 bits per pixel</source>
+        <translation>в файле %1 сжатие %2 (бит на пиксель: %3)</translation>
+    </message>
+    <message>
+        <source>%1 has a width of %2 and a height of %3</source>
+        <translation>в файле %1 ширина %2 и высота %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 has a palette of %2 colours</source>
+        <translation>
+            <numerusform>в файле %1 палитра из %2 цвета</numerusform>
+            <numerusform>в файле %1 палитра из %2 цветов</numerusform>
+            <numerusform>в файле %1 палитра из %2 цветов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 has %2 scans (at most %3)</source>
+        <translation>
+            <numerusform>в файле %1 %2 проход (допустимо не более %3)</numerusform>
+            <numerusform>в файле %1 %2 прохода (допустимо не более %3)</numerusform>
+            <numerusform>в файле %1 %2 проходов (допустимо не более %3)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 is not a picture Peltwright can read</source>
+        <translation>файл %1 не является рисунком, который может прочитать Peltwright</translation>
+    </message>
+    <message>
+        <source>%1 does not fit into memory</source>
+        <translation>рисунок %1 не помещается в памяти</translation>
+    </message>
+    <message>
+        <source>%1 was read at another size</source>
+        <translation>рисунок %1 прочитан с другим размером</translation>
+    </message>
+    <message>
+        <source>%1 is empty</source>
+        <translation>файл %1 пуст</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1</source>
+        <translation>Не удаётся открыть файл %1</translation>
+    </message>
+    <message>
+        <source>All pictures (%1)</source>
+        <translation>Все рисунки (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot create file %1</source>
+        <translation>Не удаётся создать файл %1</translation>
+    </message>
+</context>
+<context>
+    <name>Peltwright</name>
+    <message>
+        <source>Editor for Jotter Desk and Rally Desk toolbar skins. Opens FILE, or else default_jd.tws beside the program when there is one.</source>
+        <translation>Редактор скинов панели инструментов Jotter Desk и Rally Desk. Открывает FILE, а без него — файл default_jd.tws рядом с программой, если он есть.</translation>
+    </message>
+    <message>
+        <source>The skin file (.tws) to open.</source>
+        <translation>Открываемый файл скина (.tws).</translation>
+    </message>
+    <message>
+        <source>one skin file at a time, not %1</source>
+        <translation>можно открыть только один файл скина, а не %1</translation>
+    </message>
+</context>
+<context>
+    <name>SkinTool</name>
+    <message>
+        <source>Target program: 1 Jotter Desk, 2 Rally Desk, 3 Moss Desk.</source>
+        <translation>Целевая программа: 1 — Jotter Desk, 2 — Rally Desk, 3 — Moss Desk.</translation>
+    </message>
+    <message>
+        <source>Skin name; an empty name is stored as &quot;[no name]&quot;.</source>
+        <translation>Название скина; пустое название сохраняется как «[no name]».</translation>
+    </message>
+    <message>
+        <source>Skin version text.</source>
+        <translation>Версия скина.</translation>
+    </message>
+    <message>
+        <source>Author&apos;s name.</source>
+        <translation>Имя автора.</translation>
+    </message>
+    <message>
+        <source>Author&apos;s e-mail address.</source>
+        <translation>Адрес электронной почты автора.</translation>
+    </message>
+    <message>
+        <source>Author&apos;s ICQ number.</source>
+        <translation>Номер ICQ автора.</translation>
+    </message>
+    <message>
+        <source>Comments; each line break is stored as CR LF.</source>
+        <translation>Комментарии; каждый перевод строки сохраняется как CR LF.</translation>
+    </message>
+    <message>
+        <source>Comments from a UTF-8 file, taken exactly.</source>
+        <translation>Комментарии из файла в UTF-8, без изменений.</translation>
+    </message>
+    <message>
+        <source>Transparent colour as six hex digits, blue first.</source>
+        <translation>Прозрачный цвет: шесть шестнадцатеричных цифр, синий первым.</translation>
+    </message>
+    <message>
+        <source>Picture (BMP, PNG, GIF, JPEG, ...); its top-left 308 x 90 pixels are used.</source>
+        <translation>Рисунок (BMP, PNG, GIF, JPEG…); используется его левая верхняя часть 308 x 90 пикселей.</translation>
+    </message>
+    <message>
+        <source>--program takes 1, 2 or 3, not &quot;%1&quot;</source>
+        <translation>--program принимает 1, 2 или 3, а не «%1»</translation>
+    </message>
+    <message>
+        <source>--comments and --comments-file cannot be given together</source>
+        <translation>--comments и --comments-file нельзя указывать вместе</translation>
+    </message>
+    <message>
+        <source>--transparent takes six hex digits BBGGRR, not &quot;%1&quot;</source>
+        <translation>--transparent принимает шесть шестнадцатеричных цифр BBGGRR, а не «%1»</translation>
+    </message>
+    <message>
+        <source>%1: too large for a skin&apos;s comments</source>
+        <translation>%1: слишком большой для комментариев скина</translation>
+    </message>
+    <message>
+        <source>%1: not valid UTF-8</source>
+        <translation>%1: недопустимая последовательность UTF-8</translation>
+    </message>
+    <message>
+        <source>%1: refused: %2</source>
+        <translation>%1: отклонён: %2</translation>
+    </message>
+    <message>
+        <source>File:</source>
+        <translation>Файл:</translation>
+    </message>
+    <message>
+        <source>File size:</source>
+        <translation>Размер файла:</translation>
+    </message>
+    <message>
+        <source>Signature:</source>
+        <translation>Сигнатура:</translation>
+    </message>
+    <message>
+        <source>Program:</source>
+        <translation>Программа:</translation>
+    </message>
+    <message>
+        <source>Param1, Param2:</source>
+        <translation>Param1, Param2:</translation>
+    </message>
+    <message>
+        <source>Param3, Param4:</source>
+        <translation>Param3, Param4:</translation>
+    </message>
+    <message>
+        <source>Picture:</source>
+        <translation>Рисунок:</translation>
+    </message>
+    <message>
+        <source>Transparent colour:</source>
+        <translation>Прозрачный цвет:</translation>
+    </message>
+    <message>
+        <source>Skin name:</source>
+        <translation>Название скина:</translation>
+    </message>
+    <message>
+        <source>Skin version:</source>
+        <translation>Версия скина:</translation>
+    </message>
+    <message>
+        <source>Author:</source>
+        <translation>Автор:</translation>
+    </message>
+    <message>
+        <source>E-mail:</source>
+        <translation>Эл. почта:</translation>
+    </message>
+    <message>
+        <source>ICQ:</source>
+        <translation>ICQ:</translation>
+    </message>
+    <message>
+        <source>Comments:</source>
+        <translation>Комментарии:</translation>
+    </message>
+    <message>
+        <source>Checksum:</source>
+        <translation>Контрольная сумма:</translation>
+    </message>
+    <message>
+        <source>Verdict:</source>
+        <translation>Результат:</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bytes</source>
+        <translation>
+            <numerusform>%1 байт</numerusform>
+            <numerusform>%1 байта</numerusform>
+            <numerusform>%1 байт</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 (none)</source>
+        <translation>%1 (нет)</translation>
+    </message>
+    <message>
+        <source>stored %1, computed %2</source>
+        <translation>записана %1, вычислена %2</translation>
+    </message>
+    <message>
+        <source>The command.</source>
+        <translation>Команда.</translation>
+    </message>
+    <message>
+        <source>%1 takes %2</source>
+        <translation>команде %1 нужно указать %2</translation>
+    </message>
+    <message>
+        <source>Print one JSON object.</source>
+        <translation>Вывести один объект JSON.</translation>
+    </message>
+    <message>
+        <source>The skin file.</source>
+        <translation>Файл скина.</translation>
+    </message>
+    <message>
+        <source>Shows every field of a skin file.</source>
+        <translation>Показывает все поля файла скина.</translation>
+    </message>
+    <message>
+        <source>Skin files.</source>
+        <translation>Файлы скинов.</translation>
+    </message>
+    <message>
+        <source>Checks skin files as the editor reads them; exits with 1 if any is refused.</source>
+        <translation>Проверяет файлы скинов так, как их читает редактор; завершается с кодом 1, если хотя бы один отклонён.</translation>
+    </message>
+    <message>
+        <source>The skin file and the picture file to write.</source>
+        <translation>Файл скина и записываемый файл рисунка.</translation>
+    </message>
+    <message>
+        <source>Writes the skin&apos;s picture as BMP or PNG, by OUT&apos;s extension.</source>
+        <translation>Записывает рисунок скина в BMP или PNG, по расширению OUT.</translation>
+    </message>
+    <message>
+        <source>%1: the picture is written as .bmp or .png</source>
+        <translation>%1: рисунок записывается только в .bmp или .png</translation>
+    </message>
+    <message>
+        <source>%1: the skin has no picture</source>
+        <translation>%1: в скине нет рисунка</translation>
+    </message>
+    <message>
+        <source>The skin file to write.</source>
+        <translation>Записываемый файл скина.</translation>
+    </message>
+    <message>
+        <source>Makes a skin file as the editor saves it: Jotter Desk, &quot;[no name]&quot;, transparent colour 000000 and a white picture unless given.</source>
+        <translation>Создаёт файл скина так, как его сохраняет редактор: Jotter Desk, «[no name]», прозрачный цвет 000000 и белый рисунок, если не указано иное.</translation>
+    </message>
+    <message>
+        <source>The skin file to change.</source>
+        <translation>Изменяемый файл скина.</translation>
+    </message>
+    <message>
+        <source>Changes the given fields of a skin file and keeps every other field.</source>
+        <translation>Изменяет указанные поля файла скина и сохраняет все остальные.</translation>
+    </message>
+    <message>
+        <source>Largest width and height in pixels (default 128).</source>
+        <translation>Наибольшая ширина и высота в пикселях (по умолчанию 128).</translation>
+    </message>
+    <message>
+        <source>The skin file and the PNG file to write.</source>
+        <translation>Файл скина и записываемый файл PNG.</translation>
+    </message>
+    <message>
+        <source>Draws the skin&apos;s picture, its transparent colour see-through, as a PNG for file managers.</source>
+        <translation>Сохраняет рисунок скина в PNG для файловых менеджеров, делая его прозрачный цвет прозрачным.</translation>
+    </message>
+    <message>
+        <source>--size takes 1 to 4096, not &quot;%1&quot;</source>
+        <translation>--size принимает значения от 1 до 4096, а не «%1»</translation>
+    </message>
+    <message>
+        <source>Inspects, checks, makes and edits Peltwright skin files (.tws).
+
+Commands:
+  info [--json] FILE        every field of a skin
+  verify FILE...            OK or the reason, one line per file
+  export FILE.tws OUT       the picture as OUT.bmp or OUT.png
+  create OUT.tws [fields]   a new skin, as the editor saves it
+  set FILE.tws [fields]     change the given fields, keep the others
+  thumbnail [-s SIZE] FILE.tws OUT.png
+                            a picture for file managers
+
+Fields: --program N --name T --version T --author T --email T --icq T
+        --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
+&quot;COMMAND --help&quot; describes one command.</source>
+        <translation>Просматривает, проверяет, создаёт и изменяет файлы скинов Peltwright (.tws).
+
+Команды:
+  info [--json] FILE        все поля скина
+  verify FILE...            OK или причина, по строке на файл
+  export FILE.tws OUT       рисунок в OUT.bmp или OUT.png
+  create OUT.tws [поля]     новый скин, как его сохраняет редактор
+  set FILE.tws [поля]       изменить указанные поля, остальные оставить
+  thumbnail [-s SIZE] FILE.tws OUT.png
+                            рисунок для файловых менеджеров
+
+Поля: --program N --name T --version T --author T --email T --icq T
+      --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
+«COMMAND --help» описывает одну команду.</translation>
+    </message>
+    <message>
+        <source>info, verify, export, create, set or thumbnail.</source>
+        <translation>info, verify, export, create, set или thumbnail.</translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation>не указана команда</translation>
+    </message>
+    <message>
+        <source>unknown command &quot;%1&quot;</source>
+        <translation>неизвестная команда «%1»</translation>
+    </message>
+    <message>
+        <source>Try &quot;%1 --help&quot;.</source>
+        <translation>Попробуйте «%1 --help».</translation>
+    </message>
+    <message>
+        <source>standard output: %1</source>
+        <translation>стандартный вывод: %1</translation>
+    </message>
+    <message>
+        <source>cannot open: %1</source>
+        <translation>не удаётся открыть: %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>checksum mismatch (stored %1, computed %2)</source>
+        <translation>контрольная сумма не совпадает (записана %1, вычислена %2)</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutBox</name>
+    <message>
+        <source>About</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>Tamber Works Toolbar Peltwright</source>
+        <translation>Tamber Works Toolbar Peltwright</translation>
+    </message>
+    <message>
+        <source>Version 1.2 beta</source>
+        <translation>Версия 1.2 бета</translation>
+    </message>
+    <message>
+        <source>Copyright © Peltwright developers</source>
+        <translation>Copyright © разработчики Peltwright</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TChangedOnDiskBar</name>
+    <message>
+        <source>&amp;Reload</source>
+        <translation>&amp;Перезагрузить</translation>
+    </message>
+    <message>
+        <source>&amp;Ignore</source>
+        <translation>&amp;Игнорировать</translation>
+    </message>
+    <message>
+        <source>The skin file was changed on disk</source>
+        <translation>Файл скина изменён на диске</translation>
+    </message>
+    <message>
+        <source>%1 was changed by another program since it was opened. Replace it with this skin?</source>
+        <translation>Файл %1 был изменён другой программой после открытия. Заменить его этим скином?</translation>
+    </message>
+    <message>
+        <source>%1 was changed by another program. Reload drops your unsaved changes.</source>
+        <translation>Файл %1 изменён другой программой. При перезагрузке несохранённые изменения будут потеряны.</translation>
+    </message>
+    <message>
+        <source>%1 was changed by another program.</source>
+        <translation>Файл %1 изменён другой программой.</translation>
+    </message>
+    <message>
+        <source>%1 was deleted or moved away. Save writes it anew.</source>
+        <translation>Файл %1 удалён или перемещён. При сохранении он будет создан заново.</translation>
+    </message>
+</context>
+<context>
+    <name>TFileResult</name>
+    <message>
+        <source>disk full</source>
+        <translation>диск заполнен</translation>
+    </message>
+    <message>
+        <source>disk quota exceeded</source>
+        <translation>превышена дисковая квота</translation>
+    </message>
+    <message>
+        <source>file too large for this system&apos;s limit</source>
+        <translation>файл больше, чем допускает эта система</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>отказано в доступе</translation>
+    </message>
+    <message>
+        <source>read-only file system</source>
+        <translation>файловая система только для чтения</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>нет такого файла</translation>
+    </message>
+    <message>
+        <source>no such folder</source>
+        <translation>нет такой папки</translation>
+    </message>
+    <message>
+        <source>a part of the path is not a folder</source>
+        <translation>часть пути не является папкой</translation>
+    </message>
+    <message>
+        <source>is a directory</source>
+        <translation>это папка</translation>
+    </message>
+    <message>
+        <source>is not a regular file</source>
+        <translation>не является обычным файлом</translation>
+    </message>
+    <message>
+        <source>name too long</source>
+        <translation>слишком длинное имя</translation>
+    </message>
+    <message>
+        <source>too many symbolic links</source>
+        <translation>слишком много символических ссылок</translation>
+    </message>
+    <message>
+        <source>input/output error</source>
+        <translation>ошибка ввода-вывода</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>недостаточно памяти</translation>
+    </message>
+    <message>
+        <source>too many open files</source>
+        <translation>слишком много открытых файлов</translation>
+    </message>
+    <message>
+        <source>the file changed while it was read</source>
+        <translation>файл изменился во время чтения</translation>
+    </message>
+    <message>
+        <source>too large to be written in place</source>
+        <translation>слишком большой для записи на месте</translation>
+    </message>
+    <message>
+        <source>in use by another program</source>
+        <translation>используется другой программой</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>неизвестная ошибка</translation>
+    </message>
+    <message>
+        <source>; the old content could not be put back</source>
+        <translation>; прежнее содержимое восстановить не удалось</translation>
+    </message>
+    <message>
+        <source>too large</source>
+        <translation>слишком большой</translation>
+    </message>
+    <message>
+        <source>%1: an interrupted save was finished</source>
+        <translation>%1: прерванное сохранение завершено</translation>
+    </message>
+    <message>
+        <source>%1: an interrupted save was set aside in %2: the file was replaced since</source>
+        <translation>%1: прерванное сохранение отложено в %2: с тех пор файл был заменён</translation>
+    </message>
+    <message>
+        <source>%1: an interrupted save could not be finished: %2</source>
+        <translation>%1: не удалось завершить прерванное сохранение: %2</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>ок</translation>
+    </message>
+    <message>
+        <source>read or write failed</source>
+        <translation>ошибка чтения или записи</translation>
+    </message>
+    <message>
+        <source>missing or out-of-range length</source>
+        <translation>длина отсутствует или вне допустимого диапазона</translation>
+    </message>
+    <message>
+        <source>content does not fit its length or checksum mismatch</source>
+        <translation>содержимое не соответствует длине или не совпадает контрольная сумма</translation>
+    </message>
+    <message>
+        <source>fewer bytes read or written than the file needs</source>
+        <translation>прочитано или записано меньше байт, чем нужно файлу</translation>
+    </message>
+    <message>
+        <source>unknown result</source>
+        <translation>неизвестный результат</translation>
+    </message>
+    <message>
+        <source>file too short</source>
+        <translation>файл слишком короткий</translation>
+    </message>
+    <message>
+        <source>length out of range</source>
+        <translation>длина вне допустимого диапазона</translation>
+    </message>
+    <message>
+        <source>content does not fit its length</source>
+        <translation>содержимое не соответствует длине</translation>
+    </message>
+    <message>
+        <source>checksum does not match</source>
+        <translation>контрольная сумма не совпадает</translation>
+    </message>
+    <message>
+        <source>out of memory or read failed</source>
+        <translation>недостаточно памяти или ошибка чтения</translation>
+    </message>
+    <message>
+        <source>not a skin file</source>
+        <translation>не файл скина</translation>
+    </message>
+    <message>
+        <source>unknown problem</source>
+        <translation>неизвестная проблема</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Peltwright</source>
+        <translation>Peltwright</translation>
+    </message>
+    <message>
+        <source>Program:</source>
+        <translation>Программа:</translation>
+    </message>
+    <message>
+        <source>Jotter Desk</source>
+        <translation>Jotter Desk</translation>
+    </message>
+    <message>
+        <source>Rally Desk</source>
+        <translation>Rally Desk</translation>
+    </message>
+    <message>
+        <source>Moss Desk</source>
+        <translation>Moss Desk</translation>
+    </message>
+    <message>
+        <source>Skin Name:</source>
+        <translation>Название:</translation>
+    </message>
+    <message>
+        <source>Skin Version:</source>
+        <translation>Версия:</translation>
+    </message>
+    <message>
+        <source>Authors Name:</source>
+        <translation>Автор:</translation>
+    </message>
+    <message>
+        <source>Author&apos;s e-mail:</source>
+        <translation>Эл. почта:</translation>
+    </message>
+    <message>
+        <source>ICQ: </source>
+        <translation>ICQ: </translation>
+    </message>
+    <message>
+        <source>Comments:</source>
+        <translation>Комментарии:</translation>
+    </message>
+    <message>
+        <source>Bitmap:</source>
+        <translation>Рисунок:</translation>
+    </message>
+    <message>
+        <source>Click on the colour that should be transparent</source>
+        <translation>Щёлкните по цвету, который должен стать прозрачным</translation>
+    </message>
+    <message>
+        <source>Load Picture</source>
+        <translation>Загрузить</translation>
+    </message>
+    <message>
+        <source>Save Picture</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Transparent Color: </source>
+        <translation>Прозрачный цвет: </translation>
+    </message>
+    <message>
+        <source>BBGGRR</source>
+        <translation>BBGGRR</translation>
+    </message>
+    <message>
+        <source>Skin</source>
+        <translation>Скин</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Вид</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>Open...</source>
+        <translation>Открыть…</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Save...</source>
+        <translation>Сохранить…</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>Ctrl+F4</source>
+        <translation>Ctrl+F4</translation>
+    </message>
+    <message>
+        <source>Toolbar Preview...</source>
+        <translation>Предпросмотр панели…</translation>
+    </message>
+    <message>
+        <source>Ctrl+T</source>
+        <translation>Ctrl+T</translation>
+    </message>
+    <message>
+        <source>About Peltwright...</source>
+        <translation>О программе Peltwright…</translation>
+    </message>
+    <message>
+        <source>Tamber Works Skin (*.tws)</source>
+        <translation>Скин Tamber Works (*.tws)</translation>
+    </message>
+    <message>
+        <source>Bitmaps *.bmp (*.bmp)</source>
+        <translation>Рисунки BMP *.bmp (*.bmp)</translation>
+    </message>
+    <message>
+        <source>PNG pictures (*.png)</source>
+        <translation>Рисунки PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>Skin has been changed. Save it before opening another skin?</source>
+        <translation>Скин изменён. Сохранить его перед открытием другого скина?</translation>
+    </message>
+    <message>
+        <source>Skin corrupted or file read error</source>
+        <translation>Скин повреждён или не удалось прочитать файл</translation>
+    </message>
+    <message>
+        <source>File write error</source>
+        <translation>Ошибка записи файла</translation>
+    </message>
+    <message>
+        <source>Skin has been changed. Save it before exit?</source>
+        <translation>Скин изменён. Сохранить его перед выходом?</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Рисунок</translation>
+    </message>
+    <message>
+        <source>Transparent colour</source>
+        <translation>Прозрачный цвет</translation>
+    </message>
+    <message>
+        <source>Click to choose the colour in the colour dialog</source>
+        <translation>Щёлкните, чтобы выбрать цвет в окне выбора цвета</translation>
+    </message>
+    <message>
+        <source>Transparent colour, BBGGRR</source>
+        <translation>Прозрачный цвет, BBGGRR</translation>
+    </message>
+</context>
+<context>
+    <name>THexFieldMark</name>
+    <message numerus="yes">
+        <source>%n of 6 hex digits typed: the colour changes at the sixth (BBGGRR)</source>
+        <translation>
+            <numerusform>Введена %n шестнадцатеричная цифра из 6: цвет изменится на шестой (BBGGRR)</numerusform>
+            <numerusform>Введены %n шестнадцатеричные цифры из 6: цвет изменится на шестой (BBGGRR)</numerusform>
+            <numerusform>Введено %n шестнадцатеричных цифр из 6: цвет изменится на шестой (BBGGRR)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>“%1” is not a hex digit: type six of 0–9 and A–F, blue first (BBGGRR)</source>
+        <translation>«%1» — не шестнадцатеричная цифра: введите шесть цифр из 0–9 и A–F, синий первым (BBGGRR)</translation>
+    </message>
+</context>
+<context>
+    <name>TPictureFileDialog</name>
+    <message>
+        <source>Picture preview</source>
+        <translation>Предпросмотр рисунка</translation>
+    </message>
+    <message>
+        <source>Not a picture that can be read</source>
+        <translation>Этот рисунок не удаётся прочитать</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels</source>
+        <translation>%1&#xa0;×&#xa0;%2 пикселей</translation>
+    </message>
+    <message>
+        <source>%1: too large</source>
+        <translation>%1: слишком большой</translation>
+    </message>
+</context>
+<context>
+    <name>TPictureSizeNote</name>
+    <message>
+        <source>The picture is %1 × %2 pixels. The toolbar uses its top-left %3 × %4.</source>
+        <translation>Размер рисунка&#xa0;— %1&#xa0;×&#xa0;%2 пикселей. Панель использует его левую верхнюю часть %3&#xa0;×&#xa0;%4.</translation>
+    </message>
+    <message>
+        <source>The picture is %1 × %2 pixels. The toolbar uses its top-left %3 × %4, white where the picture does not reach.</source>
+        <translation>Размер рисунка&#xa0;— %1&#xa0;×&#xa0;%2 пикселей. Панель использует область %3&#xa0;×&#xa0;%4 слева вверху, недостающее заполняется белым.</translation>
+    </message>
+</context>
+<context>
+    <name>TRecoveryCopies</name>
+    <message>
+        <source>A copy of unsaved edits cannot be read</source>
+        <translation>Не удаётся прочитать копию несохранённых изменений</translation>
+    </message>
+    <message>
+        <source>%1: %2
+It was set aside as %3.</source>
+        <translation>%1: %2
+Копия отложена как %3.</translation>
+    </message>
+</context>
+<context>
+    <name>TRecoveryDialog</name>
+    <message>
+        <source>Recover Unsaved Skins</source>
+        <translation>Восстановление несохранённых скинов</translation>
+    </message>
+    <message>
+        <source>Peltwright ended before this skin was saved. Recover it to go on editing it, or discard it.</source>
+        <translation>Peltwright завершил работу до того, как этот скин был сохранён. Восстановите его, чтобы продолжить редактирование, или удалите.</translation>
+    </message>
+    <message>
+        <source>Peltwright ended before these skins were saved. Recover one to go on editing it, or discard it.</source>
+        <translation>Peltwright завершил работу до того, как эти скины были сохранены. Восстановите один из них, чтобы продолжить редактирование, или удалите его.</translation>
+    </message>
+    <message>
+        <source>Skin</source>
+        <translation>Скин</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Скопирован</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Unsaved skins</source>
+        <translation>Несохранённые скины</translation>
+    </message>
+    <message>
+        <source>never saved</source>
+        <translation>не сохранялся</translation>
+    </message>
+    <message>
+        <source>[no name]</source>
+        <translation>[без названия]</translation>
+    </message>
+    <message>
+        <source>&amp;Recover</source>
+        <translation>&amp;Восстановить</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Удалить</translation>
+    </message>
+    <message>
+        <source>&amp;Later</source>
+        <translation>&amp;Позже</translation>
+    </message>
+</context>
+<context>
+    <name>TToolbarPreview</name>
+    <message>
+        <source>Toolbar Preview</source>
+        <translation>Предпросмотр панели инструментов</translation>
+    </message>
+    <message>
+        <source>Background:</source>
+        <translation>Фон:</translation>
+    </message>
+    <message>
+        <source>&amp;Light</source>
+        <translation>&amp;Светлый</translation>
+    </message>
+    <message>
+        <source>&amp;Dark</source>
+        <translation>&amp;Тёмный</translation>
+    </message>
+    <message>
+        <source>&amp;Checkered</source>
+        <translation>&amp;Шахматный</translation>
+    </message>
+    <message>
+        <source>Zoom:</source>
+        <translation>Масштаб:</translation>
+    </message>
+    <message numerus="yes">
+        <source>Zoom %n times</source>
+        <translation>
+            <numerusform>Увеличение в %n раз</numerusform>
+            <numerusform>Увеличение в %n раза</numerusform>
+            <numerusform>Увеличение в %n раз</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Click or drag on the toolbar to pick the transparent colour.</source>
+        <translation>Щёлкните по панели или проведите по ней мышью, чтобы выбрать прозрачный цвет.</translation>
+    </message>
+</context>
+<context>
+    <name>TToolbarView</name>
+    <message>
+        <source>Toolbar preview</source>
+        <translation>Предпросмотр панели инструментов</translation>
+    </message>
+    <message>
+        <source>Click or drag to pick the transparent colour</source>
+        <translation>Щёлкните или проведите мышью, чтобы выбрать прозрачный цвет</translation>
+    </message>
+</context>
+<context>
+    <name>TUserDialogs</name>
+    <message>
+        <source>The folder does not exist.</source>
+        <translation>Папка не существует.</translation>
+    </message>
+</context>
+</TS>
