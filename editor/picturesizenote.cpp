@@ -36,8 +36,8 @@ void TPictureSizeNote::OfferReload(const QString& fileName)
 {
     offeredFile_ = fileName;
     label_->setTextFormat(Qt::RichText);
-    label_->setText(tr("%1 has changed on disk. <a href=\"reload\">Reload the picture</a>")
-                        .arg(fileName.toHtmlEscaped()));
+    label_->setText(tr("%1 has changed on disk.").arg(fileName).toHtmlEscaped() +
+                    QStringLiteral(" <a href=\"reload\">%1</a>").arg(tr("Reload the picture").toHtmlEscaped()));
 }
 
 void TPictureSizeNote::Update()

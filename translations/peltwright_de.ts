@@ -674,52 +674,20 @@ Felder: --program N --name T --version T --author T --email T --icq T
         <translation>BBGGRR</translation>
     </message>
     <message>
-        <source>Skin</source>
-        <translation>Skin</translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation>Ansicht</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>Hilfe</translation>
-    </message>
-    <message>
-        <source>Open...</source>
-        <translation>Öffnen…</translation>
-    </message>
-    <message>
         <source>Ctrl+O</source>
         <translation>Ctrl+O</translation>
-    </message>
-    <message>
-        <source>Save...</source>
-        <translation>Speichern…</translation>
     </message>
     <message>
         <source>Ctrl+S</source>
         <translation>Ctrl+S</translation>
     </message>
     <message>
-        <source>Exit</source>
-        <translation>Beenden</translation>
-    </message>
-    <message>
         <source>Ctrl+F4</source>
         <translation>Ctrl+F4</translation>
     </message>
     <message>
-        <source>Toolbar Preview...</source>
-        <translation>Symbolleistenvorschau…</translation>
-    </message>
-    <message>
         <source>Ctrl+T</source>
         <translation>Ctrl+T</translation>
-    </message>
-    <message>
-        <source>About Peltwright...</source>
-        <translation>Über Peltwright…</translation>
     </message>
     <message>
         <source>Tamber Works Skin (*.tws)</source>
@@ -765,6 +733,110 @@ Felder: --program N --name T --version T --author T --email T --icq T
         <source>Transparent colour, BBGGRR</source>
         <translation>Transparente Farbe, BBGGRR</translation>
     </message>
+    <message>
+        <source>&amp;Skin</source>
+        <translation>&amp;Skin</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>Zuletzt &amp;geöffnet</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Neu</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Öffnen…</translation>
+    </message>
+    <message>
+        <source>&amp;Save...</source>
+        <translation>&amp;Speichern…</translation>
+    </message>
+    <message>
+        <source>&amp;Transparent Colour...</source>
+        <translation>&amp;Transparente Farbe…</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>Ctrl+Z</source>
+        <translation>Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+Z</source>
+        <translation>Ctrl+Shift+Z</translation>
+    </message>
+    <message>
+        <source>Reload &amp;Picture</source>
+        <translation>&amp;Bild neu laden</translation>
+    </message>
+    <message>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar Preview...</source>
+        <translation>&amp;Symbolleistenvorschau…</translation>
+    </message>
+    <message>
+        <source>&amp;About Peltwright...</source>
+        <translation>Über &amp;Peltwright…</translation>
+    </message>
+    <message>
+        <source>Peltwright &amp;Help</source>
+        <translation>Peltwright-&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>F1</source>
+        <translation>F1</translation>
+    </message>
+    <message>
+        <source>&amp;Jotter Desk</source>
+        <translation>&amp;Jotter Desk</translation>
+    </message>
+    <message>
+        <source>&amp;Rally Desk</source>
+        <translation>&amp;Rally Desk</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>&amp;Rückgängig: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Redo %1</source>
+        <translation>&amp;Wiederholen: %1</translation>
+    </message>
+    <message>
+        <source>Skin has been changed. Save it before starting a new skin?</source>
+        <translation>Der Skin wurde geändert. Vor dem Anlegen eines neuen Skins speichern?</translation>
+    </message>
 </context>
 <context>
     <name>THexFieldMark</name>
@@ -808,6 +880,25 @@ Felder: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>The picture is %1 × %2 pixels. The toolbar uses its top-left %3 × %4, white where the picture does not reach.</source>
         <translation>Das Bild hat %1&#xa0;×&#xa0;%2 Pixel. Die Symbolleiste nutzt %3&#xa0;×&#xa0;%4 oben links; wo das Bild nicht hinreicht, ist sie weiß.</translation>
+    </message>
+    <message>
+        <source>%1 has changed on disk.</source>
+        <translation>%1 wurde auf dem Datenträger geändert.</translation>
+    </message>
+    <message>
+        <source>Reload the picture</source>
+        <translation>Bild neu laden</translation>
+    </message>
+</context>
+<context>
+    <name>TRecentSkins</name>
+    <message>
+        <source>(not found)</source>
+        <translation>(nicht gefunden)</translation>
+    </message>
+    <message>
+        <source>&amp;Clear List</source>
+        <translation>Liste &amp;leeren</translation>
     </message>
 </context>
 <context>
@@ -872,6 +963,25 @@ Sie wurde als %3 beiseitegelegt.</translation>
     <message>
         <source>&amp;Later</source>
         <translation>&amp;Später</translation>
+    </message>
+</context>
+<context>
+    <name>TSkinUndo</name>
+    <message>
+        <source>Program</source>
+        <translation>Programm</translation>
+    </message>
+    <message>
+        <source>Typing</source>
+        <translation>Eingabe</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>Transparent Colour</source>
+        <translation>Transparente Farbe</translation>
     </message>
 </context>
 <context>

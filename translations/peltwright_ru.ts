@@ -680,52 +680,20 @@ Fields: --program N --name T --version T --author T --email T --icq T
         <translation>BBGGRR</translation>
     </message>
     <message>
-        <source>Skin</source>
-        <translation>Скин</translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation>Вид</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>Справка</translation>
-    </message>
-    <message>
-        <source>Open...</source>
-        <translation>Открыть…</translation>
-    </message>
-    <message>
         <source>Ctrl+O</source>
         <translation>Ctrl+O</translation>
-    </message>
-    <message>
-        <source>Save...</source>
-        <translation>Сохранить…</translation>
     </message>
     <message>
         <source>Ctrl+S</source>
         <translation>Ctrl+S</translation>
     </message>
     <message>
-        <source>Exit</source>
-        <translation>Выход</translation>
-    </message>
-    <message>
         <source>Ctrl+F4</source>
         <translation>Ctrl+F4</translation>
     </message>
     <message>
-        <source>Toolbar Preview...</source>
-        <translation>Предпросмотр панели…</translation>
-    </message>
-    <message>
         <source>Ctrl+T</source>
         <translation>Ctrl+T</translation>
-    </message>
-    <message>
-        <source>About Peltwright...</source>
-        <translation>О программе Peltwright…</translation>
     </message>
     <message>
         <source>Tamber Works Skin (*.tws)</source>
@@ -771,6 +739,110 @@ Fields: --program N --name T --version T --author T --email T --icq T
         <source>Transparent colour, BBGGRR</source>
         <translation>Прозрачный цвет, BBGGRR</translation>
     </message>
+    <message>
+        <source>&amp;Skin</source>
+        <translation>&amp;Скин</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>Открыть &amp;недавний</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Правка</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Вид</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Спр&amp;авка</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>Со&amp;здать</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Открыть…</translation>
+    </message>
+    <message>
+        <source>&amp;Save...</source>
+        <translation>&amp;Сохранить…</translation>
+    </message>
+    <message>
+        <source>&amp;Transparent Colour...</source>
+        <translation>&amp;Прозрачный цвет…</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>В&amp;ыход</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Отменить</translation>
+    </message>
+    <message>
+        <source>Ctrl+Z</source>
+        <translation>Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Повторить</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+Z</source>
+        <translation>Ctrl+Shift+Z</translation>
+    </message>
+    <message>
+        <source>Reload &amp;Picture</source>
+        <translation>Перезагрузить &amp;рисунок</translation>
+    </message>
+    <message>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar Preview...</source>
+        <translation>&amp;Предпросмотр панели…</translation>
+    </message>
+    <message>
+        <source>&amp;About Peltwright...</source>
+        <translation>&amp;О программе Peltwright…</translation>
+    </message>
+    <message>
+        <source>Peltwright &amp;Help</source>
+        <translation>&amp;Справка Peltwright</translation>
+    </message>
+    <message>
+        <source>F1</source>
+        <translation>F1</translation>
+    </message>
+    <message>
+        <source>&amp;Jotter Desk</source>
+        <translation>&amp;Jotter Desk</translation>
+    </message>
+    <message>
+        <source>&amp;Rally Desk</source>
+        <translation>&amp;Rally Desk</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>&amp;Отменить: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Redo %1</source>
+        <translation>&amp;Повторить: %1</translation>
+    </message>
+    <message>
+        <source>Skin has been changed. Save it before starting a new skin?</source>
+        <translation>Скин изменён. Сохранить его перед созданием нового скина?</translation>
+    </message>
 </context>
 <context>
     <name>THexFieldMark</name>
@@ -815,6 +887,25 @@ Fields: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>The picture is %1 × %2 pixels. The toolbar uses its top-left %3 × %4, white where the picture does not reach.</source>
         <translation>Размер рисунка&#xa0;— %1&#xa0;×&#xa0;%2 пикселей. Панель использует область %3&#xa0;×&#xa0;%4 слева вверху, недостающее заполняется белым.</translation>
+    </message>
+    <message>
+        <source>%1 has changed on disk.</source>
+        <translation>Файл %1 изменён на диске.</translation>
+    </message>
+    <message>
+        <source>Reload the picture</source>
+        <translation>Перезагрузить рисунок</translation>
+    </message>
+</context>
+<context>
+    <name>TRecentSkins</name>
+    <message>
+        <source>(not found)</source>
+        <translation>(не найден)</translation>
+    </message>
+    <message>
+        <source>&amp;Clear List</source>
+        <translation>&amp;Очистить список</translation>
     </message>
 </context>
 <context>
@@ -879,6 +970,25 @@ It was set aside as %3.</source>
     <message>
         <source>&amp;Later</source>
         <translation>&amp;Позже</translation>
+    </message>
+</context>
+<context>
+    <name>TSkinUndo</name>
+    <message>
+        <source>Program</source>
+        <translation>Программа</translation>
+    </message>
+    <message>
+        <source>Typing</source>
+        <translation>Ввод текста</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Рисунок</translation>
+    </message>
+    <message>
+        <source>Transparent Colour</source>
+        <translation>Прозрачный цвет</translation>
     </message>
 </context>
 <context>
