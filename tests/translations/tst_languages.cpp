@@ -1,6 +1,7 @@
 // The language the programs speak: chosen from the environment as gettext chooses it,
 // loaded with Qt's own translations, and the skin library's words looked up by code.
 #include "languages.h"
+#include "scopedenvironment.h"
 #include "skintexts.h"
 
 #include <QCoreApplication>
@@ -8,8 +9,6 @@
 #include <QtTest>
 #include <climits>
 
-using TEnvironment = QList<QPair<QString, QString>>;
-Q_DECLARE_METATYPE(TEnvironment)
 
 namespace {
 
@@ -21,34 +20,6 @@ QProcessEnvironment Environment(const TEnvironment& variables)
     return environment;
 }
 
-// Sets the variables of a row for this process, and puts the old ones back after.
-class TScopedEnvironment
-{
-public:
-    explicit TScopedEnvironment(const TEnvironment& variables)
-    {
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-            saved_ << qMakePair(QByteArray(name), qgetenv(name));
-            was_ << qEnvironmentVariableIsSet(name);
-            qunsetenv(name);
-        }
-        for (const auto& [name, value] : variables)
-            qputenv(name.toLatin1().constData(), value.toUtf8());
-    }
-    ~TScopedEnvironment()
-    {
-        for (qsizetype i = 0; i < saved_.size(); ++i) {
-            if (was_[i])
-                qputenv(saved_[i].first.constData(), saved_[i].second);
-            else
-                qunsetenv(saved_[i].first.constData());
-        }
-    }
-
-private:
-    QList<QPair<QByteArray, QByteArray>> saved_;
-    QList<bool> was_;
-};
 
 void RemoveTranslations()
 {

@@ -7,6 +7,7 @@
 #include "changedondiskbar.h"
 #include "editortest.h"
 #include "languages.h"
+#include "scopedenvironment.h"
 #include "picturefiledialog.h"
 #include "recoverydialog.h"
 #include "toolbarpreview.h"
@@ -26,8 +27,6 @@
 #include <QtTest>
 #include <functional>
 
-using TEnvironment = QList<QPair<QString, QString>>;
-Q_DECLARE_METATYPE(TEnvironment)
 
 namespace {
 
@@ -270,35 +269,6 @@ TQtDialogTexts QtDialogTexts(const QString& language)
     return result;
 }
 
-// Sets the variables of a row for this process (and the programs it starts), and puts
-// the old ones back after.
-class TScopedEnvironment
-{
-public:
-    explicit TScopedEnvironment(const TEnvironment& variables)
-    {
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-            saved_ << qMakePair(QByteArray(name), qgetenv(name));
-            was_ << qEnvironmentVariableIsSet(name);
-            qunsetenv(name);
-        }
-        for (const auto& [name, value] : variables)
-            qputenv(name.toLatin1().constData(), value.toUtf8());
-    }
-    ~TScopedEnvironment()
-    {
-        for (qsizetype i = 0; i < saved_.size(); ++i) {
-            if (was_[i])
-                qputenv(saved_[i].first.constData(), saved_[i].second);
-            else
-                qunsetenv(saved_[i].first.constData());
-        }
-    }
-
-private:
-    QList<QPair<QByteArray, QByteArray>> saved_;
-    QList<bool> was_;
-};
 
 QString Install(const TEnvironment& environment)
 {
