@@ -32,6 +32,8 @@ namespace {
 const int TextLimit = 256;
 const int CommentsLimit = 450;
 const int HexLimit = 6;
+// The least room, in pixels, between the end of a caption's text and its field.
+const int CaptionGap = 4;
 const char StartupSkinName[] = "default_jd.tws";
 
 // An error box: its fixed text, then the file and the reason.
@@ -157,7 +159,8 @@ void TForm1::SetUpForm()
 }
 
 // The layout is fixed in pixels, so the platform's font gets a pixel size to match it:
-// 11 pixels, or less where a caption would run under the control beside it.
+// 11 pixels, or less where a caption would not end CaptionGap pixels before the control
+// beside it (a caption that ends right at its field reads as run into it).
 QFont TForm1::FormFont() const
 {
     const std::pair<const QLabel*, int> captions[] = {
@@ -167,10 +170,10 @@ QFont TForm1::FormFont() const
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     for (int pixels = 11; pixels > 8; --pixels) {
         font.setPixelSize(pixels);
-        const QFontMetrics metrics(font);
+        const QFontMetricsF metrics(font);
         bool fits = true;
         for (const auto& [label, end] : captions)
-            fits = fits && label->x() + metrics.horizontalAdvance(label->text()) < end;
+            fits = fits && label->x() + metrics.horizontalAdvance(label->text()) + CaptionGap <= end;
         if (fits)
             break;
     }
