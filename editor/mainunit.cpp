@@ -598,6 +598,7 @@ void TForm1::Preview1Click()
     Guarded([&] {
         if (!preview_) {
             preview_ = new TToolbarPreview(this);
+            preview_->KeepInSight({TntLabel9, TntImage2, TntLabel10, Edit1});
             connect(preview_, &TToolbarPreview::Picked, this,
                     [this](int x, int y) { Guarded([&] { PickColorAt(x, y); }); });
         }
