@@ -21,6 +21,8 @@ bool TStandardUserDialogs::GetFileName(QWidget* parent, const TFileDialogRequest
     dialog.setFileMode(request.FileMode);
     dialog.setOptions(dialog.options() | request.Options);
     dialog.setNameFilters(request.Filter.split(QStringLiteral(";;")));
+    if (!request.SelectedFilter.isEmpty())
+        dialog.selectNameFilter(request.SelectedFilter);
     dialog.setDefaultSuffix(request.DefaultSuffix);
     if (!request.DefaultSuffix.isEmpty()) {
         // A name typed without an extension takes the one of the filter chosen.

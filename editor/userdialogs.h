@@ -24,6 +24,7 @@ struct TFileDialogRequest
     QFileDialog::FileMode FileMode = QFileDialog::ExistingFile;  // ExistingFile: the file must exist
     QFileDialog::Options Options;  // no DontConfirmOverwrite: a save asks before replacing a file
     QString Filter;                // as Qt spells it: "Description (*.ext)", several joined by ";;"
+    QString SelectedFilter;        // the one of them chosen when the dialog opens; empty: the first
     QString DefaultSuffix;         // appended to a name typed without one; empty for none
     QString InitialFolder;         // empty: where the platform's dialog starts by default
     QString FileName;              // name part only; empty for none

@@ -1,10 +1,14 @@
 // The platform's side of the dialogs, driven as a user would: the save dialog refuses a
-// folder that is not there, and the picture dialogs preview the picture under the cursor.
+// folder that is not there, Load Picture's dialog lists every picture it reads, and the
+// picture dialogs preview the picture under the cursor.
+#include "mainunit.h"
+#include "picturefile.h"
 #include "picturefiledialog.h"
 #include "userdialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -37,6 +41,7 @@ class DialogsTest : public QObject
 
 private slots:
     void saveRefusesAMissingFolder();
+    void loadPictureListsEveryPicture();
     void picturePreview();
     void filterChoosesTheExtension();
 };
@@ -77,6 +82,44 @@ void DialogsTest::saveRefusesAMissingFolder()
                                 QStringLiteral("The folder does not exist. ") +
                                     QDir::toNativeSeparators(folder.filePath(QStringLiteral("nowhere"))),
                                 QStringLiteral("file dialog")}));
+}
+
+// Load Picture's dialog opens with "All pictures" chosen: BMP, PNG, JPEG and GIF files all
+// show at once, and nothing else.
+void DialogsTest::loadPictureListsEveryPicture()
+{
+    QTemporaryDir folder;
+    const QStringList pictures{QStringLiteral("a.bmp"), QStringLiteral("b.png"), QStringLiteral("c.jpg"),
+                               QStringLiteral("d.gif")};
+    for (const QString& name : pictures + QStringList{QStringLiteral("notes.txt")}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QString chosen;
+    QStringList listed;
+    int looks = 0;
+    // The dialog lists the folder while it shows; it is looked at until the four are there.
+    const auto answering = WhileModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog)
+            return;
+        chosen = dialog->selectedNameFilter();
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        listed.clear();
+        if (list)
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
+        if (listed.size() >= pictures.size() || ++looks > 150)
+            dialog->reject();
+    });
+    TFileDialogRequest request = TForm1::PictureOpenDialog();
+    request.InitialFolder = folder.path();
+    TStandardUserDialogs dialogs;
+    QString path;
+    QVERIFY(!dialogs.GetFileName(nullptr, request, path));
+    QCOMPARE(chosen, PictureFileFilter());
+    listed.sort();
+    QCOMPARE(listed, pictures);
 }
 
 void DialogsTest::picturePreview()
