@@ -649,10 +649,10 @@ void TForm1::AboutPeltwright1Click()
 
 void TForm1::JotterDeskLink1Click()
 {
-    Guarded([&] { dialogs_.OpenUrl(QUrl(QString::fromUtf8(JotterDeskPageAddress))); });
+    Guarded([&] { dialogs_.OpenUrl(this, QUrl(QString::fromUtf8(JotterDeskPageAddress))); });
 }
 
 void TForm1::RallyDeskLink1Click()
 {
-    Guarded([&] { dialogs_.OpenUrl(QUrl(QString::fromUtf8(RallyDeskPageAddress))); });
+    Guarded([&] { dialogs_.OpenUrl(this, QUrl(QString::fromUtf8(RallyDeskPageAddress))); });
 }

@@ -1,11 +1,13 @@
 // The platform's side of the dialogs, driven as a user would: the save dialog refuses a
-// folder that is not there, Load Picture's dialog lists every picture it reads, and the
-// picture dialogs preview the picture under the cursor.
+// folder that is not there, Load Picture's dialog lists every picture it reads, the
+// picture dialogs preview the picture under the cursor, and a web page the desktop cannot
+// open leaves its address to copy.
 #include "mainunit.h"
 #include "picturefile.h"
 #include "picturefiledialog.h"
 #include "userdialogs.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -44,6 +46,7 @@ private slots:
     void loadPictureListsEveryPicture();
     void picturePreview();
     void filterChoosesTheExtension();
+    void unopenedPageLeavesItsAddress();
 };
 
 void DialogsTest::saveRefusesAMissingFolder()
@@ -159,6 +162,48 @@ void DialogsTest::filterChoosesTheExtension()
     QCOMPARE(FilterSuffix(QStringLiteral("Bitmaps *.bmp (*.bmp)")), QStringLiteral("bmp"));
     QCOMPARE(FilterSuffix(QStringLiteral("PNG pictures (*.png)")), QStringLiteral("png"));
     QCOMPARE(FilterSuffix(QStringLiteral("All files (*)")), QString());
+}
+
+// The offscreen platform opens no web page, as a desktop without a browser: a box over the
+// window says so, and its address can be selected and copied with the keyboard alone.
+void DialogsTest::unopenedPageLeavesItsAddress()
+{
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QSKIP("only the offscreen platform is sure to open no web page");
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QUrl url(QStringLiteral("https://example.org/jotter-desk?skins=all&sort=new"));
+    QApplication::clipboard()->clear();
+    QStringList seen;
+    QWidget* over = nullptr;
+    QString copied;
+    const auto answering = WhileModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || !seen.isEmpty())
+            return;
+        seen << box->text() << box->informativeText();
+        over = box->parentWidget();
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() != box->informativeText())
+                continue;
+            // Reached by Tab, all of it selected and copied as a user would.
+            box->activateWindow();
+            for (int tab = 0; tab < 6 && QApplication::focusWidget() != label; ++tab)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Tab);
+            if (QApplication::focusWidget() != label)
+                break;
+            QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+            copied = QApplication::clipboard()->text();
+        }
+        box->accept();
+    });
+    TStandardUserDialogs dialogs;
+    dialogs.OpenUrl(&window, url);
+    QCOMPARE(seen, (QStringList{QStringLiteral("The web page could not be opened."), url.toDisplayString()}));
+    QCOMPARE(over, &window);
+    QCOMPARE(copied, url.toDisplayString());
 }
 
 QTEST_MAIN(DialogsTest)
