@@ -140,7 +140,7 @@ void DialogsTest::picturePreview()
 
     TPictureFileDialog dialog;
     dialog.ShowPreview(picture);
-    QCOMPARE(dialog.PreviewText()->text(), QStringLiteral("400 \u00D7 100 pixels"));
+    QCOMPARE(dialog.PreviewText()->text(), QStringLiteral("400\u00A0\u00D7\u00A0100\u00A0pixels"));
     const QPixmap shown = dialog.Preview()->pixmap();
     QVERIFY(!shown.isNull());
     QVERIFY(shown.width() <= dialog.Preview()->width());
@@ -154,7 +154,7 @@ void DialogsTest::picturePreview()
     dialog.setDirectory(folder.path());
     dialog.selectFile(picture);
     emit dialog.currentChanged(picture);
-    QCOMPARE(dialog.PreviewText()->text(), QStringLiteral("400 \u00D7 100 pixels"));
+    QCOMPARE(dialog.PreviewText()->text(), QStringLiteral("400\u00A0\u00D7\u00A0100\u00A0pixels"));
 }
 
 void DialogsTest::filterChoosesTheExtension()

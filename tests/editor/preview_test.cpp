@@ -12,9 +12,11 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -78,6 +80,35 @@ QRect ColourControls(const TForm1& form)
     return area;
 }
 
+// The sizes ("308 × 90", "400 × 60 pixels") that a word-wrapped label would break across
+// two lines at its own width or any narrower one down to a third of it.
+QStringList SizesBrokenAcrossLines(const QLabel* label)
+{
+    static const QRegularExpression size(QStringLiteral("\\d+\\s\u00D7\\s\\d+(\\spixels)?"));
+    const QString text = label->text();
+    QStringList broken;
+    for (int width = label->width(); width >= label->width() / 3; --width) {
+        QTextLayout layout(text, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QList<int> lineStarts;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lineStarts << line.textStart();
+        }
+        layout.endLayout();
+        for (auto match = size.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            for (int start : lineStarts)
+                if (start > found.capturedStart() && start < found.capturedEnd())
+                    broken << QStringLiteral("\"%1\" at %2 pixels").arg(found.captured()).arg(width);
+        }
+    }
+    return broken;
+}
+
 bool MarkShown(const QLineEdit* field)
 {
     for (QAction* action : field->actions())
@@ -115,16 +146,16 @@ void PreviewTest::sizeNote_data()
     QTest::addColumn<QString>("note");
     QTest::newRow("308 x 90") << QSize(308, 90) << QString();
     QTest::newRow("400 x 200") << QSize(400, 200)
-                               << QStringLiteral("The picture is 400 \u00D7 200 pixels. The toolbar uses its "
-                                                 "top-left 308 \u00D7 90.");
+                               << QStringLiteral("The picture is 400\u00A0\u00D7\u00A0200\u00A0pixels. The toolbar "
+                                                 "uses its top-left 308\u00A0\u00D7\u00A090.");
     QTest::newRow("100 x 50") << QSize(100, 50)
                               << QStringLiteral(
-                                     "The picture is 100 \u00D7 50 pixels. The toolbar uses its "
-                                     "top-left 308 \u00D7 90, white where the picture does not reach.");
+                                     "The picture is 100\u00A0\u00D7\u00A050\u00A0pixels. The toolbar uses its "
+                                     "top-left 308\u00A0\u00D7\u00A090, white where the picture does not reach.");
     QTest::newRow("wider, less high")
         << QSize(400, 60)
-        << QStringLiteral("The picture is 400 \u00D7 60 pixels. The toolbar uses its "
-                          "top-left 308 \u00D7 90, white where the picture does not "
+        << QStringLiteral("The picture is 400\u00A0\u00D7\u00A060\u00A0pixels. The toolbar uses its "
+                          "top-left 308\u00A0\u00D7\u00A090, white where the picture does not "
                           "reach.");
 }
 
@@ -142,6 +173,8 @@ void PreviewTest::sizeNote()
     form.Button1Click();
     QCOMPARE(form.PictureSizeNote->text(), note);
     QVERIFY(fixture.dialogs.messages.isEmpty());
+    const QStringList broken = SizesBrokenAcrossLines(form.PictureSizeNote);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
 
     auto skin = MakeSkin();
     const QString skinFile = fixture.Path(QStringLiteral("s.tws"));
