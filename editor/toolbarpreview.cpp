@@ -263,15 +263,21 @@ QRect TToolbarPreview::Available() const
     return screen ? screen->availableGeometry() : QRect();
 }
 
-// The window manager's frame around the preview; before the preview is first shown it has
-// none yet, and the main window's stands for it.
+// The window manager's frame around the preview. Until the window manager has framed it
+// (before it first shows, and for a moment after) it has none, and the main window's
+// frame stands for it.
 QMargins TToolbarPreview::FrameMargins() const
 {
-    const QWidget* framed = isVisible() || !parentWidget() ? this : parentWidget()->window();
-    const QRect frame = framed->frameGeometry();
-    const QRect inner = framed->geometry();
-    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                    frame.bottom() - inner.bottom());
+    const auto margins = [](const QWidget* window) {
+        const QRect frame = window->frameGeometry();
+        const QRect inner = window->geometry();
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom());
+    };
+    const QMargins own = margins(this);
+    if (!own.isNull() || !parentWidget())
+        return own;
+    return margins(parentWidget()->window());
 }
 
 // Room for the whole toolbar at its zoom where the screen has it; scroll bars beyond, so
@@ -310,15 +316,18 @@ void TToolbarPreview::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
+// The window is placed by its inner geometry, which every window manager takes as it is
+// asked; a position asked for the frame of a window not yet framed lands on its inner
+// corner under some.
 void TToolbarPreview::Place()
 {
     const QRect available = Available();
     if (available.isEmpty())
         return;
     const QMargins margins = FrameMargins();
-    if (placed_ && pos() != placedAt_)
+    if (placed_ && geometry().topLeft() != placedAt_)
         movedByUser_ = true;
-    QRect frame(pos(), size().grownBy(margins));
+    QRect frame = geometry().marginsAdded(margins);
     if (movedByUser_) {
         frame = KeptInside(available, frame);
     } else {
@@ -329,11 +338,8 @@ void TToolbarPreview::Place()
         const QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
         frame = PreviewPlacement(available, main ? main->frameGeometry() : QRect(), keepClear, frame.size());
     }
-    const QSize inner = frame.size().shrunkBy(margins);
-    if (inner != size())
-        resize(inner);
-    move(frame.topLeft());
-    placedAt_ = pos();
+    setGeometry(frame.marginsRemoved(margins));
+    placedAt_ = geometry().topLeft();
     placed_ = true;
 }
 
