@@ -1,5 +1,5 @@
 // The windows as people of every sight see them: nothing clipped at the scale this test
-// runs at (CTest runs it at 1, 1.25, 1.5 and 2), texts readable in a dark palette, the
+// runs at (CTest runs it at 1, 1.25, 1.5, 1.75 and 2), texts readable in a dark palette, the
 // focused control marked, and every control named for a screen reader.
 #include "about.h"
 #include "editortest.h"
@@ -118,7 +118,7 @@ void LookTest::nothingIsClipped()
     }
 }
 
-// Each of the four lines of the comments' frame is drawn all along, wherever the scale puts
+// Each of the four lines of the comments' frame is drawn all along, and once, wherever the scale puts
 // the field's edges between device pixels. The text area inside is rounded to device pixels
 // too and must not paint over them. Where the field lands depends on the heights above it
 // (the menu bar's, the changed-on-disk bar's while it shows), so it is checked at its own
@@ -142,11 +142,21 @@ void LookTest::commentsFrameIsWhole()
             const int from = horizontal ? memo.left() + 4 : memo.top() + 4;
             const int to = horizontal ? memo.right() - 4 : memo.bottom() - 4;
             for (int along = int(from * ratio); along <= int(to * ratio); ++along) {
-                bool drawn = false;
-                for (int across = first; across <= last && !drawn; ++across)
-                    drawn = IsFrameLine(horizontal ? shown.pixel(along, across) : shown.pixel(across, along),
-                                        palette);
-                if (!drawn) {
+                // Drawn somewhere in the device pixels its logical pixel covers, and drawn once:
+                // no thicker than those, one more on either side included.
+                int drawn = 0;
+                for (int across = first - 1; across <= last + 1; ++across)
+                    drawn += IsFrameLine(horizontal ? shown.pixel(along, across) : shown.pixel(across, along),
+                                         palette);
+                if (drawn > int(std::ceil(ratio))) {
+                    gaps << QStringLiteral("moved by %1: the %2 line is %3 device pixels thick at %4 along it")
+                                .arg(shift)
+                                .arg(QLatin1String(line))
+                                .arg(drawn)
+                                .arg(along);
+                    return;
+                }
+                if (drawn == 0) {
                     gaps << QStringLiteral("moved by %1: the %2 line is missing at device pixel %3 along it "
                                            "(device pixels %4 to %5 across)")
                                 .arg(shift)

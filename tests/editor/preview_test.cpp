@@ -138,6 +138,7 @@ private slots:
     void previewPlacement();
     void previewStaysOnTheScreen();
     void previewStaysWhereTheUserPutIt();
+    void previewLeavesTheSwatchInSight();
 };
 
 void PreviewTest::sizeNote_data()
@@ -473,6 +474,41 @@ void PreviewTest::previewStaysWhereTheUserPutIt()
     preview->close();
     form.Preview1->trigger();
     QCOMPARE(preview->pos(), before);
+}
+
+// Where the main window stands so that a preview placed with no heed of the swatch and the
+// hex field would cover them, and a place clear of them is there, the preview takes it.
+void PreviewTest::previewLeavesTheSwatchInSight()
+{
+    TFormFixture fixture;
+    TForm1& form = StartWithSkin(fixture);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect available = form.screen()->availableGeometry();
+    TToolbarPreview* preview = OpenPreview(form);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    ClickZoom(preview, 4);
+    const QSize size = preview->frameGeometry().size();
+    for (int top = available.top(); top + form.frameGeometry().height() <= available.bottom() + 1; ++top) {
+        form.move(form.x(), top);
+        const QRect main = form.frameGeometry();
+        const QRect colours = ColourControls(form);
+        if (!PreviewPlacement(available, main, QRect(), size).intersects(colours) ||
+            PreviewPlacement(available, main, colours, size).intersects(colours))
+            continue;
+        // Placed again, as a zoom change places a preview that the user did not move.
+        ClickZoom(preview, 1);
+        ClickZoom(preview, 4);
+        const QRect frame = preview->frameGeometry();
+        QVERIFY2(!frame.intersects(colours), qPrintable(QStringLiteral("main window at %1: %2, %3 %4 x %5")
+                                                            .arg(top)
+                                                            .arg(frame.x())
+                                                            .arg(frame.y())
+                                                            .arg(frame.width())
+                                                            .arg(frame.height())));
+        return;
+    }
+    QSKIP("on this screen the swatch never decides where the preview goes");
 }
 
 QTEST_MAIN(PreviewTest)
