@@ -53,7 +53,8 @@ void TPictureFileDialog::ShowPreview(const QString& path)
         previewText_->setText(QStringLiteral("Not a picture that can be read"));
         return;
     }
-    const QString sizeText = QStringLiteral("%1\u00A0\u00D7\u00A0%2\u00A0pixels").arg(size.width()).arg(size.height());
+    const QString sizeText =
+        QStringLiteral("%1\u00A0\u00D7\u00A0%2\u00A0pixels").arg(size.width()).arg(size.height());
     // Past the size Load Picture takes, the preview would only spend the memory.
     if (static_cast<qint64>(size.width()) * size.height() > MaxPicturePixels) {
         previewText_->setText(sizeText + QStringLiteral(": too large"));

@@ -39,8 +39,10 @@ QImage Checkers()
 QRect KeptInside(const QRect& available, const QRect& frame)
 {
     const QSize size = frame.size().boundedTo(available.size());
-    const int x = std::clamp(frame.x(), available.left(), available.left() + available.width() - size.width());
-    const int y = std::clamp(frame.y(), available.top(), available.top() + available.height() - size.height());
+    const int x =
+        std::clamp(frame.x(), available.left(), available.left() + available.width() - size.width());
+    const int y =
+        std::clamp(frame.y(), available.top(), available.top() + available.height() - size.height());
     return QRect(QPoint(x, y), size);
 }
 
@@ -48,7 +50,8 @@ QRect PreviewPlacement(const QRect& available, const QRect& beside, const QRect&
 {
     size = size.boundedTo(available.size());
     if (beside.isEmpty())
-        return QRect(available.topLeft() + QPoint(available.width() - size.width(), available.height() - size.height()) / 2,
+        return QRect(available.topLeft() +
+                         QPoint(available.width() - size.width(), available.height() - size.height()) / 2,
                      size);
     // Right, left, below and above the main window, lined up with its top or left edge.
     const QRect sides[] = {

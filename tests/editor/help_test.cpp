@@ -6,7 +6,9 @@
 #include "picturefile.h"
 #include "recoverycopies.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -88,6 +90,7 @@ private slots:
     void keysInTheirRows();
     void factsOfTheRunningProgram_data();
     void factsOfTheRunningProgram();
+    void menuKeysAsTheMenusGiveThem();
     void everyTextIsTranslatable();
     void sizesKeepTogether();
     void fitsTheScreenAndScrolls();
@@ -163,11 +166,12 @@ void HelpTest::keysInTheirRows_data()
     QTest::newRow("Undo") << QStringLiteral("Edit \u25B8 Undo") << Key(Qt::CTRL | Qt::Key_Z);
     QTest::newRow("Redo") << QStringLiteral("Edit \u25B8 Redo")
                           << either(Key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Key(Qt::CTRL | Qt::Key_Y));
-    QTest::newRow("Reload Picture") << QStringLiteral("Edit \u25B8 Reload Picture") << Key(Qt::CTRL | Qt::Key_R);
+    QTest::newRow("Reload Picture") << QStringLiteral("Edit \u25B8 Reload Picture")
+                                    << Key(Qt::CTRL | Qt::Key_R);
     QTest::newRow("Toolbar Preview") << QStringLiteral("View \u25B8 Toolbar Preview...")
                                      << Key(Qt::CTRL | Qt::Key_T);
-    QTest::newRow("Transparent Colour") << QStringLiteral("Skin \u25B8 Transparent Colour...")
-                                        << QStringLiteral("in the Skin menu, ") + altS;
+    QTest::newRow("Transparent Colour")
+        << QStringLiteral("Skin \u25B8 Transparent Colour...") << altS + QStringLiteral(", T");
     QTest::newRow("Help") << QStringLiteral("About \u25B8 Peltwright Help") << Key(Qt::Key_F1);
     QTest::newRow("menu bar") << QStringLiteral("The menu bar") << Key(Qt::Key_F10);
     QTest::newRow("menus") << QStringLiteral("The Skin, Edit, View and About menus")
@@ -196,13 +200,14 @@ void HelpTest::factsOfTheRunningProgram_data()
     QTest::newRow("the preview") << QStringLiteral("with the transparent colour left out");
     QTest::newRow("picture size") << QStringLiteral("%1\u00A0\u00D7\u00A0%2\u00A0pixels").arg(308).arg(90);
     QTest::newRow("largest picture") << QStringLiteral("%1\u00A0M\u00A0pixels").arg(MaxPicturePixels >> 20);
-    QTest::newRow("typing limits") << QStringLiteral("up to 256\u00A0characters into each text field and up to 450 "
-                                                     "into Comments");
+    QTest::newRow("typing limits") << QStringLiteral(
+        "up to 256\u00A0characters into each text field and up to 450 "
+        "into Comments");
     QTest::newRow("recovery folder") << QDir::toNativeSeparators(TRecoveryCopies::DefaultFolder());
-    QTest::newRow("settings file")
-        << QDir::toNativeSeparators(QSettings(QSettings::NativeFormat, QSettings::UserScope,
-                                              QStringLiteral("Peltwright"), QStringLiteral("Peltwright"))
-                                        .fileName());
+    QTest::newRow("settings file") << QDir::toNativeSeparators(
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Peltwright"),
+                  QStringLiteral("Peltwright"))
+            .fileName());
 }
 
 // What the page says of limits and places comes from the running program: the window's
@@ -227,6 +232,30 @@ void HelpTest::factsOfTheRunningProgram()
             TRecoveryCopies::DefaultFolder().startsWith(QString::fromLocal8Bit(qgetenv("XDG_STATE_HOME"))));
 }
 
+// The keys of the menus and of the Skin menu's items are read from the window's own menus,
+// so that they hold in any language the menus are shown in.
+void HelpTest::menuKeysAsTheMenusGiveThem()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    form.Skin1->setTitle(QStringLiteral("S&kin"));
+    form.About1->setTitle(QStringLiteral("&Hilfe"));
+    auto* recent = new QMenu(QStringLiteral("Zuletzt &ge\u00F6ffnet"), form.Skin1);
+    recent->setObjectName(QStringLiteral("Recent1"));
+    auto* colour = new QAction(QStringLiteral("Trans&parente Farbe..."), form.Skin1);
+    colour->setObjectName(QStringLiteral("TransparentColour1"));
+    const THelpWindow::TFacts facts = THelpWindow::FactsFor(&form);
+    QCOMPARE(facts.SkinMenu, Key(Qt::ALT | Qt::Key_K));
+    QCOMPARE(facts.AboutMenu, Key(Qt::ALT | Qt::Key_H));
+    QCOMPARE(facts.RecentItem, QStringLiteral("G"));
+    QCOMPARE(facts.TransparentColourItem, QStringLiteral("P"));
+    const auto rows = KeyRows(THelpWindow::PageHtml(facts));
+    QVERIFY(rows.contains({QStringLiteral("One of the last skins: Skin \u25B8 Open Recent"),
+                           Key(Qt::ALT | Qt::Key_K) + QStringLiteral(", G, then 1\u20139 or 0")}));
+    QVERIFY(rows.contains({QStringLiteral("The colour dialog: Skin \u25B8 Transparent Colour..."),
+                           Key(Qt::ALT | Qt::Key_K) + QStringLiteral(", P")}));
+}
+
 // With a translation loaded, every word of the page comes from it: nothing is left in
 // English but the names of keys.
 void HelpTest::everyTextIsTranslatable()
@@ -244,9 +273,13 @@ void HelpTest::everyTextIsTranslatable()
     // F10 before F1, which would leave its 0.
     for (const QKeyCombination key :
          {Qt::CTRL | Qt::Key_N, Qt::CTRL | Qt::Key_O, Qt::CTRL | Qt::Key_S, Qt::CTRL | Qt::Key_Z,
-          Qt::CTRL | Qt::Key_R, Qt::CTRL | Qt::Key_T, QKeyCombination(Qt::Key_F10), QKeyCombination(Qt::Key_F1),
-          Qt::ALT | Qt::Key_S, Qt::ALT | Qt::Key_E, Qt::ALT | Qt::Key_V, Qt::ALT | Qt::Key_A})
+          Qt::CTRL | Qt::Key_R, Qt::CTRL | Qt::Key_T, QKeyCombination(Qt::Key_F10),
+          QKeyCombination(Qt::Key_F1), Qt::ALT | Qt::Key_S, Qt::ALT | Qt::Key_E, Qt::ALT | Qt::Key_V,
+          Qt::ALT | Qt::Key_A})
         rest.remove(Key(key));
+    // The letter of the Skin menu's item, a key too.
+    rest.remove(QRegularExpression(
+        QStringLiteral("\\b%1\\b").arg(THelpWindow::FactsFor(&form).TransparentColourItem)));
     rest.remove(QRegularExpression(QStringLiteral("[\\s,]")));
     QVERIFY2(rest.isEmpty(), qPrintable(rest));
 }

@@ -149,7 +149,8 @@ void LookTest::commentsFrameIsWhole()
                     drawn += IsFrameLine(horizontal ? shown.pixel(along, across) : shown.pixel(across, along),
                                          palette);
                 if (drawn > int(std::ceil(ratio))) {
-                    gaps << QStringLiteral("moved by %1: the %2 line is %3 device pixels thick at %4 along it")
+                    gaps << QStringLiteral(
+                                "moved by %1: the %2 line is %3 device pixels thick at %4 along it")
                                 .arg(shift)
                                 .arg(QLatin1String(line))
                                 .arg(drawn)
@@ -208,7 +209,9 @@ void LookTest::captionsKeepAGapToTheirFields()
         QVERIFY2(inked >= 0, qPrintable(caption->text()));
         const int gap = fieldLeft - inked - 1;
         if (gap < std::floor(3 * ratio))
-            close << QStringLiteral("\"%1\" ends %2 device pixels before its field").arg(caption->text()).arg(gap);
+            close << QStringLiteral("\"%1\" ends %2 device pixels before its field")
+                         .arg(caption->text())
+                         .arg(gap);
     }
     QVERIFY2(close.isEmpty(), qPrintable(close.join(u'\n')));
 }

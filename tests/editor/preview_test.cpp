@@ -74,8 +74,8 @@ void ClickZoom(TToolbarPreview* preview, int zoom)
 QRect ColourControls(const TForm1& form)
 {
     QRect area;
-    for (const QWidget* control : {(QWidget*)form.TntLabel9, (QWidget*)form.TntImage2, (QWidget*)form.TntLabel10,
-                                   (QWidget*)form.Edit1})
+    for (const QWidget* control : {(QWidget*)form.TntLabel9, (QWidget*)form.TntImage2,
+                                   (QWidget*)form.TntLabel10, (QWidget*)form.Edit1})
         area |= QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
     return area;
 }
@@ -147,12 +147,13 @@ void PreviewTest::sizeNote_data()
     QTest::addColumn<QString>("note");
     QTest::newRow("308 x 90") << QSize(308, 90) << QString();
     QTest::newRow("400 x 200") << QSize(400, 200)
-                               << QStringLiteral("The picture is 400\u00A0\u00D7\u00A0200\u00A0pixels. The toolbar "
-                                                 "uses its top-left 308\u00A0\u00D7\u00A090.");
-    QTest::newRow("100 x 50") << QSize(100, 50)
-                              << QStringLiteral(
-                                     "The picture is 100\u00A0\u00D7\u00A050\u00A0pixels. The toolbar uses its "
-                                     "top-left 308\u00A0\u00D7\u00A090, white where the picture does not reach.");
+                               << QStringLiteral(
+                                      "The picture is 400\u00A0\u00D7\u00A0200\u00A0pixels. The toolbar "
+                                      "uses its top-left 308\u00A0\u00D7\u00A090.");
+    QTest::newRow("100 x 50")
+        << QSize(100, 50)
+        << QStringLiteral("The picture is 100\u00A0\u00D7\u00A050\u00A0pixels. The toolbar uses its "
+                          "top-left 308\u00A0\u00D7\u00A090, white where the picture does not reach.");
     QTest::newRow("wider, less high")
         << QSize(400, 60)
         << QStringLiteral("The picture is 400\u00A0\u00D7\u00A060\u00A0pixels. The toolbar uses its "
@@ -357,8 +358,8 @@ void PreviewTest::previewPlacement_data()
     const QRect wide(0, 0, 1600, 1200);
     const QRect main(430, 448, 740, 330);
     const QRect swatch(798, 664, 257, 45);
-    QTest::newRow("right where it fits") << wide << main << swatch << QSize(400, 300)
-                                         << QRect(1170, 448, 400, 300);
+    QTest::newRow("right where it fits")
+        << wide << main << swatch << QSize(400, 300) << QRect(1170, 448, 400, 300);
     QTest::newRow("right, pushed up along the edge")
         << wide << QRect(430, 1000, 740, 200) << QRect() << QSize(400, 300) << QRect(1170, 900, 400, 300);
     QTest::newRow("left where the right has no room")
@@ -384,8 +385,8 @@ void PreviewTest::previewPlacement_data()
         << QRect(2640, 300, 200, 200);
     QTest::newRow("a panel on the left") << QRect(64, 0, 1216, 1024) << QRect(100, 300, 740, 330) << QRect()
                                          << QSize(500, 200) << QRect(100, 630, 500, 200);
-    QTest::newRow("no main window: centred") << QRect(0, 0, 1000, 800) << QRect() << QRect() << QSize(400, 200)
-                                             << QRect(300, 300, 400, 200);
+    QTest::newRow("no main window: centred")
+        << QRect(0, 0, 1000, 800) << QRect() << QRect() << QSize(400, 200) << QRect(300, 300, 400, 200);
 }
 
 void PreviewTest::previewPlacement()
@@ -463,7 +464,9 @@ void PreviewTest::previewStaysWhereTheUserPutIt()
     QCOMPARE(preview->pos(), put);
     // Put near the bottom right corner, a larger zoom pushes it back up and left.
     ClickZoom(preview, 1);
-    const QPoint corner = available.bottomRight() - QPoint(preview->frameGeometry().width(), preview->frameGeometry().height()) + QPoint(1, 1);
+    const QPoint corner = available.bottomRight() -
+                          QPoint(preview->frameGeometry().width(), preview->frameGeometry().height()) +
+                          QPoint(1, 1);
     preview->move(corner);
     ClickZoom(preview, 4);
     QVERIFY(available.contains(preview->frameGeometry()));
