@@ -36,6 +36,8 @@ TFileDialogRequest TForm1::PictureOpenDialog()
 {
     TFileDialogRequest request =
         FileDialog(QFileDialog::AcceptOpen, tr("Bitmaps *.bmp (*.bmp)") + QStringLiteral(";;") + PictureFileFilter());
+    // Every picture Load Picture reads shows at first, BMP files among them.
+    request.SelectedFilter = PictureFileFilter();
     request.PicturePreview = true;
     return request;
 }

@@ -4,6 +4,7 @@
 #include "changedondiskbar.h"
 #include "editorsettings.h"
 #include "filedrop.h"
+#include "helpwindow.h"
 #include "hexfieldmark.h"
 #include "menukeys.h"
 #include "picturefile.h"
@@ -39,6 +40,8 @@ namespace {
 const int TextLimit = 256;
 const int CommentsLimit = 450;
 const int HexLimit = 6;
+// The least room, in pixels, between the end of a caption's text and its field.
+const int CaptionGap = 4;
 const char StartupSkinName[] = "default_jd.tws";
 
 // An error box: its fixed text, then the file and the reason.
@@ -178,7 +181,8 @@ void TForm1::SetUpForm()
 }
 
 // The layout is fixed in pixels, so the platform's font gets a pixel size to match it:
-// 11 pixels, or less where a caption would run under the control beside it.
+// 11 pixels, or less where a caption would not end CaptionGap pixels before the control
+// beside it (a caption that ends right at its field reads as run into it).
 QFont TForm1::FormFont() const
 {
     const std::pair<const QLabel*, int> captions[] = {
@@ -188,10 +192,10 @@ QFont TForm1::FormFont() const
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     for (int pixels = 11; pixels > 8; --pixels) {
         font.setPixelSize(pixels);
-        const QFontMetrics metrics(font);
+        const QFontMetricsF metrics(font);
         bool fits = true;
         for (const auto& [label, end] : captions)
-            fits = fits && label->x() + metrics.horizontalAdvance(label->text()) < end;
+            fits = fits && label->x() + metrics.horizontalAdvance(label->text()) + CaptionGap <= end;
         if (fits)
             break;
     }
@@ -221,6 +225,7 @@ void TForm1::ConnectHandlers()
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(Preview1, &QAction::triggered, this, &TForm1::Preview1Click);
     connect(AboutPeltwright1, &QAction::triggered, this, &TForm1::AboutPeltwright1Click);
+    connect(Help1, &QAction::triggered, this, [this] { Guarded([&] { THelpWindow::ShowFor(this); }); });
     connect(JotterDeskLink1, &QAction::triggered, this, &TForm1::JotterDeskLink1Click);
     connect(RallyDeskLink1, &QAction::triggered, this, &TForm1::RallyDeskLink1Click);
 }
@@ -689,6 +694,7 @@ void TForm1::Preview1Click()
     Guarded([&] {
         if (!preview_) {
             preview_ = new TToolbarPreview(this);
+            preview_->KeepInSight({TntLabel9, TntImage2, TntLabel10, Edit1});
             connect(preview_, &TToolbarPreview::Picked, this, [this](int x, int y) {
                 Undo->PickWhileButtonHeld();
                 Guarded([&] { PickColorAt(x, y); });
@@ -741,10 +747,10 @@ void TForm1::AboutPeltwright1Click()
 
 void TForm1::JotterDeskLink1Click()
 {
-    Guarded([&] { dialogs_.OpenUrl(QUrl(QString::fromUtf8(JotterDeskPageAddress))); });
+    Guarded([&] { dialogs_.OpenUrl(this, QUrl(QString::fromUtf8(JotterDeskPageAddress))); });
 }
 
 void TForm1::RallyDeskLink1Click()
 {
-    Guarded([&] { dialogs_.OpenUrl(QUrl(QString::fromUtf8(RallyDeskPageAddress))); });
+    Guarded([&] { dialogs_.OpenUrl(this, QUrl(QString::fromUtf8(RallyDeskPageAddress))); });
 }

@@ -60,7 +60,7 @@ void TPictureFileDialog::ShowPreview(const QString& path)
         previewText_->setText(Texts::tr("Not a picture that can be read"));
         return;
     }
-    const QString sizeText = Texts::tr("%1 \u00D7 %2 pixels").arg(size.width()).arg(size.height());
+    const QString sizeText = Texts::tr("%1 × %2 pixels").arg(size.width()).arg(size.height());
     // Past the size Load Picture takes, the preview would only spend the memory.
     if (static_cast<qint64>(size.width()) * size.height() > MaxPicturePixels) {
         previewText_->setText(Texts::tr("%1: too large").arg(sizeText));

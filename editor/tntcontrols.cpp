@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -139,7 +140,62 @@ void AppendStored(QString& out, QStringView text)
 
 }  // namespace
 
-TTntMemo::TTntMemo(QWidget* parent) : QPlainTextEdit(parent)
+// The memo's frame, drawn by a child that lies over the text area (the memo itself draws
+// none). At a fractional scale (1.25, 1.5, 1.75) a widget's area is rounded to whole device
+// pixels: the frame that the style draws along the memo's edge can fall in a row of device
+// pixels just outside that area, and the text area, rounded outwards, can paint its
+// background over the frame's last row. Which of the four lines goes depends on where the
+// memo stands in the window. So at such a scale the frame is drawn as the style draws it
+// at one device pixel a pixel, stretched over the device pixels wholly inside the memo,
+// and drawn after the text area.
+class TMemoFrame : public QWidget
+{
+public:
+    explicit TMemoFrame(TTntMemo* memo) : QWidget(memo), memo_(memo)
+    {
+        setObjectName(QStringLiteral("MemoFrame"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QTransform toDevice = painter.deviceTransform();
+        const QRectF exact = toDevice.mapRect(QRectF(rect()));
+        const bool whole = exact == QRectF(exact.toRect());
+        if (whole || toDevice.type() > QTransform::TxScale) {
+            memo_->drawFrame(&painter);
+            return;
+        }
+        const QRect inside(QPoint(int(std::ceil(exact.left())), int(std::ceil(exact.top()))),
+                           QPoint(int(std::floor(exact.right())) - 1, int(std::floor(exact.bottom())) - 1));
+        if (inside.isEmpty())
+            return;
+        QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::transparent);
+        {
+            QPainter onFrame(&frame);
+            memo_->drawFrame(&onFrame);
+        }
+        QImage stretched = frame.scaled(inside.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        // Only the frame's band: what lies inside it is the text area's.
+        const int band = int(std::ceil(memo_->frameWidth() * toDevice.m22()));
+        {
+            QPainter clear(&stretched);
+            clear.setCompositionMode(QPainter::CompositionMode_Source);
+            clear.fillRect(stretched.rect().adjusted(band, band, -band, -band), Qt::transparent);
+        }
+        painter.setWorldTransform(toDevice.inverted());
+        painter.drawImage(inside.topLeft(), stretched);
+    }
+
+private:
+    TTntMemo* memo_;
+};
+
+TTntMemo::TTntMemo(QWidget* parent) : QPlainTextEdit(parent), frameOnTop_(new TMemoFrame(this))
 {
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -215,6 +271,21 @@ void TTntMemo::showEvent(QShowEvent* event)
 {
     ShowPendingText();
     QPlainTextEdit::showEvent(event);
+}
+
+bool TTntMemo::event(QEvent* event)
+{
+    // The frame is frameOnTop_'s to draw; the scroll area's corner never shows.
+    if (event->type() == QEvent::Paint)
+        return true;
+    return QPlainTextEdit::event(event);
+}
+
+void TTntMemo::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    frameOnTop_->setGeometry(rect());
+    frameOnTop_->raise();
 }
 
 void TTntMemo::ShowText(const QString& text)

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <optional>
 
+class TMemoFrame;
 class TTypingLimit;
 
 // A single-line field whose length limit holds for typing, pasting and dropping only:
@@ -56,8 +57,11 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend class TMemoFrame;
     void ShowText(const QString& text);
     void ShowPendingText();
     QString DisplayedSkinText() const;
@@ -66,6 +70,7 @@ private:
     // Keeps each paragraph's line break with the text that came before it in the skin.
     void KeepLineBreaks(int position, int removed, int added);
 
+    TMemoFrame* frameOnTop_;
     int typingLimit_ = 0;
     bool settingText_ = false;
     std::optional<QString> heldText_;     // a skin's text that the document cannot hold exactly

@@ -11,12 +11,18 @@
 #include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
 const int CheckSize = 8;
+
+qint64 Area(const QRect& rect)
+{
+    return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
+}
 
 QImage Checkers()
 {
@@ -29,6 +35,46 @@ QImage Checkers()
 }
 
 }  // namespace
+
+QRect KeptInside(const QRect& available, const QRect& frame)
+{
+    const QSize size = frame.size().boundedTo(available.size());
+    const int x =
+        std::clamp(frame.x(), available.left(), available.left() + available.width() - size.width());
+    const int y =
+        std::clamp(frame.y(), available.top(), available.top() + available.height() - size.height());
+    return QRect(QPoint(x, y), size);
+}
+
+QRect PreviewPlacement(const QRect& available, const QRect& beside, const QRect& keepClear, QSize size)
+{
+    size = size.boundedTo(available.size());
+    if (beside.isEmpty())
+        return QRect(available.topLeft() +
+                         QPoint(available.width() - size.width(), available.height() - size.height()) / 2,
+                     size);
+    // Right, left, below and above the main window, lined up with its top or left edge.
+    const QRect sides[] = {
+        QRect(QPoint(beside.right() + 1, beside.top()), size),
+        QRect(QPoint(beside.left() - size.width(), beside.top()), size),
+        QRect(QPoint(beside.left(), beside.bottom() + 1), size),
+        QRect(QPoint(beside.left(), beside.top() - size.height()), size),
+    };
+    QRect best;
+    std::pair<qint64, qint64> bestCover(-1, -1);
+    for (const QRect& side : sides) {
+        const QRect place = KeptInside(available, side);
+        // Whole beside it: pushed along the main window's edge only, never onto it.
+        if (!place.intersects(beside))
+            return place;
+        const std::pair<qint64, qint64> cover(Area(place & keepClear), Area(place & beside));
+        if (bestCover.first < 0 || cover < bestCover) {
+            best = place;
+            bestCover = cover;
+        }
+    }
+    return best;
+}
 
 TToolbarView::TToolbarView(QWidget* parent) : QWidget(parent)
 {
@@ -205,15 +251,99 @@ TToolbarPreview::TToolbarPreview(QWidget* parent)
     connect(view_, &TToolbarView::Picked, this, &TToolbarPreview::Picked);
 }
 
-// Room for the whole toolbar at its zoom where the screen has it; scroll bars beyond.
+void TToolbarPreview::KeepInSight(const QList<QWidget*>& controls)
+{
+    keepInSight_.clear();
+    for (QWidget* control : controls)
+        keepInSight_.append(control);
+}
+
+// The free part of the main window's screen (the preview's own before it has a main window).
+QRect TToolbarPreview::Available() const
+{
+    const QWidget* main = parentWidget() ? parentWidget()->window() : this;
+    const QScreen* screen = main->screen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// The window manager's frame around the preview. Until the window manager has framed it
+// (before it first shows, and for a moment after) it has none, and the main window's
+// frame stands for it.
+QMargins TToolbarPreview::FrameMargins() const
+{
+    const auto margins = [](const QWidget* window) {
+        const QRect frame = window->frameGeometry();
+        const QRect inner = window->geometry();
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom());
+    };
+    const QMargins own = margins(this);
+    if (!own.isNull() || !parentWidget())
+        return own;
+    return margins(parentWidget()->window());
+}
+
+// Room for the whole toolbar at its zoom where the screen has it; scroll bars beyond, so
+// that the window is never larger than the free part of the screen.
 void TToolbarPreview::FitToView()
 {
     const int frame = 2 * scroll_->frameWidth();
-    QSize wanted = view_->sizeHint() + QSize(frame, frame);
-    if (const QScreen* screen = this->screen())
-        wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10 - QSize(48, 160));
-    scroll_->setMinimumSize(wanted);
+    const QSize whole = view_->sizeHint() + QSize(frame, frame);
+    scroll_->setMinimumSize(whole);
+    layout()->activate();
+    const QRect available = Available();
+    if (!available.isEmpty()) {
+        // The most the scroll area may take: the free screen, less the window's frame and
+        // the rest of the window.
+        const QSize around = sizeHint().expandedTo(minimumSizeHint()) - whole;
+        const QSize most = available.size().shrunkBy(FrameMargins()) - around;
+        // A scroll bar, where one is needed, takes room across the other way.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+        bool across = whole.width() > most.width();
+        const bool down = whole.height() + (across ? bar : 0) > most.height();
+        across = across || (down && whole.width() + bar > most.width());
+        scroll_->setMinimumSize(std::max(0, std::min(whole.width() + (down ? bar : 0), most.width())),
+                                std::max(0, std::min(whole.height() + (across ? bar : 0), most.height())));
+        layout()->activate();
+    }
     adjustSize();
+    Place();
+}
+
+void TToolbarPreview::setVisible(bool visible)
+{
+    if (visible && !placed_) {
+        adjustSize();
+        Place();
+    }
+    QDialog::setVisible(visible);
+}
+
+// The window is placed by its inner geometry, which every window manager takes as it is
+// asked; a position asked for the frame of a window not yet framed lands on its inner
+// corner under some.
+void TToolbarPreview::Place()
+{
+    const QRect available = Available();
+    if (available.isEmpty())
+        return;
+    const QMargins margins = FrameMargins();
+    if (placed_ && geometry().topLeft() != placedAt_)
+        movedByUser_ = true;
+    QRect frame = geometry().marginsAdded(margins);
+    if (movedByUser_) {
+        frame = KeptInside(available, frame);
+    } else {
+        QRect keepClear;
+        for (const QPointer<QWidget>& control : keepInSight_)
+            if (control)
+                keepClear |= QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+        const QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
+        frame = PreviewPlacement(available, main ? main->frameGeometry() : QRect(), keepClear, frame.size());
+    }
+    setGeometry(frame.marginsRemoved(margins));
+    placedAt_ = geometry().topLeft();
+    placed_ = true;
 }
 
 void TToolbarPreview::Show(const QImage& picture, QSize size, COLORREF transparent)

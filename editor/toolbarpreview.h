@@ -7,6 +7,9 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QRect>
 #include <functional>
 
 class QButtonGroup;
@@ -56,12 +59,27 @@ private:
     Background background_ = Background::Checkered;
 };
 
+// Where the preview's frame goes, `size` large (bounded to `available`), beside the main
+// window's frame `beside`, all in global coordinates and inside `available` (the free part
+// of the main window's screen): right of the main window where it fits whole, else left,
+// else below, else above. Where it fits on no side, the side whose place, pushed inside
+// `available`, covers the least of `keepClear` (the swatch and the hex field, which show the
+// colour just picked), then the least of the main window, in that same order.
+QRect PreviewPlacement(const QRect& available, const QRect& beside, const QRect& keepClear, QSize size);
+
+// The frame `frame` moved inside `available` as far as it must, no larger than it.
+QRect KeptInside(const QRect& available, const QRect& frame);
+
 class TToolbarPreview : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit TToolbarPreview(QWidget* parent = nullptr);
+
+    // The main window's controls that the preview leaves in sight where the screen has room.
+    void KeepInSight(const QList<QWidget*>& controls);
+    void setVisible(bool visible) override;
 
     // Shows `picture` (the window's picture) as a skin saved now would hold it: its top-left
     // `size`, white where it does not reach.
@@ -74,7 +92,16 @@ signals:
 
 private:
     void FitToView();
+    // Places the window beside the main window while it stands where it was last put,
+    // and otherwise (the user moved it) only keeps it on the screen.
+    void Place();
+    QRect Available() const;
+    QMargins FrameMargins() const;
 
+    QList<QPointer<QWidget>> keepInSight_;
+    bool placed_ = false;
+    bool movedByUser_ = false;
+    QPoint placedAt_;
     qint64 pictureKey_ = 0;
     TToolbarView* view_;
     QScrollArea* scroll_;

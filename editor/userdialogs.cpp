@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <memory>
@@ -22,6 +23,8 @@ bool TStandardUserDialogs::GetFileName(QWidget* parent, const TFileDialogRequest
     dialog.setFileMode(request.FileMode);
     dialog.setOptions(dialog.options() | request.Options);
     dialog.setNameFilters(request.Filter.split(QStringLiteral(";;")));
+    if (!request.SelectedFilter.isEmpty())
+        dialog.selectNameFilter(request.SelectedFilter);
     dialog.setDefaultSuffix(request.DefaultSuffix);
     if (!request.DefaultSuffix.isEmpty()) {
         // A name typed without an extension takes the one of the filter chosen.
@@ -70,12 +73,60 @@ bool TStandardUserDialogs::ChooseColor(QWidget* parent, COLORREF initial, COLORR
     return true;
 }
 
+namespace {
+
+// A message box whose informative text the user can select and copy, by mouse or by keys
+// (Tab reaches it). The box gives its labels the style's interaction again whenever the
+// style changes, so the text is made copyable again each time it shows.
+class TMessageBox : public QMessageBox
+{
+public:
+    TMessageBox(const TMessageRequest& request, QWidget* parent)
+        : QMessageBox(request.Icon, request.Title, request.Text, request.Buttons, parent),
+          copyable_(request.CopyableInformativeText)
+    {
+        setDefaultButton(request.DefaultButton);
+        setEscapeButton(request.EscapeButton);
+        setInformativeText(request.InformativeText);
+        MakeCopyable();
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        MakeCopyable();
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        QMessageBox::changeEvent(event);
+        if (event->type() == QEvent::StyleChange)
+            MakeCopyable();
+    }
+
+private:
+    void MakeCopyable()
+    {
+        if (!copyable_ || informativeText().isEmpty())
+            return;
+        for (QLabel* label : findChildren<QLabel*>()) {
+            if (label->text() != informativeText())
+                continue;
+            label->setTextFormat(Qt::PlainText);
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            label->setFocusPolicy(Qt::StrongFocus);
+        }
+    }
+
+    bool copyable_;
+};
+
+}  // namespace
+
 QMessageBox::StandardButton TStandardUserDialogs::ShowMessage(QWidget* parent, const TMessageRequest& request)
 {
-    QMessageBox box(request.Icon, request.Title, request.Text, request.Buttons, parent);
-    box.setDefaultButton(request.DefaultButton);
-    box.setEscapeButton(request.EscapeButton);
-    box.setInformativeText(request.InformativeText);
+    TMessageBox box(request, parent);
     box.exec();
     // A box closed by its title bar reports no button; that counts as the escape button.
     QAbstractButton* clicked = box.clickedButton();
@@ -87,9 +138,20 @@ int TStandardUserDialogs::ShowModal(QDialog& dialog)
     return dialog.exec();
 }
 
-void TStandardUserDialogs::OpenUrl(const QUrl& url)
+void TStandardUserDialogs::OpenUrl(QWidget* parent, const QUrl& url)
 {
-    QDesktopServices::openUrl(url);
+    if (!QDesktopServices::openUrl(url))
+        ShowMessage(parent, UnopenedUrlMessage(url));
+}
+
+TMessageRequest UnopenedUrlMessage(const QUrl& url)
+{
+    TMessageRequest request;
+    request.Icon = QMessageBox::Warning;
+    request.Text = QCoreApplication::translate("TStandardUserDialogs", "The web page could not be opened.");
+    request.InformativeText = url.toDisplayString();
+    request.CopyableInformativeText = true;
+    return request;
 }
 
 TMessageRequest ExceptionMessage(const std::exception& error)

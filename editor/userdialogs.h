@@ -24,6 +24,7 @@ struct TFileDialogRequest
     QFileDialog::FileMode FileMode = QFileDialog::ExistingFile;  // ExistingFile: the file must exist
     QFileDialog::Options Options;  // no DontConfirmOverwrite: a save asks before replacing a file
     QString Filter;                // as Qt spells it: "Description (*.ext)", several joined by ";;"
+    QString SelectedFilter;        // the one of them chosen when the dialog opens; empty: the first
     QString DefaultSuffix;         // appended to a name typed without one; empty for none
     QString InitialFolder;         // empty: where the platform's dialog starts by default
     QString FileName;              // name part only; empty for none
@@ -40,6 +41,7 @@ struct TMessageRequest
     QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
     QMessageBox::StandardButton DefaultButton = QMessageBox::Ok;
     QMessageBox::StandardButton EscapeButton = QMessageBox::Ok;
+    bool CopyableInformativeText = false;  // the user can select and copy it, by mouse or keys
 };
 
 class TUserDialogs
@@ -55,8 +57,9 @@ public:
     virtual QMessageBox::StandardButton ShowMessage(QWidget* parent, const TMessageRequest& request) = 0;
     // Shows an existing dialog modally and gives its result.
     virtual int ShowModal(QDialog& dialog) = 0;
-    // Hands the address to the desktop's browser; nothing is reported.
-    virtual void OpenUrl(const QUrl& url) = 0;
+    // Hands the address to the desktop's browser; where the desktop cannot open it, says
+    // so in a box over `parent` that shows the address to copy.
+    virtual void OpenUrl(QWidget* parent, const QUrl& url) = 0;
 };
 
 class TStandardUserDialogs : public TUserDialogs
@@ -66,8 +69,11 @@ public:
     bool ChooseColor(QWidget* parent, COLORREF initial, COLORREF& chosen) override;
     QMessageBox::StandardButton ShowMessage(QWidget* parent, const TMessageRequest& request) override;
     int ShowModal(QDialog& dialog) override;
-    void OpenUrl(const QUrl& url) override;
+    void OpenUrl(QWidget* parent, const QUrl& url) override;
 };
+
+// The box that says a web page could not be opened, with its address to copy.
+TMessageRequest UnopenedUrlMessage(const QUrl& url);
 
 // The extension of a filter's first pattern: "png" for "PNG pictures (*.png)".
 QString FilterSuffix(const QString& filter);

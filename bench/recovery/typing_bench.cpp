@@ -74,7 +74,7 @@ public:
         Fail(request.Text + QLatin1Char(' ') + request.InformativeText);
     }
     int ShowModal(QDialog&) override { return 0; }
-    void OpenUrl(const QUrl&) override {}
+    void OpenUrl(QWidget*, const QUrl&) override {}
 };
 
 // Notes when the outermost dispatch that painted the watched field returns.

@@ -1,10 +1,16 @@
 // The platform's side of the dialogs, driven as a user would: the save dialog refuses a
-// folder that is not there, and the picture dialogs preview the picture under the cursor.
+// folder that is not there, Load Picture's dialog lists every picture it reads, the
+// picture dialogs preview the picture under the cursor, and a web page the desktop cannot
+// open leaves its address to copy.
+#include "mainunit.h"
+#include "picturefile.h"
 #include "picturefiledialog.h"
 #include "userdialogs.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -37,8 +43,10 @@ class DialogsTest : public QObject
 
 private slots:
     void saveRefusesAMissingFolder();
+    void loadPictureListsEveryPicture();
     void picturePreview();
     void filterChoosesTheExtension();
+    void unopenedPageLeavesItsAddress();
 };
 
 void DialogsTest::saveRefusesAMissingFolder()
@@ -79,6 +87,44 @@ void DialogsTest::saveRefusesAMissingFolder()
                                 QStringLiteral("file dialog")}));
 }
 
+// Load Picture's dialog opens with "All pictures" chosen: BMP, PNG, JPEG and GIF files all
+// show at once, and nothing else.
+void DialogsTest::loadPictureListsEveryPicture()
+{
+    QTemporaryDir folder;
+    const QStringList pictures{QStringLiteral("a.bmp"), QStringLiteral("b.png"), QStringLiteral("c.jpg"),
+                               QStringLiteral("d.gif")};
+    for (const QString& name : pictures + QStringList{QStringLiteral("notes.txt")}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QString chosen;
+    QStringList listed;
+    int looks = 0;
+    // The dialog lists the folder while it shows; it is looked at until the four are there.
+    const auto answering = WhileModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog)
+            return;
+        chosen = dialog->selectedNameFilter();
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        listed.clear();
+        if (list)
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
+        if (listed.size() >= pictures.size() || ++looks > 150)
+            dialog->reject();
+    });
+    TFileDialogRequest request = TForm1::PictureOpenDialog();
+    request.InitialFolder = folder.path();
+    TStandardUserDialogs dialogs;
+    QString path;
+    QVERIFY(!dialogs.GetFileName(nullptr, request, path));
+    QCOMPARE(chosen, PictureFileFilter());
+    listed.sort();
+    QCOMPARE(listed, pictures);
+}
+
 void DialogsTest::picturePreview()
 {
     QTemporaryDir folder;
@@ -94,7 +140,7 @@ void DialogsTest::picturePreview()
 
     TPictureFileDialog dialog;
     dialog.ShowPreview(picture);
-    QCOMPARE(dialog.PreviewText()->text(), QStringLiteral("400 \u00D7 100 pixels"));
+    QCOMPARE(dialog.PreviewText()->text(), QStringLiteral("400\u00A0\u00D7\u00A0100\u00A0pixels"));
     const QPixmap shown = dialog.Preview()->pixmap();
     QVERIFY(!shown.isNull());
     QVERIFY(shown.width() <= dialog.Preview()->width());
@@ -108,7 +154,7 @@ void DialogsTest::picturePreview()
     dialog.setDirectory(folder.path());
     dialog.selectFile(picture);
     emit dialog.currentChanged(picture);
-    QCOMPARE(dialog.PreviewText()->text(), QStringLiteral("400 \u00D7 100 pixels"));
+    QCOMPARE(dialog.PreviewText()->text(), QStringLiteral("400\u00A0\u00D7\u00A0100\u00A0pixels"));
 }
 
 void DialogsTest::filterChoosesTheExtension()
@@ -116,6 +162,48 @@ void DialogsTest::filterChoosesTheExtension()
     QCOMPARE(FilterSuffix(QStringLiteral("Bitmaps *.bmp (*.bmp)")), QStringLiteral("bmp"));
     QCOMPARE(FilterSuffix(QStringLiteral("PNG pictures (*.png)")), QStringLiteral("png"));
     QCOMPARE(FilterSuffix(QStringLiteral("All files (*)")), QString());
+}
+
+// The offscreen platform opens no web page, as a desktop without a browser: a box over the
+// window says so, and its address can be selected and copied with the keyboard alone.
+void DialogsTest::unopenedPageLeavesItsAddress()
+{
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QSKIP("only the offscreen platform is sure to open no web page");
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QUrl url(QStringLiteral("https://example.org/jotter-desk?skins=all&sort=new"));
+    QApplication::clipboard()->clear();
+    QStringList seen;
+    QWidget* over = nullptr;
+    QString copied;
+    const auto answering = WhileModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || !seen.isEmpty())
+            return;
+        seen << box->text() << box->informativeText();
+        over = box->parentWidget();
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() != box->informativeText())
+                continue;
+            // Reached by Tab, all of it selected and copied as a user would.
+            box->activateWindow();
+            for (int tab = 0; tab < 6 && QApplication::focusWidget() != label; ++tab)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Tab);
+            if (QApplication::focusWidget() != label)
+                break;
+            QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+            copied = QApplication::clipboard()->text();
+        }
+        box->accept();
+    });
+    TStandardUserDialogs dialogs;
+    dialogs.OpenUrl(&window, url);
+    QCOMPARE(seen, (QStringList{QStringLiteral("The web page could not be opened."), url.toDisplayString()}));
+    QCOMPARE(over, &window);
+    QCOMPARE(copied, url.toDisplayString());
 }
 
 QTEST_MAIN(DialogsTest)

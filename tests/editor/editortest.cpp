@@ -44,9 +44,10 @@ int TScriptedDialogs::ShowModal(QDialog& dialog)
     return modalAnswer ? modalAnswer(dialog) : QDialog::Accepted;
 }
 
-void TScriptedDialogs::OpenUrl(const QUrl& url)
+void TScriptedDialogs::OpenUrl(QWidget* parent, const QUrl& url)
 {
     openedUrls.append(url);
+    urlParents.append(parent);
 }
 
 QStringList TScriptedDialogs::MessageTexts() const

@@ -39,12 +39,13 @@ public:
     // Answers a modal dialog in place of the user; without it every one is accepted.
     std::function<int(QDialog&)> modalAnswer;
     QList<QUrl> openedUrls;
+    QList<QWidget*> urlParents;  // the window each address was opened over
 
     bool GetFileName(QWidget* parent, const TFileDialogRequest& request, QString& path) override;
     bool ChooseColor(QWidget* parent, COLORREF initial, COLORREF& chosen) override;
     QMessageBox::StandardButton ShowMessage(QWidget* parent, const TMessageRequest& request) override;
     int ShowModal(QDialog& dialog) override;
-    void OpenUrl(const QUrl& url) override;
+    void OpenUrl(QWidget* parent, const QUrl& url) override;
 
     // The texts of the message boxes shown so far.
     QStringList MessageTexts() const;

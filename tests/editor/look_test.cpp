@@ -1,7 +1,7 @@
 // The windows as people of every sight see them: nothing clipped at the scale this test
-// runs at (CTest runs it at 1, 1.25, 1.5 and 2, in English, German and Russian), texts
-// readable in a dark palette, the focused control marked, and every control named for a
-// screen reader.
+// runs at (CTest runs it at 1, 1.25, 1.5, 1.75 and 2, in English, German and Russian),
+// texts readable in a dark palette, the focused control marked, and every control named for
+// a screen reader.
 #include "about.h"
 #include "editortest.h"
 #include "languages.h"
@@ -80,6 +80,27 @@ double Lightness(const QColor& color)
     return 0.2126 * color.redF() + 0.7152 * color.greenF() + 0.0722 * color.blueF();
 }
 
+// The window as the screen shows it, in device pixels: each control where the window's
+// own rounding to device pixels puts it, which a grab of the control alone would not show.
+QImage WindowOnScreen(QWidget* window)
+{
+    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The span of device pixels that the logical pixel at `at` covers.
+std::pair<int, int> DevicePixels(int at, qreal ratio)
+{
+    return {int(std::floor(at * ratio)), int(std::ceil((at + 1) * ratio)) - 1};
+}
+
+// A pixel of a frame line: darker than both the window and the field's background.
+bool IsFrameLine(QRgb pixel, const QPalette& palette)
+{
+    const int lighter =
+        std::min(qGray(palette.color(QPalette::Window).rgb()), qGray(palette.color(QPalette::Base).rgb()));
+    return qGray(pixel) < lighter - 24;
+}
+
 }  // namespace
 
 class LookTest : public QObject
@@ -91,6 +112,8 @@ private slots:
     void nothingIsClipped();
     void sizeNoteIsNotClipped_data();
     void sizeNoteIsNotClipped();
+    void commentsFrameIsWhole();
+    void captionsKeepAGapToTheirFields();
     void programIconIsSharp();
     void darkPaletteKeepsTextsReadable();
     void focusedControlShowsIt();
@@ -140,6 +163,104 @@ void LookTest::sizeNoteIsNotClipped()
     QVERIFY(!form.PictureSizeNote->text().isEmpty());
     const QStringList clipped = Clipped(&form);
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+}
+
+// Each of the four lines of the comments' frame is drawn all along, and once, wherever the scale puts
+// the field's edges between device pixels. The text area inside is rounded to device pixels
+// too and must not paint over them. Where the field lands depends on the heights above it
+// (the menu bar's, the changed-on-disk bar's while it shows), so it is checked at its own
+// place and one, two and three pixels further down and right.
+void LookTest::commentsFrameIsWhole()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const qreal ratio = form.devicePixelRatioF();
+    const QPalette& palette = form.TntMemo1->palette();
+    const QPoint place = form.TntMemo1->pos();
+    QStringList gaps;
+    for (int shift = 0; shift < 4; ++shift) {
+        form.TntMemo1->move(place + QPoint(shift, shift));
+        const QImage shown = WindowOnScreen(&form);
+        const QRect memo(form.TntMemo1->mapTo(&form, QPoint(0, 0)), form.TntMemo1->size());
+        const auto check = [&](const char* line, int at, bool horizontal) {
+            const auto [first, last] = DevicePixels(at, ratio);
+            const int from = horizontal ? memo.left() + 4 : memo.top() + 4;
+            const int to = horizontal ? memo.right() - 4 : memo.bottom() - 4;
+            for (int along = int(from * ratio); along <= int(to * ratio); ++along) {
+                // Drawn somewhere in the device pixels its logical pixel covers, and drawn once:
+                // no thicker than those, one more on either side included.
+                int drawn = 0;
+                for (int across = first - 1; across <= last + 1; ++across)
+                    drawn += IsFrameLine(horizontal ? shown.pixel(along, across) : shown.pixel(across, along),
+                                         palette);
+                if (drawn > int(std::ceil(ratio))) {
+                    gaps << QStringLiteral(
+                                "moved by %1: the %2 line is %3 device pixels thick at %4 along it")
+                                .arg(shift)
+                                .arg(QLatin1String(line))
+                                .arg(drawn)
+                                .arg(along);
+                    return;
+                }
+                if (drawn == 0) {
+                    gaps << QStringLiteral("moved by %1: the %2 line is missing at device pixel %3 along it "
+                                           "(device pixels %4 to %5 across)")
+                                .arg(shift)
+                                .arg(QLatin1String(line))
+                                .arg(along)
+                                .arg(first)
+                                .arg(last);
+                    return;
+                }
+            }
+        };
+        check("top", memo.top(), true);
+        check("bottom", memo.bottom(), true);
+        check("left", memo.left(), false);
+        check("right", memo.right(), false);
+    }
+    form.TntMemo1->move(place);
+    QVERIFY2(gaps.isEmpty(), qPrintable(gaps.join(u'\n')));
+}
+
+// The text of each caption ends at least 3 pixels (at this scale, 3 × the ratio device
+// pixels) before the field it names: a caption that runs up to its field's frame reads
+// as a part of it.
+void LookTest::captionsKeepAGapToTheirFields()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const qreal ratio = form.devicePixelRatioF();
+    const QImage shown = WindowOnScreen(&form);
+    const QRgb background = form.palette().color(QPalette::Window).rgb();
+    QStringList close;
+    for (QLabel* caption : {form.TntLabel1, form.TntLabel2, form.TntLabel3, form.TntLabel4, form.TntLabel5,
+                            form.TntLabel6, form.TntLabel7, form.TntLabel10}) {
+        QWidget* field = caption->buddy();
+        QVERIFY(field);
+        const QRect label(caption->mapTo(&form, QPoint(0, 0)), caption->size());
+        const int fieldLeft = int(std::floor(field->mapTo(&form, QPoint(0, 0)).x() * ratio));
+        // The last device column with ink of the caption, left of its field.
+        int inked = -1;
+        for (int x = std::min(int(std::ceil((label.right() + 1) * ratio)), fieldLeft) - 1;
+             x >= int(label.left() * ratio) && inked < 0; --x)
+            for (int y = int(label.top() * ratio); y < int((label.bottom() + 1) * ratio); ++y)
+                if (shown.pixel(x, y) != background) {
+                    inked = x;
+                    break;
+                }
+        QVERIFY2(inked >= 0, qPrintable(caption->text()));
+        const int gap = fieldLeft - inked - 1;
+        if (gap < std::floor(3 * ratio))
+            close << QStringLiteral("\"%1\" ends %2 device pixels before its field")
+                         .arg(caption->text())
+                         .arg(gap);
+    }
+    QVERIFY2(close.isEmpty(), qPrintable(close.join(u'\n')));
 }
 
 // The about box draws its icon from a picture as large as the screen's pixels need.

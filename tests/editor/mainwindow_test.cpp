@@ -227,17 +227,19 @@ void MainWindowTest::dialogSettings()
         QFileDialog::AcceptMode acceptMode;
         QFileDialog::FileMode fileMode;
         QString filter;
+        QString selected;  // empty: the first
         QString suffix;
     } expected[] = {
-        {QFileDialog::AcceptOpen, QFileDialog::ExistingFile, skins, QStringLiteral("tws")},
-        {QFileDialog::AcceptSave, QFileDialog::AnyFile, skins, QStringLiteral("tws")},
-        {QFileDialog::AcceptOpen, QFileDialog::ExistingFile, pictures, QString()},
-        {QFileDialog::AcceptSave, QFileDialog::AnyFile, savedPictures, QStringLiteral("bmp")},
+        {QFileDialog::AcceptOpen, QFileDialog::ExistingFile, skins, QString(), QStringLiteral("tws")},
+        {QFileDialog::AcceptSave, QFileDialog::AnyFile, skins, QString(), QStringLiteral("tws")},
+        {QFileDialog::AcceptOpen, QFileDialog::ExistingFile, pictures, PictureFileFilter(), QString()},
+        {QFileDialog::AcceptSave, QFileDialog::AnyFile, savedPictures, QString(), QStringLiteral("bmp")},
     };
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(requests[i].AcceptMode, expected[i].acceptMode);
         QCOMPARE(requests[i].FileMode, expected[i].fileMode);
         QCOMPARE(requests[i].Filter, expected[i].filter);
+        QCOMPARE(requests[i].SelectedFilter, expected[i].selected);
         QCOMPARE(requests[i].DefaultSuffix, expected[i].suffix);
         QCOMPARE(requests[i].PicturePreview, i >= 2);
         QVERIFY(!requests[i].Options.testFlag(QFileDialog::DontConfirmOverwrite));

@@ -536,6 +536,7 @@ void PictureTest::aboutMenu()
         QVERIFY(fixture.dialogs.openedUrls.isEmpty());
     } else {
         QCOMPARE(fixture.dialogs.openedUrls, (QList<QUrl>{QUrl(address), QUrl(address)}));
+        QCOMPARE(fixture.dialogs.urlParents, (QList<QWidget*>{&form, &form}));
         QVERIFY(fixture.dialogs.modalDialogs.isEmpty());
         QVERIFY(address.startsWith(QStringLiteral("http")));
     }

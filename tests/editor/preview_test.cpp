@@ -12,6 +12,11 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -56,6 +61,54 @@ public:
     }
 };
 
+// The preview's zoom, chosen as the user chooses it.
+void ClickZoom(TToolbarPreview* preview, int zoom)
+{
+    for (QRadioButton* radio : preview->findChildren<QRadioButton*>())
+        if (radio->text() == QStringLiteral("&%1\u00D7").arg(zoom))
+            radio->click();
+    QCOMPARE(preview->View()->Zoom(), zoom);
+}
+
+// The swatch and the hex field with their captions, where the screen shows them.
+QRect ColourControls(const TForm1& form)
+{
+    QRect area;
+    for (const QWidget* control : {(QWidget*)form.TntLabel9, (QWidget*)form.TntImage2,
+                                   (QWidget*)form.TntLabel10, (QWidget*)form.Edit1})
+        area |= QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+    return area;
+}
+
+// The sizes ("308 × 90", "400 × 60 pixels") that a word-wrapped label would break across
+// two lines at its own width or any narrower one down to a third of it.
+QStringList SizesBrokenAcrossLines(const QLabel* label)
+{
+    static const QRegularExpression size(QStringLiteral("\\d+\\s\u00D7\\s\\d+(\\spixels)?"));
+    const QString text = label->text();
+    QStringList broken;
+    for (int width = label->width(); width >= label->width() / 3; --width) {
+        QTextLayout layout(text, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QList<int> lineStarts;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lineStarts << line.textStart();
+        }
+        layout.endLayout();
+        for (auto match = size.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            for (int start : lineStarts)
+                if (start > found.capturedStart() && start < found.capturedEnd())
+                    broken << QStringLiteral("\"%1\" at %2 pixels").arg(found.captured()).arg(width);
+        }
+    }
+    return broken;
+}
+
 bool MarkShown(const QLineEdit* field)
 {
     for (QAction* action : field->actions())
@@ -81,6 +134,11 @@ private slots:
     void previewPicks();
     void previewBackgrounds_data();
     void previewBackgrounds();
+    void previewPlacement_data();
+    void previewPlacement();
+    void previewStaysOnTheScreen();
+    void previewStaysWhereTheUserPutIt();
+    void previewLeavesTheSwatchInSight();
 };
 
 void PreviewTest::sizeNote_data()
@@ -89,16 +147,17 @@ void PreviewTest::sizeNote_data()
     QTest::addColumn<QString>("note");
     QTest::newRow("308 x 90") << QSize(308, 90) << QString();
     QTest::newRow("400 x 200") << QSize(400, 200)
-                               << QStringLiteral("The picture is 400 \u00D7 200 pixels. The toolbar uses its "
-                                                 "top-left 308 \u00D7 90.");
-    QTest::newRow("100 x 50") << QSize(100, 50)
-                              << QStringLiteral(
-                                     "The picture is 100 \u00D7 50 pixels. The toolbar uses its "
-                                     "top-left 308 \u00D7 90, white where the picture does not reach.");
+                               << QStringLiteral(
+                                      "The picture is 400\u00A0\u00D7\u00A0200\u00A0pixels. The toolbar "
+                                      "uses its top-left 308\u00A0\u00D7\u00A090.");
+    QTest::newRow("100 x 50")
+        << QSize(100, 50)
+        << QStringLiteral("The picture is 100\u00A0\u00D7\u00A050\u00A0pixels. The toolbar uses its "
+                          "top-left 308\u00A0\u00D7\u00A090, white where the picture does not reach.");
     QTest::newRow("wider, less high")
         << QSize(400, 60)
-        << QStringLiteral("The picture is 400 \u00D7 60 pixels. The toolbar uses its "
-                          "top-left 308 \u00D7 90, white where the picture does not "
+        << QStringLiteral("The picture is 400\u00A0\u00D7\u00A060\u00A0pixels. The toolbar uses its "
+                          "top-left 308\u00A0\u00D7\u00A090, white where the picture does not "
                           "reach.");
 }
 
@@ -116,6 +175,8 @@ void PreviewTest::sizeNote()
     form.Button1Click();
     QCOMPARE(form.PictureSizeNote->text(), note);
     QVERIFY(fixture.dialogs.messages.isEmpty());
+    const QStringList broken = SizesBrokenAcrossLines(form.PictureSizeNote);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
 
     auto skin = MakeSkin();
     const QString skinFile = fixture.Path(QStringLiteral("s.tws"));
@@ -285,6 +346,172 @@ void PreviewTest::previewBackgrounds()
     QVERIFY2(colours.contains(drawn.pixel(5, 6) | 0xFF000000u),
              qPrintable(QString::number(drawn.pixel(5, 6), 16)));
     QCOMPARE(ColorRefFromRgb(drawn.pixel(100, 50)), TestPixel(100, 50));
+}
+
+void PreviewTest::previewPlacement_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("main");       // the main window's frame
+    QTest::addColumn<QRect>("keepClear");  // its swatch and hex field
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("placed");
+    const QRect wide(0, 0, 1600, 1200);
+    const QRect main(430, 448, 740, 330);
+    const QRect swatch(798, 664, 257, 45);
+    QTest::newRow("right where it fits")
+        << wide << main << swatch << QSize(400, 300) << QRect(1170, 448, 400, 300);
+    QTest::newRow("right, pushed up along the edge")
+        << wide << QRect(430, 1000, 740, 200) << QRect() << QSize(400, 300) << QRect(1170, 900, 400, 300);
+    QTest::newRow("left where the right has no room")
+        << wide << QRect(800, 448, 740, 330) << QRect() << QSize(500, 300) << QRect(300, 448, 500, 300);
+    QTest::newRow("below where neither side has room")
+        << wide << main << swatch << QSize(700, 280) << QRect(430, 778, 700, 280);
+    QTest::newRow("below, pushed left along the edge")
+        << wide << QRect(300, 100, 1250, 330) << QRect() << QSize(1400, 280) << QRect(200, 430, 1400, 280);
+    QTest::newRow("above where below has no room")
+        << wide << QRect(430, 800, 740, 330) << QRect() << QSize(700, 500) << QRect(430, 300, 700, 500);
+    // 4x on a 1280 x 1024 screen: on no side whole; above leaves the swatch in sight.
+    QTest::newRow("nowhere whole: the swatch stays in sight")
+        << QRect(0, 0, 1280, 1024) << QRect(270, 347, 740, 330) << QRect(638, 585, 257, 45)
+        << QSize(1260, 470) << QRect(20, 0, 1260, 470);
+    QTest::newRow("nowhere whole: the swatch near the top, so below")
+        << QRect(0, 0, 1280, 1024) << QRect(270, 347, 740, 330) << QRect(638, 400, 257, 45)
+        << QSize(1260, 470) << QRect(20, 554, 1260, 470);
+    QTest::newRow("larger than the screen: the whole screen")
+        << QRect(0, 0, 800, 600) << QRect(30, 150, 740, 330) << QRect() << QSize(1300, 700)
+        << QRect(0, 0, 800, 600);
+    QTest::newRow("a second screen right of the first")
+        << QRect(1600, 0, 1280, 1024) << QRect(1900, 300, 740, 330) << QRect() << QSize(200, 200)
+        << QRect(2640, 300, 200, 200);
+    QTest::newRow("a panel on the left") << QRect(64, 0, 1216, 1024) << QRect(100, 300, 740, 330) << QRect()
+                                         << QSize(500, 200) << QRect(100, 630, 500, 200);
+    QTest::newRow("no main window: centred")
+        << QRect(0, 0, 1000, 800) << QRect() << QRect() << QSize(400, 200) << QRect(300, 300, 400, 200);
+}
+
+void PreviewTest::previewPlacement()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, main);
+    QFETCH(QRect, keepClear);
+    QFETCH(QSize, size);
+    QFETCH(QRect, placed);
+    QCOMPARE(PreviewPlacement(available, main, keepClear, size), placed);
+}
+
+// At every zoom the preview lies inside the free part of the screen, no larger than it,
+// and leaves the swatch and the hex field in sight; beside the main window wherever the
+// screen has room for it on a side. CTest runs this on screens of 800 x 800, 1280 x 1024
+// and 1600 x 1200.
+void PreviewTest::previewStaysOnTheScreen()
+{
+    TFormFixture fixture;
+    TForm1& form = StartWithSkin(fixture);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect available = form.screen()->availableGeometry();
+    TToolbarPreview* preview = OpenPreview(form);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    const QRect main = form.frameGeometry();
+    const QRect colours = ColourControls(form);
+    for (int zoom : {2, 4, 1, 4, 2}) {
+        if (zoom != preview->View()->Zoom())
+            ClickZoom(preview, zoom);
+        QCoreApplication::processEvents();
+        const QRect frame = preview->frameGeometry();
+        const QString where = QStringLiteral("at %1x on %2 x %3: %4, %5 %6 x %7")
+                                  .arg(zoom)
+                                  .arg(available.width())
+                                  .arg(available.height())
+                                  .arg(frame.x())
+                                  .arg(frame.y())
+                                  .arg(frame.width())
+                                  .arg(frame.height());
+        QVERIFY2(available.contains(frame), qPrintable(where));
+        QVERIFY2(!frame.intersects(colours), qPrintable(where + QStringLiteral(" covers the swatch")));
+        const bool roomBeside = frame.width() <= available.right() - main.right() ||
+                                frame.width() <= main.left() - available.left() ||
+                                frame.height() <= available.bottom() - main.bottom() ||
+                                frame.height() <= main.top() - available.top();
+        if (roomBeside)
+            QVERIFY2(!frame.intersects(main), qPrintable(where + QStringLiteral(" covers the main window")));
+        // What does not fit scrolls: the whole toolbar is still there to pick from. Every
+        // screen here is high enough for 4x, so no scroll bar goes up and down, not even
+        // when the one across takes its height.
+        QCOMPARE(preview->View()->size(), QSize(308, 90) * zoom);
+        auto* scroll = preview->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QVERIFY2(!scroll->verticalScrollBar()->isVisible(), qPrintable(where));
+        QCOMPARE(scroll->horizontalScrollBar()->isVisible(), frame.width() < 308 * zoom);
+    }
+}
+
+// A preview the user moved stays where it was put when its zoom changes, pushed back
+// onto the screen only as far as it must.
+void PreviewTest::previewStaysWhereTheUserPutIt()
+{
+    TFormFixture fixture;
+    TForm1& form = StartWithSkin(fixture);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect available = form.screen()->availableGeometry();
+    TToolbarPreview* preview = OpenPreview(form);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    ClickZoom(preview, 1);
+    const QPoint put = available.topLeft() + QPoint(10, 20);
+    preview->move(put);
+    ClickZoom(preview, 2);
+    QCOMPARE(preview->pos(), put);
+    // Put near the bottom right corner, a larger zoom pushes it back up and left.
+    ClickZoom(preview, 1);
+    const QPoint corner = available.bottomRight() -
+                          QPoint(preview->frameGeometry().width(), preview->frameGeometry().height()) +
+                          QPoint(1, 1);
+    preview->move(corner);
+    ClickZoom(preview, 4);
+    QVERIFY(available.contains(preview->frameGeometry()));
+    QVERIFY(preview->pos().x() < corner.x() && preview->pos().y() < corner.y());
+    QCOMPARE(preview->frameGeometry().bottomRight(), available.bottomRight());
+    // Closed and shown again, it comes back where it was.
+    const QPoint before = preview->pos();
+    preview->close();
+    form.Preview1->trigger();
+    QCOMPARE(preview->pos(), before);
+}
+
+// Where the main window stands so that a preview placed with no heed of the swatch and the
+// hex field would cover them, and a place clear of them is there, the preview takes it.
+void PreviewTest::previewLeavesTheSwatchInSight()
+{
+    TFormFixture fixture;
+    TForm1& form = StartWithSkin(fixture);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect available = form.screen()->availableGeometry();
+    TToolbarPreview* preview = OpenPreview(form);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    ClickZoom(preview, 4);
+    const QSize size = preview->frameGeometry().size();
+    for (int top = available.top(); top + form.frameGeometry().height() <= available.bottom() + 1; ++top) {
+        form.move(form.x(), top);
+        const QRect main = form.frameGeometry();
+        const QRect colours = ColourControls(form);
+        if (!PreviewPlacement(available, main, QRect(), size).intersects(colours) ||
+            PreviewPlacement(available, main, colours, size).intersects(colours))
+            continue;
+        // Placed again, as a zoom change places a preview that the user did not move.
+        ClickZoom(preview, 1);
+        ClickZoom(preview, 4);
+        const QRect frame = preview->frameGeometry();
+        QVERIFY2(!frame.intersects(colours), qPrintable(QStringLiteral("main window at %1: %2, %3 %4 x %5")
+                                                            .arg(top)
+                                                            .arg(frame.x())
+                                                            .arg(frame.y())
+                                                            .arg(frame.width())
+                                                            .arg(frame.height())));
+        return;
+    }
+    QSKIP("on this screen the swatch never decides where the preview goes");
 }
 
 QTEST_MAIN(PreviewTest)

@@ -39,7 +39,7 @@ public:
         return request.EscapeButton;
     }
     int ShowModal(QDialog&) override { return 0; }
-    void OpenUrl(const QUrl&) override {}
+    void OpenUrl(QWidget*, const QUrl&) override {}
 };
 
 QByteArray ReadBytes(const QString& path)
