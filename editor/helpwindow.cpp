@@ -146,19 +146,19 @@ THelpWindow::TFacts THelpWindow::FactsFor(const QWidget* mainWindow)
 QString THelpWindow::PageHtml(const TFacts& facts)
 {
     const std::vector<std::pair<QString, QString>> keys = {
-        {tr("A new skin: Skin \u25B8 New"), Key(Qt::CTRL | Qt::Key_N)},
-        {tr("Skin \u25B8 Open..."), Key(Qt::CTRL | Qt::Key_O)},
-        {tr("One of the last skins: Skin \u25B8 Open Recent"),
-         tr("%1, %2, then 1\u20139 or 0").arg(facts.SkinMenu, facts.RecentItem)},
-        {tr("Skin \u25B8 Save..."), Key(Qt::CTRL | Qt::Key_S)},
-        {tr("Quit: Skin \u25B8 Exit"), Either(Key(Qt::CTRL | Qt::Key_F4), Key(Qt::CTRL | Qt::Key_Q))},
-        {tr("Edit \u25B8 Undo"), Key(Qt::CTRL | Qt::Key_Z)},
-        {tr("Edit \u25B8 Redo"), Either(Key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Key(Qt::CTRL | Qt::Key_Y))},
-        {tr("The picture's file again: Edit \u25B8 Reload Picture"), Key(Qt::CTRL | Qt::Key_R)},
-        {tr("View \u25B8 Toolbar Preview..."), Key(Qt::CTRL | Qt::Key_T)},
-        {tr("The colour dialog: Skin \u25B8 Transparent Colour..."),
+        {tr("A new skin: Skin ▸ New"), Key(Qt::CTRL | Qt::Key_N)},
+        {tr("Skin ▸ Open..."), Key(Qt::CTRL | Qt::Key_O)},
+        {tr("One of the last skins: Skin ▸ Open Recent"),
+         tr("%1, %2, then 1–9 or 0").arg(facts.SkinMenu, facts.RecentItem)},
+        {tr("Skin ▸ Save..."), Key(Qt::CTRL | Qt::Key_S)},
+        {tr("Quit: Skin ▸ Exit"), Either(Key(Qt::CTRL | Qt::Key_F4), Key(Qt::CTRL | Qt::Key_Q))},
+        {tr("Edit ▸ Undo"), Key(Qt::CTRL | Qt::Key_Z)},
+        {tr("Edit ▸ Redo"), Either(Key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Key(Qt::CTRL | Qt::Key_Y))},
+        {tr("The picture's file again: Edit ▸ Reload Picture"), Key(Qt::CTRL | Qt::Key_R)},
+        {tr("View ▸ Toolbar Preview..."), Key(Qt::CTRL | Qt::Key_T)},
+        {tr("The colour dialog: Skin ▸ Transparent Colour..."),
          QStringList{facts.SkinMenu, facts.TransparentColourItem}.join(QStringLiteral(", "))},
-        {tr("This help: About \u25B8 Peltwright Help"), Key(Qt::Key_F1)},
+        {tr("This help: About ▸ Peltwright Help"), Key(Qt::Key_F1)},
         {tr("The menu bar"), Key(Qt::Key_F10)},
         {tr("The Skin, Edit, View and About menus"),
          QStringList{facts.SkinMenu, facts.EditMenu, facts.ViewMenu, facts.AboutMenu}.join(
@@ -181,32 +181,32 @@ QString THelpWindow::PageHtml(const TFacts& facts)
     page +=
         Paragraph(tr("To pick it, click a pixel of the picture, or drag over the picture until the colour "
                      "is the one you want. A click or a drag in the Toolbar Preview picks it the same way."));
-    page += Paragraph(tr("To choose it in the colour dialog, click the colour swatch under \u201CTransparent "
-                         "Color:\u201D, or use Skin \u25B8 Transparent Colour..."));
+    page += Paragraph(tr("To choose it in the colour dialog, click the colour swatch under “Transparent "
+                         "Color:”, or use Skin ▸ Transparent Colour..."));
     page += Paragraph(tr("To type it, use the field marked BBGGRR: six hex digits, two each for blue, green "
                          "and red, in that order. That is the reverse of the web's RRGGBB: pure red is "
                          "0000FF, pure blue is FF0000, and the web colour #336699 is 996633 here."));
-    page += Paragraph(tr("View \u25B8 Toolbar Preview (%1) shows the toolbar as the notes program draws it, "
+    page += Paragraph(tr("View ▸ Toolbar Preview (%1) shows the toolbar as the notes program draws it, "
                          "with the transparent colour left out, on a light, dark or checkered background, at "
-                         "1\u00D7, 2\u00D7 or 4\u00D7.")
+                         "1×, 2× or 4×.")
                           .arg(Key(Qt::CTRL | Qt::Key_T)));
 
     page += Heading(tr("What a skin holds"));
     page +=
-        Paragraph(tr("The toolbar's picture is %1\u00A0\u00D7\u00A0%2\u00A0pixels. Of a larger picture a "
-                     "skin keeps the top-left %1\u00A0\u00D7\u00A0%2; where a smaller one does not reach, "
+        Paragraph(tr("The toolbar's picture is %1 × %2 pixels. Of a larger picture a "
+                     "skin keeps the top-left %1 × %2; where a smaller one does not reach, "
                      "the toolbar is white. A note under the colour says so when a picture is not "
-                     "%1\u00A0\u00D7\u00A0%2.")
+                     "%1 × %2.")
                       .arg(width, height));
     page +=
-        Paragraph(tr("Load Picture reads %1 files of up to %2\u00A0M\u00A0pixels (%3\u00A0\u00D7\u00A0%4, "
+        Paragraph(tr("Load Picture reads %1 files of up to %2 M pixels (%3 × %4, "
                      "for example). Save Picture writes BMP or PNG.")
                       .arg(facts.PictureFormats.join(QStringLiteral(", ")))
                       .arg(MaxPicturePixels / (1024 * 1024))
                       .arg(8192)
                       .arg(MaxPicturePixels / 8192));
     if (facts.TextLimit > 0 && facts.CommentsLimit > 0)
-        page += Paragraph(tr("You can type up to %1\u00A0characters into each text field and up to %2 into "
+        page += Paragraph(tr("You can type up to %1 characters into each text field and up to %2 into "
                              "Comments, where a line break counts as two. A few characters, such as most "
                              "emoji, count as two, as the skin file stores them. A longer text read from a "
                              "skin file is kept whole.")

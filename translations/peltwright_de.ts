@@ -839,6 +839,129 @@ Felder: --program N --name T --version T --author T --email T --icq T
     </message>
 </context>
 <context>
+    <name>THelpWindow</name>
+    <message>
+        <source>%1 or %2</source>
+        <translation>%1 oder %2</translation>
+    </message>
+    <message>
+        <source>Peltwright Help</source>
+        <translation>Peltwright-Hilfe</translation>
+    </message>
+    <message>
+        <source>A new skin: Skin ▸ New</source>
+        <translation>Ein neuer Skin: Skin ▸ Neu</translation>
+    </message>
+    <message>
+        <source>Skin ▸ Open...</source>
+        <translation>Skin ▸ Öffnen…</translation>
+    </message>
+    <message>
+        <source>One of the last skins: Skin ▸ Open Recent</source>
+        <translation>Einer der letzten Skins: Skin ▸ Zuletzt geöffnet</translation>
+    </message>
+    <message>
+        <source>Skin ▸ Save...</source>
+        <translation>Skin ▸ Speichern…</translation>
+    </message>
+    <message>
+        <source>Quit: Skin ▸ Exit</source>
+        <translation>Beenden: Skin ▸ Beenden</translation>
+    </message>
+    <message>
+        <source>Edit ▸ Undo</source>
+        <translation>Bearbeiten ▸ Rückgängig</translation>
+    </message>
+    <message>
+        <source>Edit ▸ Redo</source>
+        <translation>Bearbeiten ▸ Wiederholen</translation>
+    </message>
+    <message>
+        <source>The picture&apos;s file again: Edit ▸ Reload Picture</source>
+        <translation>Die Bilddatei erneut: Bearbeiten ▸ Bild neu laden</translation>
+    </message>
+    <message>
+        <source>View ▸ Toolbar Preview...</source>
+        <translation>Ansicht ▸ Symbolleistenvorschau…</translation>
+    </message>
+    <message>
+        <source>The colour dialog: Skin ▸ Transparent Colour...</source>
+        <translation>Der Farbdialog: Skin ▸ Transparente Farbe…</translation>
+    </message>
+    <message>
+        <source>This help: About ▸ Peltwright Help</source>
+        <translation>Diese Hilfe: Hilfe ▸ Peltwright-Hilfe</translation>
+    </message>
+    <message>
+        <source>The menu bar</source>
+        <translation>Die Menüleiste</translation>
+    </message>
+    <message>
+        <source>The Skin, Edit, View and About menus</source>
+        <translation>Die Menüs Skin, Bearbeiten, Ansicht und Hilfe</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Tasten</translation>
+    </message>
+    <message>
+        <source>The transparent colour</source>
+        <translation>Die transparente Farbe</translation>
+    </message>
+    <message>
+        <source>The notes program shows every pixel of the transparent colour as transparent: its window shows through the toolbar there.</source>
+        <translation>Das Notizprogramm zeigt jedes Pixel der transparenten Farbe durchsichtig: Dort scheint sein Fenster durch die Symbolleiste.</translation>
+    </message>
+    <message>
+        <source>To pick it, click a pixel of the picture, or drag over the picture until the colour is the one you want. A click or a drag in the Toolbar Preview picks it the same way.</source>
+        <translation>Um sie aufzunehmen, klicken Sie auf ein Pixel des Bildes oder ziehen Sie über das Bild, bis die gewünschte Farbe gewählt ist. Ein Klick oder Ziehen in der Symbolleistenvorschau nimmt sie ebenso auf.</translation>
+    </message>
+    <message>
+        <source>To choose it in the colour dialog, click the colour swatch under “Transparent Color:”, or use Skin ▸ Transparent Colour...</source>
+        <translation>Um sie im Farbdialog zu wählen, klicken Sie auf das Farbfeld unter „Transparente Farbe:“ oder wählen Sie Skin ▸ Transparente Farbe…</translation>
+    </message>
+    <message>
+        <source>To type it, use the field marked BBGGRR: six hex digits, two each for blue, green and red, in that order. That is the reverse of the web&apos;s RRGGBB: pure red is 0000FF, pure blue is FF0000, and the web colour #336699 is 996633 here.</source>
+        <translation>Um sie einzugeben, nutzen Sie das Feld BBGGRR: sechs Hexadezimalziffern, je zwei für Blau, Grün und Rot, in dieser Reihenfolge. Das ist die Umkehrung des im Web üblichen RRGGBB: Reines Rot ist 0000FF, reines Blau FF0000, und die Webfarbe #336699 ist hier 996633.</translation>
+    </message>
+    <message>
+        <source>View ▸ Toolbar Preview (%1) shows the toolbar as the notes program draws it, with the transparent colour left out, on a light, dark or checkered background, at 1×, 2× or 4×.</source>
+        <translation>Ansicht ▸ Symbolleistenvorschau (%1) zeigt die Symbolleiste so, wie das Notizprogramm sie zeichnet, ohne die transparente Farbe, auf hellem, dunklem oder Schachbrett-Hintergrund, in 1×, 2× oder 4×.</translation>
+    </message>
+    <message>
+        <source>What a skin holds</source>
+        <translation>Was ein Skin enthält</translation>
+    </message>
+    <message>
+        <source>The toolbar&apos;s picture is %1&#xa0;×&#xa0;%2&#xa0;pixels. Of a larger picture a skin keeps the top-left %1&#xa0;×&#xa0;%2; where a smaller one does not reach, the toolbar is white. A note under the colour says so when a picture is not %1&#xa0;×&#xa0;%2.</source>
+        <translation>Das Bild der Symbolleiste ist %1&#xa0;×&#xa0;%2&#xa0;Pixel groß. Von einem größeren Bild behält ein Skin die linken oberen %1&#xa0;×&#xa0;%2; wo ein kleineres nicht hinreicht, ist die Symbolleiste weiß. Ein Hinweis unter der Farbe sagt es, wenn ein Bild nicht %1&#xa0;×&#xa0;%2 groß ist.</translation>
+    </message>
+    <message>
+        <source>Load Picture reads %1 files of up to %2&#xa0;M&#xa0;pixels (%3&#xa0;×&#xa0;%4, for example). Save Picture writes BMP or PNG.</source>
+        <translation>„Bild laden“ liest %1-Dateien mit bis zu %2&#xa0;Mio.&#xa0;Pixeln (zum Beispiel %3&#xa0;×&#xa0;%4). „Bild speichern“ schreibt BMP oder PNG.</translation>
+    </message>
+    <message>
+        <source>Where the editor keeps its files</source>
+        <translation>Wo der Editor seine Dateien ablegt</translation>
+    </message>
+    <message>
+        <source>While a skin has unsaved changes, a copy of it is kept in %1 until you save or drop them; after a crash, the next start offers to recover it.</source>
+        <translation>Solange ein Skin ungespeicherte Änderungen hat, liegt eine Kopie davon in %1, bis Sie sie speichern oder verwerfen; nach einem Absturz bietet der nächste Start an, sie wiederherzustellen.</translation>
+    </message>
+    <message>
+        <source>The settings (recent skins, folders, the window&apos;s place) are kept in %1.</source>
+        <translation>Die Einstellungen (zuletzt geöffnete Skins, Ordner, die Position des Fensters) liegen in %1.</translation>
+    </message>
+    <message>
+        <source>%1, %2, then 1–9 or 0</source>
+        <translation>%1, %2, dann 1–9 oder 0</translation>
+    </message>
+    <message>
+        <source>You can type up to %1&#xa0;characters into each text field and up to %2 into Comments, where a line break counts as two. A few characters, such as most emoji, count as two, as the skin file stores them. A longer text read from a skin file is kept whole.</source>
+        <translation>In jedes Textfeld können Sie bis zu %1&#xa0;Zeichen eingeben, in „Kommentare“ bis zu %2, wobei ein Zeilenumbruch als zwei zählt. Einige Zeichen, etwa die meisten Emoji, zählen als zwei, so wie die Skin-Datei sie speichert. Ein längerer Text aus einer Skin-Datei bleibt vollständig erhalten.</translation>
+    </message>
+</context>
+<context>
     <name>THexFieldMark</name>
     <message numerus="yes">
         <source>%n of 6 hex digits typed: the colour changes at the sixth (BBGGRR)</source>
@@ -863,24 +986,16 @@ Felder: --program N --name T --version T --author T --email T --icq T
         <translation>Kein lesbares Bild</translation>
     </message>
     <message>
-        <source>%1 × %2 pixels</source>
-        <translation>%1&#xa0;×&#xa0;%2 Pixel</translation>
-    </message>
-    <message>
         <source>%1: too large</source>
         <translation>%1: zu groß</translation>
+    </message>
+    <message>
+        <source>%1&#xa0;×&#xa0;%2&#xa0;pixels</source>
+        <translation>%1&#xa0;×&#xa0;%2&#xa0;Pixel</translation>
     </message>
 </context>
 <context>
     <name>TPictureSizeNote</name>
-    <message>
-        <source>The picture is %1 × %2 pixels. The toolbar uses its top-left %3 × %4.</source>
-        <translation>Das Bild hat %1&#xa0;×&#xa0;%2 Pixel. Die Symbolleiste nutzt davon %3&#xa0;×&#xa0;%4 oben links.</translation>
-    </message>
-    <message>
-        <source>The picture is %1 × %2 pixels. The toolbar uses its top-left %3 × %4, white where the picture does not reach.</source>
-        <translation>Das Bild hat %1&#xa0;×&#xa0;%2 Pixel. Die Symbolleiste nutzt %3&#xa0;×&#xa0;%4 oben links; wo das Bild nicht hinreicht, ist sie weiß.</translation>
-    </message>
     <message>
         <source>%1 has changed on disk.</source>
         <translation>%1 wurde auf dem Datenträger geändert.</translation>
@@ -888,6 +1003,14 @@ Felder: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>Reload the picture</source>
         <translation>Bild neu laden</translation>
+    </message>
+    <message>
+        <source>The picture is %1&#xa0;×&#xa0;%2&#xa0;pixels. The toolbar uses its top-left %3&#xa0;×&#xa0;%4.</source>
+        <translation>Das Bild hat %1&#xa0;×&#xa0;%2&#xa0;Pixel. Die Symbolleiste nutzt davon %3&#xa0;×&#xa0;%4 oben links.</translation>
+    </message>
+    <message>
+        <source>The picture is %1&#xa0;×&#xa0;%2&#xa0;pixels. The toolbar uses its top-left %3&#xa0;×&#xa0;%4, white where the picture does not reach.</source>
+        <translation>Das Bild hat %1&#xa0;×&#xa0;%2&#xa0;Pixel. Die Symbolleiste nutzt %3&#xa0;×&#xa0;%4 oben links; wo das Bild nicht hinreicht, ist sie weiß.</translation>
     </message>
 </context>
 <context>
@@ -982,6 +1105,13 @@ Sie wurde als %3 beiseitegelegt.</translation>
     <message>
         <source>Transparent Colour</source>
         <translation>Transparente Farbe</translation>
+    </message>
+</context>
+<context>
+    <name>TStandardUserDialogs</name>
+    <message>
+        <source>The web page could not be opened.</source>
+        <translation>Die Webseite konnte nicht geöffnet werden.</translation>
     </message>
 </context>
 <context>

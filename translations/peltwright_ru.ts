@@ -845,6 +845,129 @@ Fields: --program N --name T --version T --author T --email T --icq T
     </message>
 </context>
 <context>
+    <name>THelpWindow</name>
+    <message>
+        <source>%1 or %2</source>
+        <translation>%1 или %2</translation>
+    </message>
+    <message>
+        <source>Peltwright Help</source>
+        <translation>Справка Peltwright</translation>
+    </message>
+    <message>
+        <source>A new skin: Skin ▸ New</source>
+        <translation>Новый скин: Скин ▸ Создать</translation>
+    </message>
+    <message>
+        <source>Skin ▸ Open...</source>
+        <translation>Скин ▸ Открыть…</translation>
+    </message>
+    <message>
+        <source>One of the last skins: Skin ▸ Open Recent</source>
+        <translation>Один из последних скинов: Скин ▸ Открыть недавний</translation>
+    </message>
+    <message>
+        <source>Skin ▸ Save...</source>
+        <translation>Скин ▸ Сохранить…</translation>
+    </message>
+    <message>
+        <source>Quit: Skin ▸ Exit</source>
+        <translation>Выйти: Скин ▸ Выход</translation>
+    </message>
+    <message>
+        <source>Edit ▸ Undo</source>
+        <translation>Правка ▸ Отменить</translation>
+    </message>
+    <message>
+        <source>Edit ▸ Redo</source>
+        <translation>Правка ▸ Повторить</translation>
+    </message>
+    <message>
+        <source>The picture&apos;s file again: Edit ▸ Reload Picture</source>
+        <translation>Файл рисунка заново: Правка ▸ Перезагрузить рисунок</translation>
+    </message>
+    <message>
+        <source>View ▸ Toolbar Preview...</source>
+        <translation>Вид ▸ Предпросмотр панели…</translation>
+    </message>
+    <message>
+        <source>The colour dialog: Skin ▸ Transparent Colour...</source>
+        <translation>Диалог выбора цвета: Скин ▸ Прозрачный цвет…</translation>
+    </message>
+    <message>
+        <source>This help: About ▸ Peltwright Help</source>
+        <translation>Эта справка: Справка ▸ Справка Peltwright</translation>
+    </message>
+    <message>
+        <source>The menu bar</source>
+        <translation>Строка меню</translation>
+    </message>
+    <message>
+        <source>The Skin, Edit, View and About menus</source>
+        <translation>Меню «Скин», «Правка», «Вид» и «Справка»</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Клавиши</translation>
+    </message>
+    <message>
+        <source>The transparent colour</source>
+        <translation>Прозрачный цвет</translation>
+    </message>
+    <message>
+        <source>The notes program shows every pixel of the transparent colour as transparent: its window shows through the toolbar there.</source>
+        <translation>Программа заметок показывает каждый пиксель прозрачного цвета прозрачным: в этих местах сквозь панель видно её окно.</translation>
+    </message>
+    <message>
+        <source>To pick it, click a pixel of the picture, or drag over the picture until the colour is the one you want. A click or a drag in the Toolbar Preview picks it the same way.</source>
+        <translation>Чтобы взять цвет, щёлкните по пикселю рисунка или ведите мышью по рисунку, пока не получится нужный цвет. Щелчок или перетаскивание в предпросмотре панели берёт цвет так же.</translation>
+    </message>
+    <message>
+        <source>To choose it in the colour dialog, click the colour swatch under “Transparent Color:”, or use Skin ▸ Transparent Colour...</source>
+        <translation>Чтобы выбрать цвет в диалоге, щёлкните по образцу цвета под надписью «Прозрачный цвет:» или выберите Скин ▸ Прозрачный цвет…</translation>
+    </message>
+    <message>
+        <source>To type it, use the field marked BBGGRR: six hex digits, two each for blue, green and red, in that order. That is the reverse of the web&apos;s RRGGBB: pure red is 0000FF, pure blue is FF0000, and the web colour #336699 is 996633 here.</source>
+        <translation>Чтобы ввести цвет, используйте поле BBGGRR: шесть шестнадцатеричных цифр, по две на синий, зелёный и красный, именно в этом порядке. Это обратный порядок по сравнению с веб-форматом RRGGBB: чистый красный — 0000FF, чистый синий — FF0000, а веб-цвет #336699 здесь записывается как 996633.</translation>
+    </message>
+    <message>
+        <source>View ▸ Toolbar Preview (%1) shows the toolbar as the notes program draws it, with the transparent colour left out, on a light, dark or checkered background, at 1×, 2× or 4×.</source>
+        <translation>Вид ▸ Предпросмотр панели (%1) показывает панель так, как её рисует программа заметок, без прозрачного цвета, на светлом, тёмном или шахматном фоне, в масштабе 1×, 2× или 4×.</translation>
+    </message>
+    <message>
+        <source>What a skin holds</source>
+        <translation>Что содержит скин</translation>
+    </message>
+    <message>
+        <source>The toolbar&apos;s picture is %1&#xa0;×&#xa0;%2&#xa0;pixels. Of a larger picture a skin keeps the top-left %1&#xa0;×&#xa0;%2; where a smaller one does not reach, the toolbar is white. A note under the colour says so when a picture is not %1&#xa0;×&#xa0;%2.</source>
+        <translation>Рисунок панели имеет размер %1&#xa0;×&#xa0;%2&#xa0;пикселей. От большего рисунка скин сохраняет левую верхнюю часть %1&#xa0;×&#xa0;%2; там, куда не достаёт меньший, панель белая. Если рисунок не %1&#xa0;×&#xa0;%2, об этом говорит примечание под цветом.</translation>
+    </message>
+    <message>
+        <source>Load Picture reads %1 files of up to %2&#xa0;M&#xa0;pixels (%3&#xa0;×&#xa0;%4, for example). Save Picture writes BMP or PNG.</source>
+        <translation>Кнопка «Загрузить» читает файлы %1 размером до %2&#xa0;млн&#xa0;пикселей (например, %3&#xa0;×&#xa0;%4). Кнопка «Сохранить» записывает BMP или PNG.</translation>
+    </message>
+    <message>
+        <source>Where the editor keeps its files</source>
+        <translation>Где редактор хранит свои файлы</translation>
+    </message>
+    <message>
+        <source>While a skin has unsaved changes, a copy of it is kept in %1 until you save or drop them; after a crash, the next start offers to recover it.</source>
+        <translation>Пока в скине есть несохранённые изменения, его копия хранится в %1, пока вы их не сохраните или не отмените; после сбоя при следующем запуске редактор предложит её восстановить.</translation>
+    </message>
+    <message>
+        <source>The settings (recent skins, folders, the window&apos;s place) are kept in %1.</source>
+        <translation>Настройки (недавние скины, папки, положение окна) хранятся в %1.</translation>
+    </message>
+    <message>
+        <source>%1, %2, then 1–9 or 0</source>
+        <translation>%1, %2, затем 1–9 или 0</translation>
+    </message>
+    <message>
+        <source>You can type up to %1&#xa0;characters into each text field and up to %2 into Comments, where a line break counts as two. A few characters, such as most emoji, count as two, as the skin file stores them. A longer text read from a skin file is kept whole.</source>
+        <translation>В каждое текстовое поле можно ввести до %1&#xa0;символов, в поле «Комментарии» — до %2, причём перевод строки считается за два. Некоторые символы, например большинство эмодзи, тоже считаются за два — так их хранит файл скина. Более длинный текст, прочитанный из файла скина, сохраняется целиком.</translation>
+    </message>
+</context>
+<context>
     <name>THexFieldMark</name>
     <message numerus="yes">
         <source>%n of 6 hex digits typed: the colour changes at the sixth (BBGGRR)</source>
@@ -870,24 +993,16 @@ Fields: --program N --name T --version T --author T --email T --icq T
         <translation>Этот рисунок не удаётся прочитать</translation>
     </message>
     <message>
-        <source>%1 × %2 pixels</source>
-        <translation>%1&#xa0;×&#xa0;%2 пикселей</translation>
-    </message>
-    <message>
         <source>%1: too large</source>
         <translation>%1: слишком большой</translation>
+    </message>
+    <message>
+        <source>%1&#xa0;×&#xa0;%2&#xa0;pixels</source>
+        <translation>%1&#xa0;×&#xa0;%2&#xa0;пикселей</translation>
     </message>
 </context>
 <context>
     <name>TPictureSizeNote</name>
-    <message>
-        <source>The picture is %1 × %2 pixels. The toolbar uses its top-left %3 × %4.</source>
-        <translation>Размер рисунка&#xa0;— %1&#xa0;×&#xa0;%2 пикселей. Панель использует его левую верхнюю часть %3&#xa0;×&#xa0;%4.</translation>
-    </message>
-    <message>
-        <source>The picture is %1 × %2 pixels. The toolbar uses its top-left %3 × %4, white where the picture does not reach.</source>
-        <translation>Размер рисунка&#xa0;— %1&#xa0;×&#xa0;%2 пикселей. Панель использует область %3&#xa0;×&#xa0;%4 слева вверху, недостающее заполняется белым.</translation>
-    </message>
     <message>
         <source>%1 has changed on disk.</source>
         <translation>Файл %1 изменён на диске.</translation>
@@ -895,6 +1010,14 @@ Fields: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>Reload the picture</source>
         <translation>Перезагрузить рисунок</translation>
+    </message>
+    <message>
+        <source>The picture is %1&#xa0;×&#xa0;%2&#xa0;pixels. The toolbar uses its top-left %3&#xa0;×&#xa0;%4.</source>
+        <translation>Размер рисунка&#xa0;— %1&#xa0;×&#xa0;%2&#xa0;пикселей. Панель использует его левую верхнюю часть %3&#xa0;×&#xa0;%4.</translation>
+    </message>
+    <message>
+        <source>The picture is %1&#xa0;×&#xa0;%2&#xa0;pixels. The toolbar uses its top-left %3&#xa0;×&#xa0;%4, white where the picture does not reach.</source>
+        <translation>Размер рисунка&#xa0;— %1&#xa0;×&#xa0;%2&#xa0;пикселей. Панель использует область %3&#xa0;×&#xa0;%4 слева вверху, недостающее заполняется белым.</translation>
     </message>
 </context>
 <context>
@@ -989,6 +1112,13 @@ It was set aside as %3.</source>
     <message>
         <source>Transparent Colour</source>
         <translation>Прозрачный цвет</translation>
+    </message>
+</context>
+<context>
+    <name>TStandardUserDialogs</name>
+    <message>
+        <source>The web page could not be opened.</source>
+        <translation>Не удалось открыть веб-страницу.</translation>
     </message>
 </context>
 <context>

@@ -240,10 +240,8 @@ void HelpTest::menuKeysAsTheMenusGiveThem()
     TForm1& form = fixture.Start();
     form.Skin1->setTitle(QStringLiteral("S&kin"));
     form.About1->setTitle(QStringLiteral("&Hilfe"));
-    auto* recent = new QMenu(QStringLiteral("Zuletzt &ge\u00F6ffnet"), form.Skin1);
-    recent->setObjectName(QStringLiteral("Recent1"));
-    auto* colour = new QAction(QStringLiteral("Trans&parente Farbe..."), form.Skin1);
-    colour->setObjectName(QStringLiteral("TransparentColour1"));
+    form.Recent1->setTitle(QStringLiteral("Zuletzt &ge\u00F6ffnet"));
+    form.TransparentColour1->setText(QStringLiteral("Trans&parente Farbe..."));
     const THelpWindow::TFacts facts = THelpWindow::FactsFor(&form);
     QCOMPARE(facts.SkinMenu, Key(Qt::ALT | Qt::Key_K));
     QCOMPARE(facts.AboutMenu, Key(Qt::ALT | Qt::Key_H));
