@@ -476,7 +476,13 @@ preview=$(preview_window)
 xdotool windowfocus --sync "$preview"
 xdotool key --clearmodifiers alt+4
 sleep 1
-eval "$(xdotool getwindowgeometry --shell "$preview")"
+# xwininfo gives where the window's inside is on the screen (xdotool counts the frame's
+# offset twice under a reparenting window manager).
+info=$(xwininfo -id "$preview")
+X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$info")
+HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$info")
 log "preview at 4x: ${WIDTH}x${HEIGHT} at $X,$Y"
 [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 1024 ] ||
     fail "the preview at 4x runs off the 1280 x 1024 screen: ${WIDTH}x${HEIGHT} at $X,$Y"
