@@ -12,13 +12,13 @@
 #   fields (the window grows by it), Alt+R reloads it and the bar goes; typed into and
 #   changed again, Ctrl+S asks whether to replace the other program's version, and Enter
 #   (No) keeps that file byte for byte.
-# - by keyboard alone: Alt+S opens the Skin menu; New, typing, then Open Recent ▸ 1 asks
-#   first (Escape keeps the typing, No opens the skin); Load Picture from the keyboard, undone
-#   by Ctrl+Z, and the skin saved then is byte for byte the skin saved before the load; Skin
-#   ▸ Transparent Colour... opens the colour dialog; the preview at 4× stays on the
-#   1280 × 1024 screen; then the window at scale 1.5 with its Skin menu open.
-# Last, the editor in German and then in Russian at twice the scale, as LANGUAGE asks: its
+# Then the editor in German and then in Russian at twice the scale, as LANGUAGE asks: its
 # open dialog (Qt's own) and its toolbar preview are titled in that language.
+# Last, on a screen of 1280 × 1024, by keyboard alone: Alt+S opens the Skin menu; New,
+# typing, then Open Recent ▸ 1 asks first (Escape keeps the typing, No opens the skin); Load
+# Picture from the keyboard, undone by Ctrl+Z, and the skin saved then is byte for byte the
+# skin saved before the load; Skin ▸ Transparent Colour... opens the colour dialog; the
+# preview at 4× stays on the screen; then the window at scale 1.5 with its Skin menu open.
 # Leaves the screenshots and the logs in BUILD_DIR/desktop-check: window-scale1.png,
 # window-picture-scale1.png, preview-scale1.png, window-scale2.png, preview-scale2.png,
 # recovery-dialog.png, window-recovered.png, window-changed-bar.png,
@@ -28,7 +28,8 @@
 # open-dialog-ru-scale2.png, preview-ru-scale2.png (and failure.png on a failure).
 # HOME and the XDG folders, the recovery copies' state folder among them, are made anew
 # under BUILD_DIR/desktop-check at each run.
-# The display is a 1280 × 1024 Xvfb screen with openbox as the window manager.
+# The display is an Xvfb screen of 1600 × 1200, for the keyboard part one of 1280 × 1024, with
+# openbox as the window manager.
 # Usage: editor-check.sh BUILD_DIR
 # Exit 77 (skipped) while the installed editor is not yet the Qt Widgets program.
 set -euo pipefail
@@ -102,20 +103,30 @@ if [[ $libraries != *libQt6Widgets* ]]; then
 fi
 "$tool" create "$bin/default_jd.tws" --program 2 --name "Start skin" --version 1.0 --transparent 00FF00
 
-log "start Xvfb"
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-wait_for 20 test -s "$work/display" || fail "Xvfb gave no display"
-export DISPLAY=":$(cat "$work/display")"
-log "display $DISPLAY"
-# A window manager, as on a desktop: frames, focus, placement.
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
+# An X display of `size` (WIDTHxHEIGHT) with a window manager, as on a desktop: frames,
+# focus, placement.
+start_display() {
+    log "start Xvfb at $1"
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp >>"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    exec 3>&-
+    wait_for 20 test -s "$work/display" || fail "Xvfb gave no display"
+    export DISPLAY=":$(cat "$work/display")"
+    log "display $DISPLAY"
+    openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    wait_for 20 wm_running || fail "openbox did not start"
+    log "window manager openbox"
+}
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 20 wm_running || fail "openbox did not start"
-log "window manager openbox"
+stop_display() {
+    kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true
+    wait "$wm_pid" "$xvfb_pid" 2>/dev/null || true
+    wm_pid= xvfb_pid=
+    rm -f "$work/display"
+}
+start_display 1600x1200
 
 # The editor's main window: its title ends in "Peltwright".
 find_window() {
@@ -405,6 +416,40 @@ skin_name_is "$changed" "Changed again elsewhere" || fail "$changed lost the oth
 [ -z "$(find "$recovery" -type f)" ] || fail "files left in $recovery after a clean exit: $(ls -AR "$recovery")"
 log "No kept the other program's version"
 
+# The editor in another language: the main window, Qt's open dialog (Ctrl+O) titled
+# `open_title`, and the toolbar preview titled `preview_title`.
+check_language() {
+    local language=$1 suffix=$2 open_title=$3
+    shift 3
+    preview_title=$1
+    shift
+    env -u LC_MESSAGES LANGUAGE="$language" LANG=C.UTF-8 "$@" "$bin/peltwright" "$saved" \
+        >"$work/editor-$language.log" 2>&1 &
+    editor_pid=$!
+    window=$(find_window) || fail "no visible window in $language within 30 s"
+    expect_title "saved.tws – Peltwright"
+    shoot "$window" "window-$suffix.png"
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers ctrl+o
+    local dialog
+    dialog=$(focused_window_other_than "$window") || fail "Ctrl+O opened no dialog in $language"
+    [ "$(xdotool getwindowname "$dialog")" = "$open_title" ] ||
+        fail "the open dialog in $language is titled \"$(xdotool getwindowname "$dialog")\", not \"$open_title\""
+    shoot "$dialog" "open-dialog-$suffix.png"
+    xdotool windowfocus --sync "$dialog"
+    xdotool key --clearmodifiers Escape
+    wait_for 20 window_gone "$dialog" || fail "Escape left the open dialog in $language"
+    shoot_preview "preview-$suffix.png"
+    close_editor
+    log "$language: the open dialog \"$open_title\" and the preview \"$preview_title\""
+}
+check_language de de 'Öffnen' 'Symbolleistenvorschau'
+check_language ru ru-scale2 'Открыть' 'Предпросмотр панели инструментов' env QT_SCALE_FACTOR=2
+
+# The preview at 4× has to stay on a screen of 1280 × 1024.
+preview_title='Toolbar Preview'
+stop_display
+start_display 1280x1024
 log "by keyboard alone"
 start_editor editor-keyboard.log
 window=$(find_window) || fail "no visible window within 30 s"
@@ -438,7 +483,7 @@ xdotool key --clearmodifiers alt+s r 1
 question=$(focused_window_other_than "$window") || fail "Open Recent ▸ 1 did not ask again"
 sleep 0.5
 xdotool key --clearmodifiers alt+n
-expect_title "changed.tws – Peltwright"
+expect_title "saved.tws – Peltwright"
 log "Open Recent ▸ 1 asked first, and No opened the newest skin of the list"
 
 before=$work/keyboard-before.tws
@@ -471,7 +516,9 @@ wait_for 20 window_gone "$colours" || fail "Escape left the colour dialog open"
 
 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers ctrl+t
-wait_for 20 preview_shown || fail "no Toolbar Preview window"
+wait_for 20 preview_shown ||
+    fail "no Toolbar Preview window; the editor's windows: $(for id in $(xdotool search --onlyvisible --pid "$editor_pid"); do
+        printf '%s "%s"; ' "$id" "$(xdotool getwindowname "$id")"; done)"
 preview=$(preview_window)
 xdotool windowfocus --sync "$preview"
 xdotool key --clearmodifiers alt+4
@@ -504,33 +551,3 @@ sleep 0.5
 import -window root "$work/skin-menu-scale1.5.png"
 xdotool key --clearmodifiers Escape
 close_editor
-
-# The editor in another language: the main window, Qt's open dialog (Ctrl+O) titled
-# `open_title`, and the toolbar preview titled `preview_title`.
-check_language() {
-    local language=$1 suffix=$2 open_title=$3
-    shift 3
-    preview_title=$1
-    shift
-    env -u LC_MESSAGES LANGUAGE="$language" LANG=C.UTF-8 "$@" "$bin/peltwright" "$saved" \
-        >"$work/editor-$language.log" 2>&1 &
-    editor_pid=$!
-    window=$(find_window) || fail "no visible window in $language within 30 s"
-    expect_title "saved.tws – Peltwright"
-    shoot "$window" "window-$suffix.png"
-    xdotool windowfocus --sync "$window"
-    xdotool key --clearmodifiers ctrl+o
-    local dialog
-    dialog=$(focused_window_other_than "$window") || fail "Ctrl+O opened no dialog in $language"
-    [ "$(xdotool getwindowname "$dialog")" = "$open_title" ] ||
-        fail "the open dialog in $language is titled \"$(xdotool getwindowname "$dialog")\", not \"$open_title\""
-    shoot "$dialog" "open-dialog-$suffix.png"
-    xdotool windowfocus --sync "$dialog"
-    xdotool key --clearmodifiers Escape
-    wait_for 20 window_gone "$dialog" || fail "Escape left the open dialog in $language"
-    shoot_preview "preview-$suffix.png"
-    close_editor
-    log "$language: the open dialog \"$open_title\" and the preview \"$preview_title\""
-}
-check_language de de 'Öffnen' 'Symbolleistenvorschau'
-check_language ru ru-scale2 'Открыть' 'Предпросмотр панели инструментов' env QT_SCALE_FACTOR=2
