@@ -5,6 +5,7 @@
 // skin's version text (`--skin-version T` says the same).
 
 #include "colorref.h"
+#include "consoletext.h"
 #include "fileio.h"
 #include "savedskin.h"
 #include "skinfile.h"
@@ -41,11 +42,11 @@ struct Failure
 
 void Print(const QString& text)
 {
-    std::fputs(text.toUtf8().constData(), stdout);
+    WriteText(stdout, text.toStdString());
 }
 void PrintError(const QString& text)
 {
-    std::fprintf(stderr, "%s: %s\n", ToolName, text.toUtf8().constData());
+    WriteText(stderr, ToolName + (": " + text.toStdString()) + "\n");
 }
 
 // --- Options -----------------------------------------------------------------------
@@ -323,7 +324,7 @@ int Info(const QStringList& arguments)
     const SkinFileReport report = ReadSkinFile(files[0]);
     if (parser.isSet(json)) {
         const QByteArray text = SkinReportToJson(report);
-        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+        WriteText(stdout, text.toStdString());
     } else if (report.takenApart) {
         Print(DescribeSkin(files[0], report));
     }
