@@ -95,7 +95,11 @@ TEST_P(Names, WrittenReadAndFinished)
 
     EXPECT_EQ(WriteInChild(path, Bytes(1000, 4), false, ExitBefore("pwrite", 1, 500), Journal()),
               "(child failed with status " + std::to_string(ExitedByFault << 8) + ")");
-    EXPECT_EQ(twFinishInterruptedWrites(Journal()).size(), 1u);
+    const std::vector<twInterruptedWrite> outcomes = twFinishInterruptedWrites(Journal());
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].What, twInterruptedWrite::Outcome::Finished);
+    // The name as the user knows it: in UTF-8, whole, without Windows' prefix for long ones.
+    EXPECT_EQ(outcomes[0].Path, CanonicalName(path));
     EXPECT_EQ(Get(path), Bytes(1000, 4));
     EXPECT_EQ(Get(link), Bytes(1000, 4));
     EXPECT_TRUE(twFinishInterruptedWrites(Journal()).empty());

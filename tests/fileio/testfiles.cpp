@@ -192,9 +192,12 @@ std::string CanonicalName(const std::string& path)
     const HANDLE file = Look(path);
     if (file == INVALID_HANDLE_VALUE)
         return "<missing>";
-    wchar_t name[32768];
+    static wchar_t name[32768];
     const DWORD length = ::GetFinalPathNameByHandleW(file, name, 32768, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     ::CloseHandle(file);
+    // Wine cannot say past 260 characters: then the full name, links not followed.
+    if (length == 0)
+        return FullName(path);
     std::wstring final(name, length);
     if (final.compare(0, 8, L"\\\\?\\UNC\\") == 0)
         final = L"\\\\" + final.substr(8);

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 // The name the system is given for a UTF-8 path: the bytes on unix; on Windows the UTF-16
 // name, full and with the \\?\ prefix when long, so that the tests reach files of any name.
 fs::path Native(const std::string& path);
-// The path the layer reports for a file: its canonical, absolute name.
+// The path the layer reports for a file: its canonical, absolute name (where wine cannot
+// tell it, past 260 characters, its full name).
 std::string CanonicalName(const std::string& path);
 // A folder's full name as the layer writes it in what it reports.
 std::string FullName(const std::string& path);
