@@ -395,6 +395,27 @@ TEST_F(FileLayer, LockedFileIsLeftForALaterStart)
     EXPECT_EQ(Get(path), Bytes(3000, 2));
 }
 
+// A replacement the system refuses because the file is busy (mounted over on unix, kept
+// open by another program on Windows) or on another volume: the same file, written in
+// place, with nothing beside it.
+TEST_F(FileLayer, RefusedReplacementWritesInPlace)
+{
+    for (const int refusal : {EBUSY, EXDEV}) {
+        const std::string path = In("skin.tws");
+        Put(path, Bytes(4000, 1));
+        const std::uint64_t number = FileNumber(path);
+        SetFileFaults(FailRename(refusal));
+        bool inPlace = false;
+        EXPECT_FALSE(WriteFile(path, Bytes(3000, 2), &inPlace, Journal()).Failed()) << refusal;
+        SetFileFaults({});
+        EXPECT_TRUE(inPlace) << refusal;
+        EXPECT_EQ(Get(path), Bytes(3000, 2));
+        EXPECT_EQ(FileNumber(path), number);
+        EXPECT_EQ(Entries(root_), (std::vector<std::string>{"skin.tws", "state"}));
+        EXPECT_EQ(JournalEntries(Journal()), std::vector<std::string>{});
+    }
+}
+
 // A writer in place waits for another's lock at most LockWait, then gives up with InUse
 // and leaves the file alone; one let go of in time, it waits for.
 TEST_F(FileLayer, WriterInPlaceWaitsForAnotherAtMostLockWait)
