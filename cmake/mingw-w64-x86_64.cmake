@@ -1,5 +1,5 @@
-# Cross-builds the parts of Peltwright that need no Qt for 64-bit Windows with Debian's
-# mingw-w64 (the posix thread model, for std::thread), and runs their tests under wine:
+# Cross-builds all of Peltwright that needs no Qt for 64-bit Windows with Debian's
+# mingw-w64 (the posix thread model, for std::thread), and runs its tests under wine:
 #   cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 #     -DPELTWRIGHT_WITH_QT=OFF -DBUILD_TESTING=ON
 set(CMAKE_SYSTEM_NAME Windows)
