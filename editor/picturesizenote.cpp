@@ -18,14 +18,12 @@ QString TPictureSizeNote::Text(QSize size)
     if (size == QSize(SavedPictureWidth, SavedPictureHeight))
         return QString();
     const bool larger = size.width() >= SavedPictureWidth && size.height() >= SavedPictureHeight;
-    // No-break spaces around the "×" and before "pixels", so that no size is broken
-    // across two lines.
     const char* const text =
-        larger ? QT_TRANSLATE_NOOP("TPictureSizeNote", "The picture is %1\u00A0\u00D7\u00A0%2\u00A0pixels. The toolbar "
-                                                       "uses its top-left %3\u00A0\u00D7\u00A0%4.")
-               : QT_TRANSLATE_NOOP("TPictureSizeNote", "The picture is %1\u00A0\u00D7\u00A0%2\u00A0pixels. The toolbar "
-                                                       "uses its top-left %3\u00A0\u00D7\u00A0%4, white where the "
-                                                       "picture does not reach.");
+        larger ? QT_TRANSLATE_NOOP("TPictureSizeNote",
+                                   "The picture is %1 \u00D7 %2 pixels. The toolbar uses its top-left %3 \u00D7 %4.")
+               : QT_TRANSLATE_NOOP("TPictureSizeNote",
+                                   "The picture is %1 \u00D7 %2 pixels. The toolbar uses its top-left %3 \u00D7 %4, "
+                                   "white where the picture does not reach.");
     return QCoreApplication::translate("TPictureSizeNote", text)
         .arg(size.width())
         .arg(size.height())
