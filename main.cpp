@@ -13,6 +13,14 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+#endif
 
 namespace {
 
@@ -59,6 +67,16 @@ void SetUpCommandLine(QCommandLineParser& parser)
 QStringList Arguments(int argc, char* argv[])
 {
     QStringList arguments;
+#ifdef _WIN32
+    // As the command line has them: argv holds only what the ANSI code page can.
+    int count = 0;
+    if (wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i)
+            arguments << QString::fromWCharArray(wide[i]);
+        ::LocalFree(wide);
+        return arguments;
+    }
+#endif
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;

@@ -1,5 +1,7 @@
 #include "filewatch.h"
 
+#include "layername.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -37,7 +39,7 @@ void TSkinFileWatch::Note(const QString& path)
     checksum_.clear();
     if (path_.isEmpty())
         return;
-    exists_ = !twIdentityOfPath(QFile::encodeName(path_).toStdString(), identity_).Failed();
+    exists_ = !twIdentityOfPath(LayerFileName(path_), identity_).Failed();
     if (exists_)
         checksum_ = ChecksumOf(path_);
     watcher_.addPath(QFileInfo(path_).absolutePath());
@@ -62,7 +64,7 @@ bool TSkinFileWatch::ChangedSinceNoted()
 {
     twFileIdentity now;
     // A file that is gone is written anew: nothing of another program's is lost.
-    if (path_.isEmpty() || !exists_ || twIdentityOfPath(QFile::encodeName(path_).toStdString(), now).Failed())
+    if (path_.isEmpty() || !exists_ || twIdentityOfPath(LayerFileName(path_), now).Failed())
         return false;
     return !SameBytesAsNoted(now);
 }
@@ -73,7 +75,7 @@ void TSkinFileWatch::Check()
         return;
     Arm();
     twFileIdentity now;
-    const bool gone = twIdentityOfPath(QFile::encodeName(path_).toStdString(), now).Failed();
+    const bool gone = twIdentityOfPath(LayerFileName(path_), now).Failed();
     if (!gone && SameBytesAsNoted(now)) {
         // Touched, or written with the same bytes: what the file is now is what was noted.
         identity_ = now;

@@ -2,6 +2,7 @@
 
 #include "fileio.h"
 #include "fileresult.h"
+#include "layername.h"
 #include "recoverydialog.h"
 #include "safewrite.h"
 #include "skindocument.h"
@@ -65,7 +66,7 @@ TRecoveryCopies::~TRecoveryCopies()
 QString TRecoveryCopies::DefaultFolder()
 {
     const std::string state = twStateFolder();
-    return state.empty() ? QString() : QFile::decodeName(state.c_str()) + QStringLiteral("/recovery");
+    return state.empty() ? QString() : QtFileName(state) + QStringLiteral("/recovery");
 }
 
 QString TRecoveryCopies::PathOf(const QString& id, const char* suffix) const

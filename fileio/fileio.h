@@ -1,6 +1,7 @@
 // Files by path through the operating system, without Qt: reading a regular file, writing
 // one so that a failure leaves the old file as it was, and telling whether a file changed.
-// Every platform has its own fileio_<platform>.cpp behind this header.
+// Every platform has its own fileio_<platform>.cpp behind this header. Paths are bytes on
+// unix and UTF-8 on Windows (where the layer hands the system UTF-16, long paths included).
 #pragma once
 
 #include "fileerror.h"
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-// An open file as the platform knows it (a descriptor on unix).
+// An open file as the platform knows it (a descriptor on unix, a HANDLE on Windows).
 using twFileHandle = std::intptr_t;
 inline constexpr twFileHandle twNoFileHandle = -1;
 
@@ -38,7 +39,8 @@ private:
 };
 
 // The user's state folder of the programs: $XDG_STATE_HOME/peltwright, or
-// $HOME/.local/state/peltwright; empty when neither variable gives an absolute path.
+// $HOME/.local/state/peltwright; empty when neither variable gives an absolute path. On
+// Windows %LOCALAPPDATA%\Peltwright, empty when that is not an absolute folder.
 std::string twStateFolder();
 // The folder of the journal of writes in place: "journal" in the state folder.
 std::string twJournalFolder();
@@ -84,7 +86,9 @@ twFileError twIdentityOfFile(twFileHandle handle, twFileIdentity& identity);
 // synced. Without a usable journal folder the write goes on as before, unprotected. On a
 // failure the old bytes are written back and the file's times put back.
 //
-// The first failure is kept: every later call gives it again.
+// The first failure is kept: every later call gives it again. On Windows the new copy
+// replaces the old file through ReplaceFileW, the lock and what is "in use" differ as the
+// top of fileio_win.cpp says.
 class twFileWriter
 {
 public:
@@ -141,14 +145,16 @@ struct twInterruptedWrite {
 std::vector<twInterruptedWrite> twFinishInterruptedWrites(const std::string& journalFolder = twJournalFolder());
 
 // A limit on the size of files makes a write fail instead of ending the program; a failed
-// write is reported and leaves the old file alone.
+// write is reported and leaves the old file alone. Nothing to do where there is no such
+// signal (Windows).
 void twIgnoreFileSizeSignal();
 
 // The calls into the system this layer makes, by name ("open", "pwrite", "fsync",
 // "ftruncate", "rename"...), for tests that make one of them fail or act just before it.
 // The journal writes its entries with "write" and syncs them with "fdatasync", so that
 // "pwrite" and a file's "fsync" are the target's own; it syncs its folder with "fsync".
-// A replacement has the platform's own type of that call; nullptr puts the real one back.
+// A replacement has the platform's own type of that call (fileio_win.cpp lists the Windows
+// calls behind the same names); nullptr puts the real one back.
 // Setting gives false, and getting nullptr, for a name this layer does not call.
 using twSystemCall = void (*)();
 bool twSetSystemCall(const char* name, twSystemCall call);

@@ -5,9 +5,39 @@
 #include <cstring>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// The UTF-16 name of a UTF-8 path (fopen would read it in the ANSI code page), full and
+// with the \\?\ prefix when long, so that it may pass the old limit of 260 characters.
+std::wstring WideName(const std::string& path)
+{
+    const std::filesystem::path name = std::filesystem::u8path(path);
+    if (name.native().compare(0, 4, L"\\\\?\\") == 0)
+        return name.native();
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(name, error).make_preferred();
+    if (error || absolute.native().size() < 200)
+        return name.native();
+    const std::wstring& full = absolute.native();
+    if (full.compare(0, 2, L"\\\\") == 0)
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+}  // namespace
+#endif
+
 twFileStream::twFileStream(const std::string& path, Mode mode)
 {
+#ifdef _WIN32
+    file_ = ::_wfopen(WideName(path).c_str(), mode == Mode::Read ? L"rb" : L"wb");
+#else
     file_ = std::fopen(path.c_str(), mode == Mode::Read ? "rb" : "wb");
+#endif
     if (!file_) {
         const char* what = mode == Mode::Read ? "Cannot open file " : "Cannot create file ";
         throw std::runtime_error(what + path + ": " + std::strerror(errno));

@@ -17,8 +17,9 @@ public:
     virtual std::size_t Write(const void* buffer, std::size_t count) = 0;
 };
 
-// A file opened for reading, or created anew (an existing file is truncated).
+// A file opened for reading, or created anew (an existing file is truncated), in binary.
 // The constructor throws std::runtime_error when the file cannot be opened or created.
+// The path is bytes on unix and UTF-8 on Windows.
 class twFileStream : public twStream
 {
 public:

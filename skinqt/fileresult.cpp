@@ -3,7 +3,7 @@
 #include "skintexts.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include "layername.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ QString ProblemText(const twFileError& error)
         break;
     }
     // The system's own words, which start a sentence; here they follow a colon.
-    QString text = QString::fromLocal8Bit(twSystemErrorText(error.SystemError).c_str());
+    QString text = SystemText(twSystemErrorText(error.SystemError));
     if (!text.isEmpty())
         text[0] = text[0].toLower();
     return text;
@@ -98,13 +98,13 @@ QString ReasonText(const TFileResult& result)
 
 QString InterruptedWriteText(const twInterruptedWrite& outcome)
 {
-    const QString file = QFile::decodeName(QByteArray::fromStdString(outcome.Path));
+    const QString file = QtFileName(outcome.Path);
     switch (outcome.What) {
     case twInterruptedWrite::Outcome::Finished:
         return Reasons::tr("%1: an interrupted save was finished").arg(file);
     case twInterruptedWrite::Outcome::SetAside:
         return Reasons::tr("%1: an interrupted save was set aside in %2: the file was replaced since")
-            .arg(file, QFile::decodeName(QByteArray::fromStdString(outcome.SetAsideAs)));
+            .arg(file, QtFileName(outcome.SetAsideAs));
     case twInterruptedWrite::Outcome::NotFinished:
         break;
     }

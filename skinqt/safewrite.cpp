@@ -1,8 +1,8 @@
 #include "safewrite.h"
 
-#include <QFile>
+#include "layername.h"
 
-twSafeFile::twSafeFile(const QString& path) : writer_(QFile::encodeName(path).toStdString()) {}
+twSafeFile::twSafeFile(const QString& path) : writer_(LayerFileName(path)) {}
 
 twSafeFile::~twSafeFile()
 {

@@ -1,19 +1,31 @@
 #include "skinfile.h"
 
 #include "devicestream.h"
+#include "layername.h"
 #include "safewrite.h"
 
 #include <QImageWriter>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 TFileResult OpenForReading(QFile& file)
 {
     TFileResult result;
     result.Path = file.fileName();
     twReadFile reader;
-    result.File = reader.Open(QFile::encodeName(file.fileName()).toStdString());
+    result.File = reader.Open(LayerFileName(file.fileName()));
     if (result.File.Failed())
         return result;
-    if (!file.open(static_cast<int>(reader.Handle()), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+#ifdef _WIN32
+    // QFile takes a C library descriptor, in binary, over the layer's handle.
+    const int descriptor = ::_open_osfhandle(reader.Handle(), _O_RDONLY | _O_BINARY);
+#else
+    const int descriptor = static_cast<int>(reader.Handle());
+#endif
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         result.Detail = file.errorString().toLower();
         return result;
     }

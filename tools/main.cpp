@@ -5,6 +5,7 @@
 // skin's version text (`--skin-version T` says the same).
 
 #include "colorref.h"
+#include "consoletext.h"
 #include "fileio.h"
 #include "languages.h"
 #include "savedskin.h"
@@ -48,11 +49,11 @@ struct Failure
 
 void Print(const QString& text)
 {
-    std::fputs(text.toUtf8().constData(), stdout);
+    WriteText(stdout, text.toStdString());
 }
 void PrintError(const QString& text)
 {
-    std::fprintf(stderr, "%s: %s\n", ToolName, text.toUtf8().constData());
+    WriteText(stderr, ToolName + (": " + text.toStdString()) + "\n");
 }
 
 // --- Options -----------------------------------------------------------------------
@@ -337,7 +338,7 @@ int Info(const QStringList& arguments)
     const SkinFileReport report = ReadSkinFile(files[0]);
     if (parser.isSet(json)) {
         const QByteArray text = SkinReportToJson(report);
-        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+        WriteText(stdout, text.toStdString());
     } else if (report.takenApart) {
         Print(DescribeSkin(files[0], report));
     }

@@ -1,8 +1,12 @@
 #include "allocationfault.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
+#ifdef _WIN32
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -19,11 +23,26 @@ void* Allocate(std::size_t size, std::size_t alignment)
     void* p = nullptr;
     if (alignment <= alignof(std::max_align_t))
         p = std::malloc(size);
+#ifdef _WIN32
+    else
+        p = _aligned_malloc(size, alignment);
+#else
     else if (posix_memalign(&p, alignment, size) != 0)
         p = nullptr;
+#endif
     if (!p)
         throw std::bad_alloc();
     return p;
+}
+
+// What the aligned operator new took: the C library's own on Windows.
+void ReleaseAligned(void* p)
+{
+#ifdef _WIN32
+    _aligned_free(p);
+#else
+    std::free(p);
+#endif
 }
 
 }  // namespace
@@ -72,10 +91,10 @@ void operator delete(void* p, std::size_t) noexcept
 
 void operator delete(void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    ReleaseAligned(p);
 }
 
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    ReleaseAligned(p);
 }

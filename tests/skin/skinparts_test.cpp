@@ -224,3 +224,60 @@ TEST_F(FileStream, CarriesASkinThroughTheDisk)
     EXPECT_EQ(read.SkinName, u"Disk");
     EXPECT_EQ(*read.Picture, *skin.Picture);
 }
+
+// Names outside ASCII reach the disk as they are, on Windows too (where the stream must not
+// go through the ANSI code page), and the bytes go through untouched: no line ends or
+// end-of-file marks translated.
+TEST_F(FileStream, NamesOutsideAsciiAndBinaryBytes)
+{
+    const std::string names[] = {u8"Größe.tws", u8"スキン.tws", u8"Скин.tws", u8"Ärger mit スキン und Скин.tws"};
+    const std::string bytes("\r\n\n\x1A\r\0\xFF", 7);
+    for (const std::string& name : names) {
+        const std::filesystem::path inFolder = folder / std::filesystem::u8path(u8"Ordner für Скины");
+        std::filesystem::create_directories(inFolder);
+        const std::string path = (inFolder / std::filesystem::u8path(name)).u8string();
+        {
+            twFileStream out(path, twFileStream::Mode::Create);
+            EXPECT_EQ(out.Write(bytes.data(), bytes.size()), bytes.size()) << path;
+        }
+        std::vector<std::string> entries;
+        for (const auto& entry : std::filesystem::directory_iterator(inFolder))
+            entries.push_back(entry.path().filename().u8string());
+        EXPECT_EQ(entries, std::vector<std::string>{name});
+        {
+            twFileStream in(path, twFileStream::Mode::Read);
+            char buffer[16] = {};
+            EXPECT_EQ(std::string(buffer, in.Read(buffer, sizeof buffer)), bytes) << path;
+        }
+        std::filesystem::remove_all(inFolder);
+    }
+}
+
+// A path longer than the old Windows limit of 260 characters, in folders of 60.
+TEST_F(FileStream, LongPath)
+{
+    std::filesystem::path inFolder = folder;
+    for (int depth = 0; depth < 5; ++depth)
+        inFolder /= std::filesystem::u8path(std::string(55, static_cast<char>('a' + depth)) + u8"_ü");
+    const std::string path = (inFolder / std::filesystem::u8path(u8"スキン.tws")).u8string();
+    ASSERT_GT(path.size(), 300u);
+    std::filesystem::path making = inFolder;
+#ifdef _WIN32
+    making = L"\\\\?\\" + std::filesystem::absolute(inFolder).make_preferred().native();
+#endif
+    std::filesystem::create_directories(making);
+    {
+        twFileStream out(path, twFileStream::Mode::Create);
+        EXPECT_EQ(out.Write("abc", 3), 3u);
+    }
+    {
+        twFileStream in(path, twFileStream::Mode::Read);
+        char buffer[8] = {};
+        EXPECT_EQ(in.Read(buffer, sizeof buffer), 3u);
+        EXPECT_EQ(std::string(buffer, 3), "abc");
+    }
+    // One by one, deepest first: the C++ library walks no folders that long on Windows.
+    std::filesystem::remove(making / std::filesystem::u8path(u8"スキン.tws"));
+    for (; making.filename() != folder.filename(); making = making.parent_path())
+        std::filesystem::remove(making);
+}

@@ -7,10 +7,17 @@
 #include <cstring>
 #include <map>
 #include <string>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -33,6 +40,173 @@ Function Real(const char* name)
     twSetSystemCall(name, nullptr);
     return reinterpret_cast<Function>(twGetSystemCall(name));
 }
+
+#ifdef _WIN32
+
+// The Windows types of the calls (see fileio_win.cpp); the faults are given as errno
+// values, which stand for the Windows errors that mean the same.
+using PwriteCall = BOOL(WINAPI*)(HANDLE, const void*, DWORD, DWORD*, OVERLAPPED*);
+using FsyncCall = BOOL(WINAPI*)(HANDLE);
+using FtruncateCall = BOOL (*)(HANDLE, std::int64_t);
+using RenameCall = BOOL (*)(const wchar_t*, const wchar_t*);
+using WriteCall = PwriteCall;
+using UnlinkCall = BOOL(WINAPI*)(const wchar_t*);
+
+PwriteCall realPwrite = nullptr;
+FsyncCall realFsync = nullptr;
+FtruncateCall realFtruncate = nullptr;
+RenameCall realRename = nullptr;
+WriteCall realWrite = nullptr;
+FsyncCall realFdatasync = nullptr;
+UnlinkCall realUnlink = nullptr;
+
+DWORD WindowsError(int error)
+{
+    switch (error) {
+    case ENOSPC:
+        return ERROR_DISK_FULL;
+    case EXDEV:
+        return ERROR_NOT_SAME_DEVICE;
+    case EBUSY:  // a file that another program keeps open
+        return ERROR_UNABLE_TO_REMOVE_REPLACED;
+    case EPERM:
+    case EACCES:
+        return ERROR_ACCESS_DENIED;
+    default:
+        return ERROR_IO_DEVICE;
+    }
+}
+
+// As a kill would: no exit handlers, handles closed and locks let go by the system.
+[[noreturn]] void Killed()
+{
+    ::TerminateProcess(::GetCurrentProcess(), ExitedByFault);
+    std::abort();
+}
+
+// Counts a call of `name`, and ends the process before the one the plan names.
+void ExitIfPlanned(const char* name)
+{
+    Faults& faults = Current();
+    const char* exitBefore = faults.plan.exitBefore;
+    if (!exitBefore || std::strcmp(exitBefore, name) != 0)
+        return;
+    if (++faults.calls[name] == faults.plan.exitBeforeNth && faults.plan.exitAtByte < 0)
+        Killed();
+}
+
+BOOL WINAPI FaultyPwrite(HANDLE file, const void* data, DWORD size, DWORD* put, OVERLAPPED* at)
+{
+    ExitIfPlanned("pwrite");
+    const std::int64_t offset = static_cast<std::int64_t>((static_cast<std::uint64_t>(at->OffsetHigh) << 32) | at->Offset);
+    const std::int64_t exitAt = Current().plan.exitBefore && std::strcmp(Current().plan.exitBefore, "pwrite") == 0
+                                    ? Current().plan.exitAtByte
+                                    : -1;
+    if (exitAt >= 0 && offset + static_cast<std::int64_t>(size) > exitAt) {
+        if (offset >= exitAt)
+            Killed();
+        size = static_cast<DWORD>(exitAt - offset);
+    }
+    std::int64_t& failAt = Current().plan.failWriteAtByte;
+    if (failAt >= 0 && offset + static_cast<std::int64_t>(size) > failAt) {
+        if (offset >= failAt) {
+            failAt = -1;
+            *put = 0;
+            ::SetLastError(WindowsError(Current().plan.writeError));
+            return FALSE;
+        }
+        size = static_cast<DWORD>(failAt - offset);
+    }
+    return realPwrite(file, data, size, put, at);
+}
+
+BOOL WINAPI FaultySync(HANDLE file)
+{
+    ExitIfPlanned("fsync");
+    Faults& faults = Current();
+    const int sync = ++faults.syncs;
+    if (faults.plan.failSync > 0 &&
+        (sync == faults.plan.failSync || (faults.plan.syncsKeepFailing && sync > faults.plan.failSync))) {
+        ::SetLastError(ERROR_IO_DEVICE);
+        return FALSE;
+    }
+    return realFsync(file);
+}
+
+BOOL FaultyTruncate(HANDLE file, std::int64_t size)
+{
+    ExitIfPlanned("ftruncate");
+    if (Current().plan.failTruncate) {
+        Current().plan.failTruncate = false;
+        ::SetLastError(ERROR_IO_DEVICE);
+        return FALSE;
+    }
+    return realFtruncate(file, size);
+}
+
+BOOL FaultyRename(const wchar_t* from, const wchar_t* to)
+{
+    if (const std::function<void()> before = std::move(Current().plan.beforeRename)) {
+        Current().plan.beforeRename = nullptr;
+        before();
+    }
+    if (Current().plan.failRename) {
+        ::SetLastError(WindowsError(Current().plan.renameError));
+        return FALSE;
+    }
+    return realRename(from, to);
+}
+
+BOOL WINAPI FaultyWrite(HANDLE file, const void* data, DWORD size, DWORD* put, OVERLAPPED* at)
+{
+    ExitIfPlanned("write");
+    return realWrite(file, data, size, put, at);
+}
+
+BOOL WINAPI FaultyDataSync(HANDLE file)
+{
+    ExitIfPlanned("fdatasync");
+    return realFdatasync(file);
+}
+
+BOOL WINAPI FaultyUnlink(const wchar_t* name)
+{
+    ExitIfPlanned("unlink");
+    return realUnlink(name);
+}
+
+void Replace(const char* name, twSystemCall call)
+{
+    if (!twSetSystemCall(name, call)) {
+        std::fprintf(stderr, "the file layer makes no call \"%s\"\n", name);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+void SetFileFaults(TFileFaults faults)
+{
+    if (!realPwrite) {
+        realPwrite = Real<PwriteCall>("pwrite");
+        realFsync = Real<FsyncCall>("fsync");
+        realFtruncate = Real<FtruncateCall>("ftruncate");
+        realRename = Real<RenameCall>("rename");
+        realWrite = Real<WriteCall>("write");
+        realFdatasync = Real<FsyncCall>("fdatasync");
+        realUnlink = Real<UnlinkCall>("unlink");
+    }
+    Current() = {std::move(faults), 0, {}};
+    Replace("pwrite", reinterpret_cast<twSystemCall>(&FaultyPwrite));
+    Replace("fsync", reinterpret_cast<twSystemCall>(&FaultySync));
+    Replace("ftruncate", reinterpret_cast<twSystemCall>(&FaultyTruncate));
+    Replace("rename", reinterpret_cast<twSystemCall>(&FaultyRename));
+    Replace("write", reinterpret_cast<twSystemCall>(&FaultyWrite));
+    Replace("fdatasync", reinterpret_cast<twSystemCall>(&FaultyDataSync));
+    Replace("unlink", reinterpret_cast<twSystemCall>(&FaultyUnlink));
+}
+
+#else
 
 using PwriteCall = ssize_t (*)(int, const void*, std::size_t, off_t);
 using FsyncCall = int (*)(int);
@@ -191,3 +365,5 @@ void SetFileFaults(TFileFaults faults)
     Replace("unlink", reinterpret_cast<twSystemCall>(&FaultyUnlink));
     Replace("fsetxattr", reinterpret_cast<twSystemCall>(&FaultySetAttribute));
 }
+
+#endif

@@ -1,5 +1,9 @@
 // Makes the file layer's calls into the system fail as a full disk, a failing disk or a
 // file swapped underneath would, by replacing them in the layer's table of system calls.
+// The same faults drive both halves of the layer: on Windows each errno value below stands
+// for the Windows error that means the same (ENOSPC a full disk, EIO a failing one, EXDEV
+// another volume, EBUSY a file another program keeps open), and the calls are those of the
+// same names in fileio_win.cpp.
 #pragma once
 
 #include <cerrno>
@@ -22,12 +26,14 @@ struct TFileFaults
     // The rename of a new file over the old one fails with renameError.
     bool failRename = false;
     int renameError = EIO;
-    // Setting an extended attribute fails with this error (0: it does not).
+    // Setting an extended attribute fails with this error (0: it does not). Unix only:
+    // Windows carries them over in one call.
     int setAttributeError = 0;
     // Ends the process with _exit(ExitedByFault) just before the Nth call (1 the first) of
     // exitBefore: "write" and "fdatasync" (the journal's), "pwrite", "fsync" (of files, as
     // above), "ftruncate" or "unlink". For "pwrite" with exitAtByte >= 0, instead once the
-    // bytes of the file before that byte are written. Only for a forked child.
+    // bytes of the file before that byte are written. Only for a child process
+    // (forked on unix, started anew on Windows).
     const char* exitBefore = nullptr;
     int exitBeforeNth = 1;
     std::int64_t exitAtByte = -1;

@@ -2,7 +2,12 @@
 // size check that lets a picture or a skin through makes its allocation fail at once
 // instead of taking gigabytes. PELTWRIGHT_TEST_MEMORY_MB sets the cap (0: none).
 // AddressSanitizer reserves terabytes of address space up front, so its builds go uncapped.
+// On Windows a job object holds the cap: its processes may commit at most that much.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <cstdlib>
 
@@ -26,6 +31,16 @@ constexpr unsigned long DefaultLimitMb = 1024;
         megabytes = std::strtoul(text, nullptr, 10);
     if (megabytes == 0)
         return false;
+#ifdef _WIN32
+    HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
+    if (!job)
+        return false;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY;
+    limits.ProcessMemoryLimit = static_cast<SIZE_T>(megabytes) << 20;
+    return ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits) &&
+           ::AssignProcessToJobObject(job, ::GetCurrentProcess());
+#else
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) != 0)
         return false;
@@ -34,6 +49,7 @@ constexpr unsigned long DefaultLimitMb = 1024;
         limit.rlim_cur = bytes;
         return setrlimit(RLIMIT_AS, &limit) == 0;
     }
+#endif
 #endif
     return false;
 }();

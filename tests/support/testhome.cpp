@@ -1,14 +1,75 @@
 // Gives every test program a home of its own, so that settings, recovery copies and
 // journals that the programs under test write land in a temporary folder and never in
 // the real home. The folder goes when the program that made it ends.
+#ifdef _WIN32
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <ftw.h>
 #include <string>
+#endif
 
 namespace {
+
+#ifdef _WIN32
+
+// On Windows the programs keep their state under %LOCALAPPDATA%; HOME and the profile
+// folders point into the same temporary folder.
+struct TestHome
+{
+    std::wstring path;
+    DWORD owner = 0;
+
+    TestHome()
+    {
+        wchar_t shared[MAX_PATH + 1] = {};
+        const DWORD length = ::GetEnvironmentVariableW(L"PELTWRIGHT_TEST_HOME", shared, MAX_PATH + 1);
+        std::wstring home;
+        if (length > 0 && length <= MAX_PATH) {
+            home = shared;
+        } else {
+            wchar_t temporary[MAX_PATH + 1] = {};
+            if (::GetTempPathW(MAX_PATH + 1, temporary) == 0)
+                return;
+            for (unsigned attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+                const std::wstring name = std::wstring(temporary) + L"peltwright-test-home-" +
+                                          std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                          std::to_wstring(::GetTickCount() + attempt);
+                if (::CreateDirectoryW(name.c_str(), nullptr))
+                    path = name;
+            }
+            if (path.empty())
+                return;
+            owner = ::GetCurrentProcessId();
+            home = path;
+            ::_wputenv_s(L"PELTWRIGHT_TEST_HOME", home.c_str());
+        }
+        ::_wputenv_s(L"HOME", home.c_str());
+        ::_wputenv_s(L"USERPROFILE", home.c_str());
+        for (const wchar_t* variable : {L"LOCALAPPDATA", L"APPDATA"}) {
+            const std::wstring folder = home + L"\\" + variable;
+            ::CreateDirectoryW(folder.c_str(), nullptr);
+            ::_wputenv_s(variable, folder.c_str());
+        }
+    }
+
+    ~TestHome()
+    {
+        if (!path.empty() && ::GetCurrentProcessId() == owner) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
+};
+
+#else
 
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
 {
@@ -51,6 +112,8 @@ struct TestHome
             ::nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
     }
 };
+
+#endif
 
 const TestHome testHome;
 

@@ -1,0 +1,295 @@
+// What only the unix half of the file layer does: symbolic links, modes, owners, groups,
+// ACLs and extended attributes kept by a replacing save, and the limit on a file's size.
+#include "childprocess.h"
+#include "filefaults.h"
+#include "fileio.h"
+#include "testfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct stat Status(const std::string& path, bool followLinks = true)
+{
+    struct stat status = {};
+    if ((followLinks ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status)) != 0)
+        status.st_ino = 0;
+    return status;
+}
+
+// --- Writing beside and replacing ----------------------------------------------------------
+
+TEST_F(FileLayer, ReplacingThroughALinkKeepsTheLink)
+{
+    ASSERT_TRUE(fs::create_directory(In("real")));
+    Put(In("real/skin"), Bytes(1000, 1));
+    ASSERT_EQ(::symlink("real/skin", In("link").c_str()), 0);
+    // A link to a file not there yet: the file is made where the link points.
+    ASSERT_EQ(::symlink("real/new", In("dangling").c_str()), 0);
+
+    for (const char* link : {"link", "dangling"}) {
+        bool inPlace = true;
+        EXPECT_FALSE(WriteFile(In(link), Bytes(500, 2), &inPlace).Failed()) << link;
+        EXPECT_FALSE(inPlace);
+        EXPECT_TRUE(S_ISLNK(Status(In(link), false).st_mode)) << link;
+        EXPECT_EQ(Get(In(link)), Bytes(500, 2));
+    }
+    EXPECT_EQ(Entries(root_), (std::vector<std::string>{"dangling", "link", "real"}));
+    EXPECT_EQ(Entries(In("real")), (std::vector<std::string>{"new", "skin"}));
+}
+
+// The new copy of a replaced file has the old one's mode exactly, special bits included,
+// as the superuser too, who may write a file without a write bit; a new file has 0666
+// less the umask.
+struct PermissionCase
+{
+    friend void PrintTo(const PermissionCase& c, std::ostream* out) { *out << c.name; }
+    const char* name;
+    bool asSuperuser;
+    int oldMode;  // -1: no old file
+    mode_t umask;
+    mode_t expected;
+};
+
+class Permissions : public FileLayer, public ::testing::WithParamInterface<PermissionCase>
+{
+};
+
+TEST_P(Permissions, OfTheNewCopy)
+{
+    const PermissionCase& row = GetParam();
+    if (row.asSuperuser && ::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser reads and writes every file: run the tests as CI does";
+    const std::string path = In("target");
+    const std::string got = InChild(
+        [&]() -> std::string {
+            if (row.oldMode >= 0) {
+                Put(path, Bytes(100, 1));
+                if (::chmod(path.c_str(), static_cast<mode_t>(row.oldMode)) != 0)
+                    return "cannot set the old file's mode";
+            }
+            const twFileError error = WriteFile(path, Bytes(200, 2));
+            if (error.Failed())
+                return "write failed with problem " + std::to_string(static_cast<int>(error.Problem));
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(Status(path).st_mode & 07777));
+            return mode;
+        },
+        {[&] { ::umask(row.umask); }, !row.asSuperuser});
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "%04o", static_cast<unsigned>(row.expected));
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(Entries(root_), std::vector<std::string>{"target"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, Permissions,
+    ::testing::Values(PermissionCase{"superuser_read_only", true, 0444, 022, 0444},
+                      PermissionCase{"superuser_nothing", true, 0000, 022, 0000},
+                      PermissionCase{"superuser_executable_by_the_group", true, 0010, 022, 0010},
+                      PermissionCase{"superuser_group_and_others_kept", true, 0675, 077, 0675},
+                      PermissionCase{"superuser_special_bits_kept", true, 07755, 022, 07755},
+                      PermissionCase{"superuser_new_file", true, -1, 022, 0644},
+                      PermissionCase{"owner_kept", false, 0604, 022, 0604},
+                      PermissionCase{"owner_write_only", false, 0200, 022, 0200},
+                      PermissionCase{"owner_private", false, 0600, 022, 0600},
+                      PermissionCase{"owner_new_file", false, -1, 022, 0644},
+                      PermissionCase{"owner_new_file_private_umask", false, -1, 077, 0600}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A limit on the file's size fails the write instead of ending the program.
+TEST_F(FileLayer, FileSizeLimitFailsTheWrite)
+{
+    const std::string path = In("target");
+    Put(path, Bytes(1000, 1));
+    const std::string got = InChild(
+        [&] {
+            twIgnoreFileSizeSignal();
+            return std::to_string(static_cast<int>(WriteFile(path, Bytes(5000, 2)).Problem));
+        },
+        {[] {
+             const rlimit limit{2000, 2000};
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         false});
+    EXPECT_EQ(got, std::to_string(static_cast<int>(twFileProblem::FileTooLarge)));
+    EXPECT_EQ(Get(path), Bytes(1000, 1));
+    EXPECT_EQ(Entries(root_), std::vector<std::string>{"target"});
+}
+
+// --- What a replaced file keeps ------------------------------------------------------------
+
+constexpr gid_t UsersGroup = 100;  // Debian's group "users", which nobody is not in
+
+// What a save must not change about a file: its mode, owner, group, and every extended
+// attribute with its value (the ACL's among them).
+std::string WhatTheFileIs(const std::string& path)
+{
+    const struct stat status = Status(path);
+    char line[64];
+    std::snprintf(line, sizeof line, "mode %04o owner %u group %u", static_cast<unsigned>(status.st_mode & 07777),
+                  static_cast<unsigned>(status.st_uid), static_cast<unsigned>(status.st_gid));
+    std::string what = line;
+    std::vector<char> names(65536);
+    const ssize_t size = ::listxattr(path.c_str(), names.data(), names.size());
+    std::vector<std::string> sorted;
+    for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names.data() + at)) + 1)
+        sorted.emplace_back(names.data() + at);
+    std::sort(sorted.begin(), sorted.end());
+    for (const std::string& name : sorted) {
+        std::vector<char> value(65536);
+        const ssize_t length = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        what += "; " + name + "=" + (length < 0 ? "<unreadable>" : std::string(value.data(), length));
+    }
+    return what;
+}
+
+bool Run(const std::string& command)
+{
+    return std::system(command.c_str()) == 0;
+}
+
+// How a case makes its old file, as root, before a child writes it as root or as nobody.
+struct Metadata
+{
+    mode_t mode = 0644;
+    gid_t group = 0;  // 0: the owner's
+    bool acl = false;
+    bool attributes = false;
+};
+
+void Prepare(const std::string& path, const Metadata& metadata, bool nobodys)
+{
+    Put(path, Bytes(3000, 1));
+    ASSERT_EQ(::chown(path.c_str(), nobodys ? NobodyId : 0, metadata.group ? metadata.group : (nobodys ? NobodyId : 0)), 0);
+    ASSERT_EQ(::chmod(path.c_str(), metadata.mode), 0);
+    if (metadata.acl) {
+        ASSERT_TRUE(Run("setfacl -m u:daemon:rw-,g:users:r-- '" + path + "'"));
+    }
+    if (metadata.attributes) {
+        const std::pair<const char*, const char*> attributes[] = {
+            {"user.xdg.tags", "red,work"}, {"user.xdg.origin.url", "https://example.org/skin.tws"}};
+        for (const auto& [name, value] : attributes)
+            ASSERT_EQ(::setxattr(path.c_str(), name, value, std::strlen(value), 0), 0) << name;
+    }
+}
+
+struct KeepCase
+{
+    friend void PrintTo(const KeepCase& c, std::ostream* out) { *out << c.name; }
+    const char* name;
+    bool asNobody;  // else as root
+    Metadata metadata;
+    bool setgidFolderOfUsers;  // new files in the folder start in group users
+    TFileFaults faults;
+    bool inPlace;
+};
+
+class KeepsWhatTheFileIs : public FileLayer, public ::testing::WithParamInterface<KeepCase>
+{
+};
+
+TEST_P(KeepsWhatTheFileIs, WhenSaved)
+{
+    const KeepCase& row = GetParam();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser gives files to nobody and to group users: run the tests as CI does";
+    const std::string folder = In("folder");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), row.setgidFolderOfUsers ? 02777 : 0777), 0);
+    ASSERT_EQ(::chown(folder.c_str(), 0, row.setgidFolderOfUsers ? UsersGroup : 0), 0);
+    const std::string path = folder + "/skin.tws";
+    Prepare(path, row.metadata, row.asNobody);
+    const std::string before = WhatTheFileIs(path);
+    const ino_t inode = Status(path).st_ino;
+
+    const std::string got = WriteInChild(path, Bytes(2000, 2), row.asNobody, row.faults);
+
+    EXPECT_EQ(got, row.inPlace ? "0 in place" : "0 replaced");
+    EXPECT_EQ(WhatTheFileIs(path), before);
+    EXPECT_EQ(Status(path).st_ino == inode, row.inPlace);
+    EXPECT_EQ(Get(path), Bytes(2000, 2));
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"skin.tws"});
+}
+
+Metadata Mode(mode_t mode)
+{
+    Metadata metadata;
+    metadata.mode = mode;
+    return metadata;
+}
+Metadata Group(gid_t group, mode_t mode = 0664)
+{
+    Metadata metadata;
+    metadata.mode = mode;
+    metadata.group = group;
+    return metadata;
+}
+Metadata WithAcl()
+{
+    Metadata metadata;
+    metadata.acl = true;
+    return metadata;
+}
+Metadata WithAttributes()
+{
+    Metadata metadata;
+    metadata.attributes = true;
+    return metadata;
+}
+Metadata Everything(gid_t group)
+{
+    Metadata metadata;
+    metadata.mode = 02640;
+    metadata.group = group;
+    metadata.acl = true;
+    metadata.attributes = true;
+    return metadata;
+}
+TFileFaults FailSetAttribute()
+{
+    TFileFaults faults;
+    faults.setAttributeError = EPERM;
+    return faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replaced, KeepsWhatTheFileIs,
+    ::testing::Values(
+        KeepCase{"root_setgid_group_users", false, Group(UsersGroup, 02660), false, {}, false},
+        KeepCase{"root_sticky", false, Mode(01644), false, {}, false},
+        KeepCase{"root_read_only", false, Mode(0444), false, {}, false},
+        KeepCase{"root_nothing", false, Mode(0000), false, {}, false},
+        KeepCase{"root_acl", false, WithAcl(), false, {}, false},
+        KeepCase{"root_attributes", false, WithAttributes(), false, {}, false},
+        KeepCase{"root_everything", false, Everything(UsersGroup), false, {}, false},
+        KeepCase{"nobody_setgid", true, Mode(02660), false, {}, false},
+        KeepCase{"nobody_sticky", true, Mode(01644), false, {}, false},
+        KeepCase{"nobody_own_group_in_a_folder_of_users", true, Mode(0664), true, {}, false},
+        KeepCase{"nobody_acl", true, WithAcl(), false, {}, false},
+        KeepCase{"nobody_attributes", true, WithAttributes(), false, {}, false},
+        KeepCase{"nobody_everything", true, Everything(0), true, {}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What a new file cannot be, the old one stays by being written in place.
+INSTANTIATE_TEST_SUITE_P(
+    InPlaceInstead, KeepsWhatTheFileIs,
+    ::testing::Values(
+        KeepCase{"nobody_group_not_theirs", true, Group(UsersGroup), false, {}, true},
+        KeepCase{"attribute_that_cannot_be_set", false, WithAttributes(), false, FailSetAttribute(), true},
+        KeepCase{"nobody_acl_that_cannot_be_set", true, WithAcl(), false, FailSetAttribute(), true},
+        KeepCase{"rename_across_file_systems", false, Mode(0640), false, FailRename(EXDEV), true},
+        KeepCase{"rename_of_a_mounted_file", false, Everything(UsersGroup), false, FailRename(EBUSY), true},
+        KeepCase{"nobody_rename_of_a_mounted_file", true, Mode(0600), false, FailRename(EBUSY), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
