@@ -1,6 +1,8 @@
 // Every test program reads the programs' English texts, whatever language the person or
 // the machine running the tests has chosen, unless the test asks for one language through
 // PELTWRIGHT_TEST_LANGUAGE ("de", "ru"). The programs a test starts inherit the choice.
+// The programs built for Windows are the Qt-free ones, which have no translations.
+#ifndef _WIN32
 #include <cstdlib>
 
 namespace {
@@ -26,3 +28,4 @@ struct TestLanguage
 const TestLanguage testLanguage;
 
 }  // namespace
+#endif
