@@ -1,6 +1,7 @@
 #include "testfiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -305,7 +306,8 @@ std::string WriteInChild(const std::string& path, const std::string& bytes, bool
         std::fprintf(stderr, "WriteInChild: not on Windows\n");
         std::abort();
     }
-    static unsigned children = 0;
+    // Two threads may start children at once: each needs files of its own.
+    static std::atomic<unsigned> children{0};
     const char* home = std::getenv("PELTWRIGHT_TEST_HOME");
     const std::string base = std::string(home ? home : ".") + "\\child-" +
                              std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++children);
