@@ -38,7 +38,6 @@ QString TPictureSizeNote::Text(QSize size)
 
 void TPictureSizeNote::OfferReload(const QString& fileName)
 {
-    offeredFile_ = fileName;
     label_->setTextFormat(Qt::RichText);
     label_->setText(tr("%1 has changed on disk.").arg(fileName).toHtmlEscaped() +
                     QStringLiteral(" <a href=\"reload\">%1</a>").arg(tr("Reload the picture").toHtmlEscaped()));
@@ -46,7 +45,6 @@ void TPictureSizeNote::OfferReload(const QString& fileName)
 
 void TPictureSizeNote::Update()
 {
-    offeredFile_.clear();
     label_->setTextFormat(Qt::PlainText);
     label_->setText(Text(document_->Picture().size()));
 }

@@ -23,7 +23,6 @@ public:
     // Says, in place of the note, that the picture file `fileName` changed on disk, with a
     // link that reloads it; the offer goes when the picture changes.
     void OfferReload(const QString& fileName);
-    bool OffersReload() const { return !offeredFile_.isEmpty(); }
 
 signals:
     void ReloadClicked();
@@ -33,5 +32,4 @@ private:
 
     QLabel* label_;
     const TSkinDocument* document_;
-    QString offeredFile_;
 };

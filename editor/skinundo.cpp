@@ -247,29 +247,48 @@ void TSkinUndo::PickWhileButtonHeld()
     qApp->installEventFilter(this);
 }
 
-std::int64_t TSkinUndo::PictureBytes() const
+namespace {
+
+// What the picture steps among `steps` cost: how many there are, and their pictures' bytes,
+// each picture counted once (a step's "before" is the one before's "after").
+template <class Steps, class StepOf>
+std::pair<int, std::int64_t> PictureCost(const Steps& steps, StepOf stepOf)
 {
-    QSet<qint64> counted;
+    int count = 0;
     std::int64_t bytes = 0;
-    for (int i = 0; i < stack_->count(); ++i) {
-        const auto* step = dynamic_cast<const PictureStep*>(stack_->command(i));
-        if (!step)
+    QSet<qint64> counted;
+    for (const auto& entry : steps) {
+        const auto* picture = stepOf(entry);
+        if (!picture)
             continue;
-        for (const QImage* image : {&step->Before(), &step->After()})
+        ++count;
+        for (const QImage* image : {&picture->Before(), &picture->After()})
             if (!counted.contains(image->cacheKey())) {
                 counted.insert(image->cacheKey());
                 bytes += image->sizeInBytes();
             }
     }
-    return bytes;
+    return {count, bytes};
+}
+
+}  // namespace
+
+std::pair<int, std::int64_t> TSkinUndo::HistoryPictureCost() const
+{
+    std::vector<const QUndoCommand*> commands;
+    for (int i = 0; i < stack_->count(); ++i)
+        commands.push_back(stack_->command(i));
+    return PictureCost(commands, [](const QUndoCommand* command) { return dynamic_cast<const PictureStep*>(command); });
+}
+
+std::int64_t TSkinUndo::PictureBytes() const
+{
+    return HistoryPictureCost().second;
 }
 
 int TSkinUndo::PictureSteps() const
 {
-    int steps = 0;
-    for (int i = 0; i < stack_->count(); ++i)
-        steps += dynamic_cast<const PictureStep*>(stack_->command(i)) != nullptr;
-    return steps;
+    return HistoryPictureCost().first;
 }
 
 // QUndoStack cannot drop its oldest steps, so the history is laid down again without them,
@@ -277,7 +296,7 @@ int TSkinUndo::PictureSteps() const
 // picture step always stays, whatever it costs.
 void TSkinUndo::KeepPicturesWithinLimits()
 {
-    if (PictureSteps() <= limits_.Steps && PictureBytes() <= limits_.Bytes)
+    if (const auto [steps, bytes] = HistoryPictureCost(); steps <= limits_.Steps && bytes <= limits_.Bytes)
         return;
     std::vector<std::unique_ptr<Step>> kept;
     for (int i = 0; i < stack_->count(); ++i)
@@ -286,18 +305,8 @@ void TSkinUndo::KeepPicturesWithinLimits()
     const int clean = stack_->cleanIndex();
     int dropped = 0;
     const auto within = [&] {
-        int steps = 0;
-        std::int64_t bytes = 0;
-        QSet<qint64> counted;
-        for (const auto& step : kept)
-            if (const auto* picture = dynamic_cast<const PictureStep*>(step.get())) {
-                ++steps;
-                for (const QImage* image : {&picture->Before(), &picture->After()})
-                    if (!counted.contains(image->cacheKey())) {
-                        counted.insert(image->cacheKey());
-                        bytes += image->sizeInBytes();
-                    }
-            }
+        const auto [steps, bytes] =
+            PictureCost(kept, [](const std::unique_ptr<Step>& step) { return dynamic_cast<const PictureStep*>(step.get()); });
         return steps <= 1 || (steps <= limits_.Steps && bytes <= limits_.Bytes);
     };
     while (!within()) {

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <utility>
 
 class QUndoStack;
 class QWidget;
@@ -72,6 +73,7 @@ private:
     void Record(Step* step);
     void Restart();
     void KeepPicturesWithinLimits();
+    std::pair<int, std::int64_t> HistoryPictureCost() const;
     void ApplyCleanState();
 
     TSkinDocument* document_;
