@@ -38,18 +38,25 @@ struct Outcome
     QByteArray err;
 };
 
-// `inChild` runs in the started process before the tool (a limit on its file sizes);
-// `outputFile` takes the tool's standard output.
-Outcome Run(const QStringList& arguments, const QString& folder, const std::function<void()>& inChild = {},
-            const QString& outputFile = QString())
+// How the tool is started: the build's, in the test's environment, unless told otherwise.
+struct Start
+{
+    QString program = Tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    std::function<void()> inChild;  // runs in the started process before the tool
+    QString outputFile;             // takes the tool's standard output
+};
+
+Outcome Run(const QStringList& arguments, const QString& folder, const Start& start)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
-    if (inChild)
-        process.setChildProcessModifier(inChild);
-    if (!outputFile.isEmpty())
-        process.setStandardOutputFile(outputFile);
-    process.start(Tool, arguments);
+    process.setProcessEnvironment(start.environment);
+    if (start.inChild)
+        process.setChildProcessModifier(start.inChild);
+    if (!start.outputFile.isEmpty())
+        process.setStandardOutputFile(start.outputFile);
+    process.start(start.program, arguments);
     Outcome outcome;
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -60,6 +67,17 @@ Outcome Run(const QStringList& arguments, const QString& folder, const std::func
     outcome.out = process.readAllStandardOutput();
     outcome.err = process.readAllStandardError();
     return outcome;
+}
+
+// `inChild` runs in the started process before the tool (a limit on its file sizes);
+// `outputFile` takes the tool's standard output.
+Outcome Run(const QStringList& arguments, const QString& folder, const std::function<void()>& inChild = {},
+            const QString& outputFile = QString())
+{
+    Start start;
+    start.inChild = inChild;
+    start.outputFile = outputFile;
+    return Run(arguments, folder, start);
 }
 
 QByteArray ReadBytes(const QString& path)
@@ -329,7 +347,8 @@ private slots:
     }
 
     // A set that replaces the file keeps its mode, group, ACL and attributes, as root and
-    // as nobody (a file of theirs in a folder they may write).
+    // as nobody (a file of theirs in a folder they may write). Both run a copy of the tool,
+    // each with a home of its own, in a folder that nobody may enter wherever the build is.
     void setKeepsWhatTheFileIs_data()
     {
         QTest::addColumn<bool>("asNobody");
@@ -342,13 +361,24 @@ private slots:
         QFETCH(bool, asNobody);
         if (::geteuid() != 0)
             QSKIP("only the superuser gives files to nobody and to group users: run the tests as CI does");
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
-        const QString path = folder.filePath("skin.tws");
+        const TNobodysFolder place;
+        QVERIFY2(place.isValid(), qPrintable(place.path()));
+        Start start;
+        start.program = place.CopyProgram(Tool);
+        QVERIFY(!start.program.isEmpty());
+        const uid_t user = asNobody ? NobodyId : 0;
+        const QString home = place.NewFolder("home", user, 0700);
+        const QString state = place.NewFolder("state", user, 0700);
+        const QString folder = place.NewFolder("skins", 0, 0777);
+        QVERIFY(!home.isEmpty() && !state.isEmpty() && !folder.isEmpty());
+        start.environment.insert("HOME", home);
+        start.environment.insert("XDG_STATE_HOME", state);
+        if (asNobody)
+            start.inChild = AsNobody;
+        const QString path = folder + "/skin.tws";
         const QByteArray local = QFile::encodeName(path);
         WriteBytes(path, SampleBytes());
-        QCOMPARE(::chown(local.constData(), asNobody ? NobodyId : 0, asNobody ? NobodyId : 100), 0);
+        QCOMPARE(::chown(local.constData(), user, asNobody ? NobodyId : 100), 0);
         QCOMPARE(::chmod(local.constData(), 02640), 0);
         QCOMPARE(QProcess::execute("setfacl", {"-m", "u:daemon:rw-", path}), 0);
         QCOMPARE(::setxattr(local.constData(), "user.xdg.tags", "red", 3, 0), 0);
@@ -356,7 +386,7 @@ private slots:
         const QByteArray before = WhatTheFileIs(path);
         const ino_t inode = Inode(path);
 
-        const Outcome outcome = Run({"set", "skin.tws", "--name", "Kept"}, folder.path(), asNobody ? AsNobody : nullptr);
+        const Outcome outcome = Run({"set", "skin.tws", "--name", "Kept"}, folder, start);
 
         QCOMPARE(outcome.err, QByteArray());
         QCOMPARE(outcome.exitCode, 0);
