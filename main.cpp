@@ -88,8 +88,16 @@ void ReportInterruptedWrites(TUserDialogs& dialogs, QWidget* window, const std::
     if (outcomes.empty())
         return;
     QStringList lines;
-    for (const twInterruptedWrite& outcome : outcomes)
+    bool setAside = false;
+    for (const twInterruptedWrite& outcome : outcomes) {
         lines << InterruptedWriteText(outcome);
+        setAside = setAside || outcome.What == twInterruptedWrite::Outcome::SetAside;
+    }
+    // Nothing set aside is lost: its content waits where the tool finds it.
+    if (setAside)
+        lines << QString() << QCoreApplication::translate(
+                                  "Peltwright", "\"peltwright-skin journal\" lists the saves set aside and writes "
+                                                "their content out as skin files.");
     TMessageRequest request;
     request.Icon = QMessageBox::Information;
     request.Text = lines.join(QLatin1Char('\n'));

@@ -65,6 +65,23 @@ TMessageRequest SavePrompt(const QString& text)
     return request;
 }
 
+// A save in place whose journal entry cannot be written: go on without it? Keeping the
+// file as it is comes first.
+TMessageRequest WithoutJournalPrompt(const QString& path, const QString& reason)
+{
+    TMessageRequest request;
+    request.Icon = QMessageBox::Warning;
+    request.Text = TForm1::tr("Save without protection against a crash?");
+    request.InformativeText =
+        TForm1::tr("%1\n%2.\n\nIf the editor or the computer stops during this save, the file may be left "
+                   "broken. No: keep the file as it is.")
+            .arg(QDir::toNativeSeparators(path), reason);
+    request.Buttons = QMessageBox::Yes | QMessageBox::No;
+    request.DefaultButton = QMessageBox::No;
+    request.EscapeButton = QMessageBox::No;
+    return request;
+}
+
 }  // namespace
 
 TForm1::TForm1(TUserDialogs& dialogs, QWidget* parent)
@@ -646,7 +663,12 @@ void TForm1::Save1Click()
         bool saved = false;
         QString reason;
         try {
-            const TFileResult written = SaveSkinFile(*SkinRecord, path);
+            TFileResult written = SaveSkinFile(*SkinRecord, path);
+            // Nothing was written: the file stays as it is unless the user knowingly
+            // lets the save go on unprotected.
+            if (written.File.Problem == twFileProblem::NoJournal &&
+                dialogs_.ShowMessage(this, WithoutJournalPrompt(path, ReasonText(written))) == QMessageBox::Yes)
+                written = SaveSkinFile(*SkinRecord, path, true);
             saved = written.ok();
             reason = ReasonText(written);
         } catch (...) {

@@ -81,9 +81,10 @@ twFileError twIdentityOfFile(twFileHandle handle, twFileIdentity& identity);
 // A write in place holds an exclusive lock on the file from Open() on (waiting at most
 // LockWait for another writer to let go, else InUse), keeps the old bytes in memory and
 // writes nothing to the file before Commit(). There the new bytes first go, synced, to an
-// entry in the journal folder, so that a write cut short by a kill or a crash is finished
-// by twFinishInterruptedWrites at the next start; the entry is dropped once the file is
-// synced. Without a usable journal folder the write goes on as before, unprotected. On a
+// entry in the journal folder (see "The journal" below), so that a write cut short by a
+// kill or a crash is finished at the next start; the entry is dropped once the file is
+// synced. When the entry cannot be written and synced, Commit() fails with NoJournal and
+// the file is not touched, unless the write was allowed to go on without one. On a
 // failure the old bytes are written back and the file's times put back.
 //
 // The first failure is kept: every later call gives it again. On Windows the new copy
@@ -98,11 +99,16 @@ public:
     // How long a write in place waits for another program's lock on the file.
     static constexpr std::chrono::milliseconds LockWait{3000};
 
-    // `journalFolder` empty: writes in place keep no journal.
+    // `journalFolder` empty: there is no journal, and a write in place is refused unless
+    // allowed without one.
     explicit twFileWriter(std::string path, std::string journalFolder = twJournalFolder());
     ~twFileWriter();  // cancels what was not committed
     twFileWriter(const twFileWriter&) = delete;
     twFileWriter& operator=(const twFileWriter&) = delete;
+
+    // A write in place may go on, unprotected, when its journal entry cannot be written.
+    // Only where the user chose so, knowing the reason.
+    void AllowWithoutJournal(bool allow = true);
 
     // Checks the target and chooses how to write it.
     twFileError Open();
@@ -123,26 +129,71 @@ private:
     std::unique_ptr<Platform> platform_;
 };
 
-// What the start of a program did with one entry of the journal that a write in place left
-// behind. Entries whose file holds all its old or all its new bytes are dropped unreported;
-// so are entries cut short before their file was touched. Entries whose file another
-// program has locked are left for a later start.
+// --- The journal ---------------------------------------------------------------------------
+//
+// Each write in place leaves an entry in the journal folder while it writes: the new bytes,
+// what the file was (its identity, its old length and a checksum of each 4 KiB block of its
+// old bytes) and a sequence number. An entry is applied to its file only when the file is
+// provably what a write of that entry cut short leaves: the same file (device and number),
+// the old, the new or the larger length, and every block old, new, or zeros past the old
+// end. Anything else is never written over; the entry is set aside (in the folder's
+// set-aside/ subfolder, with its reason) and reported, and its new bytes stay there for
+// twExportJournalEntry.
+
+// Why an entry was set aside.
+enum class twSetAsideReason {
+    None,
+    FileGone,      // no file at its path any more
+    FileReplaced,  // another file at its path (another number, another disk)
+    FileChanged,   // the same file, with bytes that no cut-short run of the write leaves
+    Superseded,    // a later write of the same file has an entry too
+    Damaged        // the entry is damaged or cannot be read: its file cannot be checked
+};
+
+// What finishing did with one entry of the journal that a write in place left behind.
+// Entries whose file holds all its old or all its new bytes are dropped unreported; so are
+// entries cut short before their file was touched. Entries whose file, or which themselves,
+// another program has locked are left for a later start.
 struct twInterruptedWrite {
     enum class Outcome {
         Finished,    // the file got the rest of its new bytes
-        SetAside,    // the file is gone or another one is in its place: the entry was moved to SetAsideAs
+        SetAside,    // never applied: the entry was moved to SetAsideAs, for Reason
         NotFinished  // Error says why; the entry stays for the next start
     };
     Outcome What = Outcome::Finished;
-    std::string Path;  // the file the write was for
+    std::string Path;  // the file the write was for (empty when the entry cannot tell)
     std::string SetAsideAs;
+    twSetAsideReason Reason = twSetAsideReason::None;
     twFileError Error;
 };
 
-// Finishes the writes in place that a journal folder holds entries of; each program calls
-// it first when it starts. Set-aside entries (in its set-aside/ subfolder) are never looked
-// at again.
+// Finishes the writes in place that a journal folder holds entries of; the editor calls it
+// first when it starts. Set-aside entries are never looked at again.
 std::vector<twInterruptedWrite> twFinishInterruptedWrites(const std::string& journalFolder = twJournalFolder());
+// The same for the entries of one file only, before a program writes that file.
+std::vector<twInterruptedWrite> twFinishInterruptedWritesOf(const std::string& path,
+                                                            const std::string& journalFolder = twJournalFolder());
+// Whether an interrupted write of this file waits in the journal; only reads.
+bool twInterruptedWriteWaits(const std::string& path, const std::string& journalFolder = twJournalFolder());
+
+// One entry of the journal as `peltwright-skin journal` lists it.
+struct twJournalEntry {
+    std::string Name;  // to name it to the calls below: the entry's file name, "set-aside/" before it when set aside
+    std::string Path;  // the file it was for; empty when the entry cannot tell
+    bool SetAside = false;
+    twSetAsideReason Reason = twSetAsideReason::None;  // when set aside
+    bool Whole = false;  // holds all its new bytes, intact
+    std::int64_t WrittenNs = 0;  // when the entry was written, since the epoch
+    std::uint64_t Size = 0;      // of the new bytes
+};
+// Pending entries first, then set-aside ones, each in the order they were written; only reads.
+std::vector<twJournalEntry> twListJournal(const std::string& journalFolder = twJournalFolder());
+// Writes the new bytes of a whole entry (pending or set aside) to a new file at `path`
+// (NotRegularFile for an entry that is not whole; an existing file is replaced).
+twFileError twExportJournalEntry(const std::string& name, const std::string& path,
+                                 const std::string& journalFolder = twJournalFolder());
+// Removes an entry, pending or set aside, for good (NoSuchFile when there is none).
+twFileError twDiscardJournalEntry(const std::string& name, const std::string& journalFolder = twJournalFolder());
 
 // A limit on the size of files makes a write fail instead of ending the program; a failed
 // write is reported and leaves the old file alone. Nothing to do where there is no such

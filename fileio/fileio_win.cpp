@@ -17,6 +17,7 @@
 //   LockWait has passed, as a lock held that long is;
 // - folders are not synced: NTFS journals the names in a folder itself.
 #include "fileio.h"
+#include "filewriter_p.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -168,12 +169,7 @@ BOOL RealLock(HANDLE file, DWORD flags, DWORD low, DWORD high, OVERLAPPED* at)
 enum Call { Open, Close, Fstat, Pread, Pwrite, Write, Fsync, Fdatasync, Ftruncate, Rename, Move, Unlink, Mkdir,
             Futimens, Lock, CallCount };
 
-struct SystemCall
-{
-    const char* name;
-    twSystemCall real;
-    twSystemCall current;
-};
+using twos::SystemCall;
 
 template <typename Function>
 twSystemCall Erased(Function function)
@@ -211,8 +207,7 @@ SystemCall calls[CallCount] = {
 template <Call call, typename Function>
 Function System()
 {
-    const SystemCall& entry = calls[call];
-    return reinterpret_cast<Function>(entry.current ? entry.current : entry.real);
+    return calls[call].Get<Function>();
 }
 
 HANDLE osOpen(const std::wstring& name, DWORD access, DWORD share, DWORD disposition, DWORD flags = 0)
@@ -293,14 +288,6 @@ BOOL osFutimens(HANDLE file, const FILETIME* accessed, const FILETIME* modified)
 BOOL osLock(HANDLE file, DWORD flags, DWORD low, DWORD high, OVERLAPPED* at)
 {
     return System<Lock, BOOL (*)(HANDLE, DWORD, DWORD, DWORD, OVERLAPPED*)>()(file, flags, low, high, at);
-}
-
-SystemCall* FindCall(const char* name)
-{
-    for (SystemCall& entry : calls)
-        if (name && std::strcmp(entry.name, name) == 0)
-            return &entry;
-    return nullptr;
 }
 
 // --- Errors and looks at files -----------------------------------------------------------
@@ -444,148 +431,11 @@ bool Locked(int error)
     return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING;
 }
 
-// FNV-1a, 64 bits.
-std::uint64_t Checksum(const char* data, std::int64_t size)
-{
-    std::uint64_t sum = 0xCBF29CE484222325ull;
-    for (std::int64_t i = 0; i < size; ++i) {
-        sum ^= static_cast<unsigned char>(data[i]);
-        sum *= 0x100000001B3ull;
-    }
-    return sum;
-}
-
-std::wstring UniqueSuffix(unsigned attempt)
-{
-    static const wchar_t letters[] = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::uint64_t seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                         (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32) ^
-                         (attempt * 0x9E3779B97F4A7C15ull);
-    std::wstring suffix(6, L'x');
-    for (wchar_t& letter : suffix) {
-        seed ^= seed >> 33;
-        seed *= 0xFF51AFD7ED558CCDull;
-        seed ^= seed >> 29;
-        letter = letters[seed % (sizeof letters / sizeof letters[0] - 1)];
-    }
-    return suffix;
-}
-
 bool DeletePending(HANDLE file)
 {
     FILE_STANDARD_INFO standard = {};
     return !::GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard) ||
            standard.DeletePending;
-}
-
-// --- Journal entries -----------------------------------------------------------------------
-//
-// As on unix: one entry per write in place, named <random>.entry: "PWJRNL01"; then as 64-bit
-// little-endian numbers the target's volume serial number and file index, its old length and
-// checksum, its new length and checksum and the length of its path (UTF-8); the path; the
-// checksum of all that; then the new bytes. The writer holds the lock on its entry while it
-// lives, so that a start takes only the entries of writers that are gone.
-
-constexpr char EntryMagic[8] = {'P', 'W', 'J', 'R', 'N', 'L', '0', '1'};
-constexpr wchar_t EntrySuffix[] = L".entry";
-constexpr wchar_t SetAsideFolder[] = L"set-aside";
-
-struct Entry
-{
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t oldSize = 0;
-    std::uint64_t oldSum = 0;
-    std::uint64_t newSize = 0;
-    std::uint64_t newSum = 0;
-    std::string path;
-};
-
-void PutNumber(std::string& out, std::uint64_t number)
-{
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<char>((number >> (8 * i)) & 0xFF));
-}
-
-bool TakeNumber(const char*& at, const char* end, std::uint64_t& number)
-{
-    if (end - at < 8)
-        return false;
-    number = 0;
-    for (int i = 0; i < 8; ++i)
-        number |= static_cast<std::uint64_t>(static_cast<unsigned char>(at[i])) << (8 * i);
-    at += 8;
-    return true;
-}
-
-std::string EntryHeader(const Entry& entry)
-{
-    std::string header(EntryMagic, sizeof EntryMagic);
-    for (const std::uint64_t number :
-         {entry.device, entry.inode, entry.oldSize, entry.oldSum, entry.newSize, entry.newSum,
-          static_cast<std::uint64_t>(entry.path.size())})
-        PutNumber(header, number);
-    header += entry.path;
-    PutNumber(header, Checksum(header.data(), static_cast<std::int64_t>(header.size())));
-    return header;
-}
-
-// The entry in `bytes` and where its new bytes start; false for one cut short or damaged.
-bool ParseEntry(const std::string& bytes, Entry& entry, std::size_t& start)
-{
-    const char* begin = bytes.data();
-    const char* end = begin + bytes.size();
-    if (bytes.size() < sizeof EntryMagic || std::memcmp(begin, EntryMagic, sizeof EntryMagic) != 0)
-        return false;
-    const char* at = begin + sizeof EntryMagic;
-    std::uint64_t pathSize = 0;
-    if (!TakeNumber(at, end, entry.device) || !TakeNumber(at, end, entry.inode) ||
-        !TakeNumber(at, end, entry.oldSize) || !TakeNumber(at, end, entry.oldSum) ||
-        !TakeNumber(at, end, entry.newSize) || !TakeNumber(at, end, entry.newSum) ||
-        !TakeNumber(at, end, pathSize) || pathSize == 0 || pathSize > static_cast<std::uint64_t>(end - at))
-        return false;
-    entry.path.assign(at, static_cast<std::size_t>(pathSize));
-    at += pathSize;
-    std::uint64_t headerSum = 0;
-    const std::int64_t headerSize = at - begin;
-    if (!TakeNumber(at, end, headerSum) || headerSum != Checksum(begin, headerSize))
-        return false;
-    start = static_cast<std::size_t>(at - begin);
-    return entry.newSize == bytes.size() - start &&
-           Checksum(at, static_cast<std::int64_t>(entry.newSize)) == entry.newSum;
-}
-
-bool WriteAll(HANDLE file, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        DWORD put = 0;
-        if (!osWrite(file, data, size, &put))
-            return false;
-        if (put == 0) {
-            ::SetLastError(ERROR_WRITE_FAULT);
-            return false;
-        }
-        data += put;
-        size -= put;
-    }
-    return true;
-}
-
-// The whole of an open file, up to `limit` bytes; false past it.
-bool ReadAll(HANDLE file, std::int64_t limit, std::string& bytes)
-{
-    BY_HANDLE_FILE_INFORMATION information = {};
-    if (!osFstat(file, &information) || SizeOf(information) > limit)
-        return false;
-    bytes.resize(static_cast<std::size_t>(SizeOf(information)));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD got = 0;
-        if (!osPread(file, &bytes[done], bytes.size() - done, static_cast<std::int64_t>(done), &got) || got == 0)
-            return false;
-        done += got;
-    }
-    return true;
 }
 
 // Makes `folder` and the folders above it that are missing.
@@ -615,12 +465,9 @@ bool MakeFolders(const std::wstring& folder)
 
 }  // namespace
 
-twFileError twErrorFromSystem(int error)
+const twos::ErrorProblem* twos::ErrorProblems(std::size_t& count)
 {
-    static const struct {
-        int error;
-        twFileProblem problem;
-    } problems[] = {
+    static const ErrorProblem problems[] = {
         {0, twFileProblem::Unknown},
         {ERROR_DISK_FULL, twFileProblem::DiskFull},
         {ERROR_HANDLE_DISK_FULL, twFileProblem::DiskFull},
@@ -648,10 +495,8 @@ twFileError twErrorFromSystem(int error)
         {ERROR_SHARING_VIOLATION, twFileProblem::InUse},
         {ERROR_LOCK_VIOLATION, twFileProblem::InUse},
     };
-    for (const auto& known : problems)
-        if (known.error == error)
-            return Problem(known.problem, error);
-    return Problem(twFileProblem::Other, error);
+    count = sizeof problems / sizeof problems[0];
+    return problems;
 }
 
 std::string twSystemErrorText(int error)
@@ -675,27 +520,13 @@ std::string twSystemErrorText(int error)
 // Windows has no limit on the size of files that ends a program.
 void twIgnoreFileSizeSignal() {}
 
-bool twSetSystemCall(const char* name, twSystemCall call)
+twos::SystemCall* twos::SystemCalls(std::size_t& count)
 {
-    SystemCall* entry = FindCall(name);
-    if (!entry)
-        return false;
-    entry->current = call;
-    return true;
-}
-
-twSystemCall twGetSystemCall(const char* name)
-{
-    const SystemCall* entry = FindCall(name);
-    return !entry ? nullptr : entry->current ? entry->current : entry->real;
+    count = CallCount;
+    return calls;
 }
 
 // --- Reading -----------------------------------------------------------------------------
-
-twReadFile::~twReadFile()
-{
-    Close();
-}
 
 twFileError twReadFile::Open(const std::string& path)
 {
@@ -724,20 +555,6 @@ twFileError twReadFile::Open(const std::string& path)
     }
     handle_ = reinterpret_cast<twFileHandle>(file);
     return {};
-}
-
-twFileHandle twReadFile::Release()
-{
-    const twFileHandle handle = handle_;
-    handle_ = twNoFileHandle;
-    return handle;
-}
-
-void twReadFile::Close()
-{
-    if (handle_ != twNoFileHandle)
-        osClose(reinterpret_cast<HANDLE>(handle_));
-    handle_ = twNoFileHandle;
 }
 
 // --- Identity ----------------------------------------------------------------------------
@@ -781,78 +598,63 @@ std::string twStateFolder()
     return Utf8(folder) + "\\Peltwright";
 }
 
-std::string twJournalFolder()
-{
-    const std::string state = twStateFolder();
-    return state.empty() ? state : state + "\\journal";
-}
 
-struct twFileWriter::Platform
+
+struct twFileWriter::Platform::Os
 {
-    std::string path;
-    std::string journalFolder;
-    twFileError error;
-    bool open = false;
-    bool inPlace = false;
-    bool started = false;  // the file itself has been written to
-    bool truncated = false;
-    std::int64_t written = 0;
-    std::int64_t placed = 0;  // new bytes written into the file in place
-    HANDLE file = INVALID_HANDLE_VALUE;
     std::wstring target;     // the file the new one replaces
     std::wstring temporary;  // the new file beside it, until it replaces the old one or is removed
-    std::unique_ptr<char[]> oldBytes;
-    std::int64_t oldSize = 0;
-    std::string newBytes;  // in place, until Commit()
     FILETIME oldTimes[2] = {};  // accessed, modified
     // The times at the first look, before anything opened the file: under wine, asking an
     // open file what it is already counts as an access.
     FILETIME lookedTimes[2] = {};
     bool looked = false;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    HANDLE entry = INVALID_HANDLE_VALUE;
-    std::wstring entryName;
-
-    twFileError Fail(const twFileError& failure)
-    {
-        if (!error.Failed())
-            error = failure;
-        return error;
-    }
-    twFileError FailWith(int systemError) { return Fail(twErrorFromSystem(systemError)); }
-    bool Failing(int systemError)
-    {
-        FailWith(systemError);
-        return false;
-    }
-
-    twFileError Open();
-    twFileError OpenBeside(const std::wstring& final, bool old);
-    twFileError OpenInPlace(const std::wstring& final);
-    twFileError Write(const char* data, std::size_t size);
-    bool CommitBeside();
-    bool InPlaceAfterAll(int renameError);
-    bool CommitInPlace();
-    bool WriteEntry();
-    void DropEntry();
-    void KeepEntry();
-    void PutOldBytesBack();
-    void DropTemporary();
-    void Finish();
 };
+
+twFileWriter::Platform::Platform() : os(std::make_unique<Os>()) {}
+twFileWriter::Platform::~Platform() = default;
+
+namespace {
+
+HANDLE Native(twos::Handle handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+twos::Handle Portable(HANDLE handle)
+{
+    return reinterpret_cast<twos::Handle>(handle);
+}
+
+// A new file beside `final`, which replaces it at the commit.
+twFileError OpenBeside(twFileWriter::Platform& p, const std::wstring& final, bool old)
+{
+    for (unsigned attempt = 0;; ++attempt) {
+        const std::wstring name = final + L'.' + Wide(twUniqueSuffix(attempt));
+        const HANDLE file = osOpen(name, GENERIC_READ | GENERIC_WRITE | DELETE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+        if (file != INVALID_HANDLE_VALUE) {
+            p.file = Portable(file);
+            p.os->temporary = name;
+            break;
+        }
+        const int failure = LastError();
+        // A folder that takes no new file: the old one is written where it is.
+        if (old && failure == ERROR_ACCESS_DENIED) {
+            p.os->target = final;
+            return p.OpenInPlace(UserName(final));
+        }
+        if ((failure != ERROR_FILE_EXISTS && failure != ERROR_ALREADY_EXISTS) || attempt >= 100)
+            return p.FailWith(failure);
+    }
+    p.os->target = final;
+    return {};
+}
+
+}  // namespace
 
 twFileError twFileWriter::Platform::Open()
 {
-    error = {};
-    inPlace = false;
-    looked = false;
-    started = false;
-    truncated = false;
-    written = 0;
-    placed = 0;
-    if (path.empty())
-        return FailWith(ERROR_FILE_NOT_FOUND);
+    os->looked = false;
     const std::wstring name = SystemName(path);
     if (name.empty())
         return FailWith(ERROR_NO_UNICODE_TRANSLATION);
@@ -869,15 +671,15 @@ twFileError twFileWriter::Platform::Open()
                                         : FailWith(LastError());
         if (!(folder & FILE_ATTRIBUTE_DIRECTORY))
             return FailWith(ERROR_DIRECTORY);
-        return OpenBeside(name, false);
+        return OpenBeside(*this, name, false);
     }
     if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return Fail(IsFolder());
     if (!regular)
         return Fail(Problem(twFileProblem::NotRegularFile));
-    lookedTimes[0] = information.ftLastAccessTime;
-    lookedTimes[1] = information.ftLastWriteTime;
-    looked = true;
+    os->lookedTimes[0] = information.ftLastAccessTime;
+    os->lookedTimes[1] = information.ftLastWriteTime;
+    os->looked = true;
     // As a file without a write bit on unix.
     if (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
         return FailWith(ERROR_ACCESS_DENIED);
@@ -890,41 +692,24 @@ twFileError twFileWriter::Platform::Open()
     if (final.empty())
         final = name;
     // A new file in its place would lose its other links.
-    if (information.nNumberOfLinks > 1)
-        return OpenInPlace(final);
-    return OpenBeside(final, true);
-}
-
-twFileError twFileWriter::Platform::OpenBeside(const std::wstring& final, bool old)
-{
-    for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE; ++attempt) {
-        const std::wstring name = final + L'.' + UniqueSuffix(attempt);
-        file = osOpen(name, GENERIC_READ | GENERIC_WRITE | DELETE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
-        if (file != INVALID_HANDLE_VALUE) {
-            temporary = name;
-            break;
-        }
-        const int failure = LastError();
-        // A folder that takes no new file: the old one is written where it is.
-        if (old && failure == ERROR_ACCESS_DENIED)
-            return OpenInPlace(final);
-        if ((failure != ERROR_FILE_EXISTS && failure != ERROR_ALREADY_EXISTS) || attempt >= 100)
-            return FailWith(failure);
+    if (information.nNumberOfLinks > 1) {
+        os->target = final;
+        return OpenInPlace(UserName(final));
     }
-    target = final;
-    return {};
+    return OpenBeside(*this, final, true);
 }
 
-twFileError twFileWriter::Platform::OpenInPlace(const std::wstring& final)
+twFileError twFileWriter::Platform::OpenLocked(const std::string& final)
 {
-    inPlace = true;
+    const std::wstring name = SystemName(final);
     target = final;
     const auto until = std::chrono::steady_clock::now() + LockWait;
     // Another program that has the file open without sharing its writing is waited for as
     // a lock is.
+    HANDLE opened = INVALID_HANDLE_VALUE;
     for (;;) {
-        file = osOpen(final, GENERIC_READ | GENERIC_WRITE, ShareAll, OPEN_EXISTING);
-        if (file != INVALID_HANDLE_VALUE)
+        opened = osOpen(name, GENERIC_READ | GENERIC_WRITE, ShareAll, OPEN_EXISTING);
+        if (opened != INVALID_HANDLE_VALUE)
             break;
         const int failure = LastError();
         if (!Shared(failure))
@@ -933,13 +718,14 @@ twFileError twFileWriter::Platform::OpenInPlace(const std::wstring& final)
             return Fail(Problem(twFileProblem::InUse, failure));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    file = Portable(opened);
     BY_HANDLE_FILE_INFORMATION information = {};
-    if (!osFstat(file, &information))
+    if (!osFstat(opened, &information))
         return FailWith(LastError());
-    if (!Regular(file, information))
+    if (!Regular(opened, information))
         return Fail(Problem(twFileProblem::NotRegularFile));
     for (;;) {
-        if (TryLock(file))
+        if (TryLock(opened))
             break;
         const int failure = LastError();
         // A file system without locks is written as before, unlocked.
@@ -950,73 +736,26 @@ twFileError twFileWriter::Platform::OpenInPlace(const std::wstring& final)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     // Another writer may have changed it while this one waited.
-    if (!osFstat(file, &information))
+    if (!osFstat(opened, &information))
         return FailWith(LastError());
-    oldSize = SizeOf(information);
-    if (oldSize > MaxInPlaceSize)
-        return Fail(Problem(twFileProblem::TooLargeInPlace));
-    device = information.dwVolumeSerialNumber;
-    inode = IndexOf(information);
-    oldTimes[0] = information.ftLastAccessTime;
-    oldTimes[1] = information.ftLastWriteTime;
+    identity = IdentityOf(information);
+    os->oldTimes[0] = information.ftLastAccessTime;
+    os->oldTimes[1] = information.ftLastWriteTime;
     // Not written since the first look: what moved its access time was this writer.
-    if (looked && CompareFileTime(&lookedTimes[1], &oldTimes[1]) == 0)
-        oldTimes[0] = lookedTimes[0];
-    oldBytes.reset(new (std::nothrow) char[static_cast<std::size_t>(std::max<std::int64_t>(oldSize, 1))]);
-    if (!oldBytes)
-        return FailWith(ERROR_NOT_ENOUGH_MEMORY);
-    std::int64_t done = 0;
-    while (done < oldSize) {
-        DWORD got = 0;
-        if (!osPread(file, oldBytes.get() + done, static_cast<std::size_t>(oldSize - done), done, &got)) {
-            if (LastError() == ERROR_HANDLE_EOF)
-                return Fail(Problem(twFileProblem::ChangedWhileRead));
-            return FailWith(LastError());
-        }
-        if (got == 0)
-            return Fail(Problem(twFileProblem::ChangedWhileRead));
-        done += got;
-    }
-    return {};
-}
-
-twFileError twFileWriter::Platform::Write(const char* data, std::size_t size)
-{
-    if (inPlace) {
-        // Nothing reaches the file before the journal has all of it.
-        if (static_cast<std::int64_t>(newBytes.size() + size) > MaxInPlaceSize)
-            return Fail(Problem(twFileProblem::TooLargeInPlace));
-        try {
-            newBytes.append(data, size);
-        } catch (const std::bad_alloc&) {
-            return FailWith(ERROR_NOT_ENOUGH_MEMORY);
-        }
-        written += static_cast<std::int64_t>(size);
-        return {};
-    }
-    std::size_t done = 0;
-    while (done < size) {
-        DWORD put = 0;
-        if (!osPwrite(file, data + done, size - done, written + static_cast<std::int64_t>(done), &put) || put == 0) {
-            const int failure = put == 0 && ::GetLastError() == ERROR_SUCCESS ? ERROR_WRITE_FAULT : LastError();
-            written += static_cast<std::int64_t>(done);
-            return FailWith(failure ? failure : ERROR_WRITE_FAULT);
-        }
-        done += put;
-    }
-    written += static_cast<std::int64_t>(done);
+    if (os->looked && CompareFileTime(&os->lookedTimes[1], &os->oldTimes[1]) == 0)
+        os->oldTimes[0] = os->lookedTimes[0];
     return {};
 }
 
 bool twFileWriter::Platform::CommitBeside()
 {
-    if (!Synced(file))
+    if (!Synced(Native(file)))
         return Failing(LastError());
-    const HANDLE closing = file;
-    file = INVALID_HANDLE_VALUE;
+    const HANDLE closing = Native(file);
+    file = twNoFileHandle;
     if (!osClose(closing))
         return Failing(LastError());
-    if (!osRename(temporary, target)) {
+    if (!osRename(os->temporary, os->target)) {
         const int refusal = LastError();
         // The file open in a program that does not share its deletion, on another volume
         // than its folder, or a replacement its folder refuses: it can still be written.
@@ -1026,360 +765,241 @@ bool twFileWriter::Platform::CommitBeside()
             return InPlaceAfterAll(refusal);
         // The old file moved aside and the new one not in its place: put the new one there.
         if (refusal == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 &&
-            ::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            temporary.clear();
+            ::MoveFileExW(os->temporary.c_str(), os->target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            os->temporary.clear();
             return true;
         }
         return Failing(refusal);
     }
-    temporary.clear();
+    os->temporary.clear();
     return true;
 }
 
-bool twFileWriter::Platform::InPlaceAfterAll(int renameError)
+twos::Handle twFileWriter::Platform::OpenTemporaryToRead()
 {
-    const HANDLE reading = osOpen(temporary, GENERIC_READ, ShareAll, OPEN_EXISTING);
-    if (reading == INVALID_HANDLE_VALUE)
-        return Failing(renameError);
-    const bool read = ReadAll(reading, MaxInPlaceSize, newBytes) &&
-                      static_cast<std::int64_t>(newBytes.size()) == written;
-    osClose(reading);
-    DropTemporary();
-    if (!read)
-        return Failing(renameError);
-    return !OpenInPlace(target).Failed() && CommitInPlace();
+    return Portable(osOpen(os->temporary, GENERIC_READ, ShareAll, OPEN_EXISTING));
 }
 
-bool twFileWriter::Platform::CommitInPlace()
+std::string twFileWriter::Platform::TargetInPlace()
 {
-    const std::int64_t newSize = static_cast<std::int64_t>(newBytes.size());
-    WriteEntry();
-    started = true;
-    while (placed < newSize) {
-        DWORD put = 0;
-        if (!osPwrite(file, newBytes.data() + placed, static_cast<std::size_t>(newSize - placed), placed, &put))
-            return Failing(LastError());
-        if (put == 0)
-            return Failing(ERROR_WRITE_FAULT);
-        placed += put;
-    }
-    if (!Synced(file))
-        return Failing(LastError());
-    if (newSize < oldSize) {
-        truncated = true;
-        if (!osFtruncate(file, newSize))
-            return Failing(LastError());
-    }
-    if (!Synced(file))
-        return Failing(LastError());
-    DropEntry();
-    return true;
+    return UserName(os->target);
 }
 
-// The whole of the new bytes, flushed, before the file is touched. Without it the write
-// goes on unprotected.
-bool twFileWriter::Platform::WriteEntry()
+void twFileWriter::Platform::PutTimesBack()
 {
-    const std::wstring folder = SystemName(journalFolder);
-    if (journalFolder.empty() || folder.empty() || !MakeFolders(folder))
-        return false;
-    Entry record;
-    record.device = device;
-    record.inode = inode;
-    record.oldSize = static_cast<std::uint64_t>(oldSize);
-    record.oldSum = Checksum(oldBytes.get(), oldSize);
-    record.newSize = newBytes.size();
-    record.newSum = Checksum(newBytes.data(), static_cast<std::int64_t>(newBytes.size()));
-    record.path = UserName(target);
-    const std::string header = EntryHeader(record);
-    for (unsigned attempt = 0; entry == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
-        const std::wstring name = folder + L'\\' + UniqueSuffix(attempt) + EntrySuffix;
-        const HANDLE made = osOpen(name, GENERIC_READ | GENERIC_WRITE | DELETE, ShareAll, CREATE_NEW);
-        if (made == INVALID_HANDLE_VALUE && (::GetLastError() == ERROR_FILE_EXISTS ||
-                                             ::GetLastError() == ERROR_ALREADY_EXISTS))
-            continue;
-        if (made == INVALID_HANDLE_VALUE)
-            return false;
-        // A start that found it empty before it was locked took it for a dead writer's.
-        if (!TryLock(made) || DeletePending(made)) {
-            osClose(made);
-            continue;
-        }
-        entry = made;
-        entryName = name;
-    }
-    if (entry == INVALID_HANDLE_VALUE)
-        return false;
-    if (WriteAll(entry, header.data(), header.size()) && WriteAll(entry, newBytes.data(), newBytes.size()) &&
-        osFdatasync(entry))
-        return true;
-    DropEntry();
-    return false;
-}
-
-void twFileWriter::Platform::DropEntry()
-{
-    if (entry == INVALID_HANDLE_VALUE)
-        return;
-    // Gone once this handle, the last, is closed; no start can open it meanwhile.
-    osUnlink(entryName);
-    KeepEntry();
-}
-
-void twFileWriter::Platform::KeepEntry()
-{
-    if (entry != INVALID_HANDLE_VALUE)
-        osClose(entry);
-    entry = INVALID_HANDLE_VALUE;
-    entryName.clear();
-}
-
-void twFileWriter::Platform::PutOldBytesBack()
-{
-    if (!started) {
-        DropEntry();
-        return;
-    }
-    // Bytes from `placed` on are as they were unless the file was cut short: only the
-    // changed ones are written back.
-    const std::int64_t changed = truncated ? oldSize : std::min(placed, oldSize);
-    const bool back = WriteAllAt(file, oldBytes.get(), changed, 0) && osFtruncate(file, oldSize) && Synced(file);
-    if (!back) {
-        // Neither old nor new: the next start gives the file its new bytes.
-        error.OldContentLost = true;
-        KeepEntry();
-        return;
-    }
-    osFutimens(file, &oldTimes[0], &oldTimes[1]);
-    DropEntry();
+    osFutimens(Native(file), &os->oldTimes[0], &os->oldTimes[1]);
 }
 
 void twFileWriter::Platform::DropTemporary()
 {
-    if (file != INVALID_HANDLE_VALUE)
-        osClose(file);
-    file = INVALID_HANDLE_VALUE;
-    if (!temporary.empty())
-        osUnlink(temporary);
-    temporary.clear();
+    if (file != twNoFileHandle)
+        osClose(Native(file));
+    file = twNoFileHandle;
+    if (!os->temporary.empty())
+        osUnlink(os->temporary);
+    os->temporary.clear();
 }
 
-void twFileWriter::Platform::Finish()
+// --- What the shared parts of the layer call ----------------------------------------------
+
+namespace twos {
+
+const int ErrorOutOfMemory = ERROR_NOT_ENOUGH_MEMORY;
+const int ErrorInputOutput = ERROR_WRITE_FAULT;
+const int ErrorBusy = ERROR_BUSY;
+const int ErrorBadHandle = ERROR_INVALID_HANDLE;
+const int ErrorNoSuchFile = ERROR_FILE_NOT_FOUND;
+
+int LastError()
 {
-    DropTemporary();
-    KeepEntry();
-    oldBytes.reset();
-    oldSize = 0;
-    std::string().swap(newBytes);
-    open = false;
+    return ::LastError();
 }
 
-twFileWriter::twFileWriter(std::string path, std::string journalFolder) : platform_(std::make_unique<Platform>())
+bool Locked(int error)
 {
-    platform_->path = std::move(path);
-    platform_->journalFolder = std::move(journalFolder);
+    return ::Locked(error) || Shared(error);
 }
 
-twFileWriter::~twFileWriter()
+bool Missing(int error)
 {
-    Cancel();
+    return ::Missing(error);
 }
 
-twFileError twFileWriter::Open()
+bool ReadAt(Handle file, char* buffer, std::size_t size, std::int64_t offset, std::size_t& done)
 {
-    Platform& p = *platform_;
-    if (p.open)
-        return twErrorFromSystem(ERROR_BUSY);
-    const twFileError opened = p.Open();
-    if (opened.Failed()) {
-        p.Finish();
-        return opened;
-    }
-    p.open = true;
-    return {};
+    DWORD got = 0;
+    done = 0;
+    if (!osPread(Native(file), buffer, size, offset, &got))
+        return ::GetLastError() == ERROR_HANDLE_EOF;
+    done = got;
+    return true;
 }
-
-twFileError twFileWriter::Write(const void* data, std::size_t size)
-{
-    Platform& p = *platform_;
-    if (p.error.Failed())
-        return p.error;
-    if (!p.open)
-        return twErrorFromSystem(ERROR_INVALID_HANDLE);
-    return p.Write(static_cast<const char*>(data), size);
-}
-
-twFileError twFileWriter::Commit()
-{
-    Platform& p = *platform_;
-    if (!p.open)
-        return p.error.Failed() ? p.error : twErrorFromSystem(ERROR_INVALID_HANDLE);
-    const bool committed = !p.error.Failed() && (p.inPlace ? p.CommitInPlace() : p.CommitBeside());
-    if (!committed && p.inPlace)
-        p.PutOldBytesBack();
-    p.Finish();
-    return p.error;
-}
-
-void twFileWriter::Cancel()
-{
-    Platform& p = *platform_;
-    if (!p.open)
-        return;
-    if (p.inPlace)
-        p.PutOldBytesBack();
-    p.Finish();
-}
-
-bool twFileWriter::IsOpen() const
-{
-    return platform_->open;
-}
-
-bool twFileWriter::WritesInPlace() const
-{
-    return platform_->inPlace;
-}
-
-const twFileError& twFileWriter::Error() const
-{
-    return platform_->error;
-}
-
-// --- Finishing interrupted writes ----------------------------------------------------------
 
 namespace {
 
-twInterruptedWrite Outcome(twInterruptedWrite::Outcome what, const std::string& path)
+// What one write gave: some bytes, or false with the error (a write fault for none at all).
+bool Wrote(BOOL written, DWORD put, std::size_t size, std::size_t& done)
 {
-    twInterruptedWrite outcome;
-    outcome.What = what;
-    outcome.Path = path;
-    return outcome;
-}
-
-twInterruptedWrite NotFinished(const std::string& path, const twFileError& error)
-{
-    twInterruptedWrite outcome = Outcome(twInterruptedWrite::Outcome::NotFinished, path);
-    outcome.Error = error;
-    return outcome;
-}
-
-twInterruptedWrite SetAside(const std::wstring& folder, const std::wstring& name, const Entry& entry)
-{
-    const std::wstring aside = folder + L'\\' + SetAsideFolder;
-    const std::wstring to = aside + L'\\' + name;
-    if ((!osMkdir(aside) && ::GetLastError() != ERROR_ALREADY_EXISTS) || !osMove(folder + L'\\' + name, to))
-        return NotFinished(entry.path, twErrorFromSystem(LastError()));
-    twInterruptedWrite outcome = Outcome(twInterruptedWrite::Outcome::SetAside, entry.path);
-    outcome.SetAsideAs = UserName(to);
-    return outcome;
-}
-
-bool Whole(const std::string& bytes, std::uint64_t size, std::uint64_t sum)
-{
-    return bytes.size() == size && Checksum(bytes.data(), static_cast<std::int64_t>(bytes.size())) == sum;
-}
-
-// One entry, locked by this start.
-void Finish(const std::wstring& folder, const std::wstring& name, HANDLE entryFile,
-            std::vector<twInterruptedWrite>& outcomes)
-{
-    const std::wstring entryName = folder + L'\\' + name;
-    std::string bytes;
-    Entry entry;
-    std::size_t start = 0;
-    if (!ReadAll(entryFile, twFileWriter::MaxInPlaceSize * 2, bytes) || !ParseEntry(bytes, entry, start)) {
-        // Cut short: its writer never touched the file.
-        osUnlink(entryName);
-        return;
-    }
-    const std::wstring target = SystemName(entry.path);
-    BY_HANDLE_FILE_INFORMATION status = {};
-    bool regular = false;
-    int error = 0;
-    const bool there = LookAt(target, status, regular, error);
-    if (!there && !Missing(error)) {
-        outcomes.push_back(NotFinished(entry.path, twErrorFromSystem(error)));
-        return;
-    }
-    if (!there || !regular || status.dwVolumeSerialNumber != entry.device || IndexOf(status) != entry.inode) {
-        outcomes.push_back(SetAside(folder, name, entry));
-        return;
-    }
-    const HANDLE file = osOpen(target, GENERIC_READ | GENERIC_WRITE, ShareAll, OPEN_EXISTING);
-    if (file == INVALID_HANDLE_VALUE) {
-        // Open in another program that shares no writing: later, as for a lock.
-        if (!Shared(LastError()))
-            outcomes.push_back(NotFinished(entry.path, twErrorFromSystem(LastError())));
-        return;
-    }
-    BY_HANDLE_FILE_INFORMATION opened = {};
-    if (!osFstat(file, &opened) || opened.dwVolumeSerialNumber != status.dwVolumeSerialNumber ||
-        IndexOf(opened) != IndexOf(status)) {
-        osClose(file);
-        outcomes.push_back(SetAside(folder, name, entry));
-        return;
-    }
-    // Its writer may be alive still, or another program may be writing it: later.
-    if (!TryLock(file) && Locked(LastError())) {
-        osClose(file);
-        return;
-    }
-    std::string now;
-    const std::int64_t limit = static_cast<std::int64_t>(std::max(entry.oldSize, entry.newSize));
-    const bool either = SizeOf(opened) <= limit && ReadAll(file, limit, now) &&
-                        (Whole(now, entry.newSize, entry.newSum) || Whole(now, entry.oldSize, entry.oldSum));
-    if (!either) {
-        const bool written = WriteAllAt(file, bytes.data() + start, static_cast<std::int64_t>(entry.newSize), 0) &&
-                             osFtruncate(file, static_cast<std::int64_t>(entry.newSize)) && Synced(file);
-        if (!written) {
-            const int failure = LastError();
-            osClose(file);
-            outcomes.push_back(NotFinished(entry.path, twErrorFromSystem(failure)));
-            return;
-        }
-        outcomes.push_back(Outcome(twInterruptedWrite::Outcome::Finished, entry.path));
-    }
-    osClose(file);
-    osUnlink(entryName);
+    done = written ? put : 0;
+    if (written && put == 0 && size > 0)
+        ::SetLastError(ERROR_WRITE_FAULT);
+    return written && (put > 0 || size == 0);
 }
 
 }  // namespace
 
-std::vector<twInterruptedWrite> twFinishInterruptedWrites(const std::string& journalFolder)
+bool WriteAt(Handle file, const char* data, std::size_t size, std::int64_t offset, std::size_t& done)
 {
-    std::vector<twInterruptedWrite> outcomes;
-    if (journalFolder.empty())
-        return outcomes;
-    const std::wstring folder = SystemName(journalFolder);
-    if (folder.empty())
-        return outcomes;
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found = {};
-    const HANDLE search = ::FindFirstFileW((folder + L"\\*" + EntrySuffix).c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            const std::size_t suffix = std::wcslen(EntrySuffix);
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.size() > suffix &&
-                name.compare(name.size() - suffix, suffix, EntrySuffix) == 0)
-                names.push_back(name);
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
-    }
-    std::sort(names.begin(), names.end());
-    for (const std::wstring& name : names) {
-        const HANDLE entryFile = osOpen(folder + L'\\' + name, GENERIC_READ | GENERIC_WRITE | DELETE, ShareAll,
-                                        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
-        if (entryFile == INVALID_HANDLE_VALUE)
-            continue;
-        BY_HANDLE_FILE_INFORMATION status = {};
-        // A live writer holds its entry; one another start took is gone.
-        if (TryLock(entryFile) && !DeletePending(entryFile) && osFstat(entryFile, &status) &&
-            Regular(entryFile, status))
-            Finish(folder, name, entryFile, outcomes);
-        osClose(entryFile);
-    }
-    return outcomes;
+    DWORD put = 0;
+    const BOOL written = osPwrite(Native(file), data, size, offset, &put);
+    return Wrote(written, put, size, done);
 }
+
+bool Append(Handle file, const char* data, std::size_t size, std::size_t& done)
+{
+    DWORD put = 0;
+    const BOOL written = osWrite(Native(file), data, size, &put);
+    return Wrote(written, put, size, done);
+}
+
+bool Sync(Handle file)
+{
+    return Synced(Native(file));
+}
+
+bool SyncData(Handle file)
+{
+    return osFdatasync(Native(file)) != 0;
+}
+
+bool Truncate(Handle file, std::int64_t size)
+{
+    return osFtruncate(Native(file), size) != 0;
+}
+
+void Close(Handle file)
+{
+    osClose(Native(file));
+}
+
+bool Identity(Handle file, twFileIdentity& identity, bool& regular)
+{
+    BY_HANDLE_FILE_INFORMATION information = {};
+    if (!osFstat(Native(file), &information))
+        return false;
+    identity = IdentityOf(information);
+    regular = Regular(Native(file), information);
+    return true;
+}
+
+bool TryLock(Handle file)
+{
+    return ::TryLock(Native(file));
+}
+
+bool StillNamed(Handle file)
+{
+    return !DeletePending(Native(file));
+}
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    return folder + '\\' + name;
+}
+
+bool MakeFolders(const std::string& folder)
+{
+    const std::wstring name = SystemName(folder);
+    if (name.empty()) {
+        ::SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+        return false;
+    }
+    return ::MakeFolders(name);
+}
+
+// NTFS journals the names in a folder itself.
+bool SyncFolder(const std::string&)
+{
+    return true;
+}
+
+bool FilesIn(const std::string& folder, const char* suffix, std::vector<std::string>& names)
+{
+    names.clear();
+    const std::wstring end = Wide(suffix);
+    WIN32_FIND_DATAW found = {};
+    const HANDLE search = ::FindFirstFileW((SystemName(folder) + L"\\*" + end).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return Missing(LastError());
+    do {
+        const std::wstring name = found.cFileName;
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.size() > end.size() &&
+            name.compare(name.size() - end.size(), end.size(), end) == 0)
+            names.push_back(Utf8(name));
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return true;
+}
+
+Handle CreateNew(const std::string& path)
+{
+    return Portable(osOpen(SystemName(path), GENERIC_READ | GENERIC_WRITE | DELETE, ShareAll, CREATE_NEW));
+}
+
+bool Taken(int error)
+{
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
+namespace {
+
+Handle OpenRegular(const std::string& path, DWORD access, DWORD flags)
+{
+    const HANDLE file = osOpen(SystemName(path), access, ShareAll, OPEN_EXISTING, flags);
+    if (file == INVALID_HANDLE_VALUE)
+        return twNoFileHandle;
+    BY_HANDLE_FILE_INFORMATION information = {};
+    if (!osFstat(file, &information) || !Regular(file, information)) {
+        osClose(file);
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return twNoFileHandle;
+    }
+    return Portable(file);
+}
+
+}  // namespace
+
+Handle OpenToRead(const std::string& path)
+{
+    return OpenRegular(path, GENERIC_READ, FILE_FLAG_OPEN_REPARSE_POINT);
+}
+
+Handle OpenToWrite(const std::string& path, bool entry)
+{
+    return entry ? OpenRegular(path, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_FLAG_OPEN_REPARSE_POINT)
+                 : OpenRegular(path, GENERIC_READ | GENERIC_WRITE, 0);
+}
+
+bool LookAt(const std::string& path, twFileIdentity& identity, bool& regular)
+{
+    BY_HANDLE_FILE_INFORMATION information = {};
+    int error = 0;
+    if (!::LookAt(SystemName(path), information, regular, error)) {
+        ::SetLastError(static_cast<DWORD>(error));
+        return false;
+    }
+    identity = IdentityOf(information);
+    return true;
+}
+
+bool Remove(const std::string& path)
+{
+    return osUnlink(SystemName(path)) != 0;
+}
+
+bool Move(const std::string& from, const std::string& to)
+{
+    return osMove(SystemName(from), SystemName(to)) != 0;
+}
+
+}  // namespace twos

@@ -54,6 +54,17 @@ QString ProblemText(const twFileError& error)
         return Reasons::tr("too large to be written in place");
     case twFileProblem::InUse:
         return Reasons::tr("in use by another program");
+    case twFileProblem::NoJournal: {
+        // A save in place puts its new bytes in the journal first, so that a kill or a
+        // crash cannot leave the file half written.
+        const QString folder = QtFileName(twJournalFolder());
+        if (folder.isEmpty())
+            return Reasons::tr("it would be written in place, and there is no folder for its journal entry");
+        return Reasons::tr("it would be written in place, and its journal entry cannot be written in %1: %2")
+            .arg(folder, ProblemText(twErrorFromSystem(error.SystemError)));
+    }
+    case twFileProblem::DamagedEntry:
+        return Reasons::tr("the journal entry is damaged or incomplete");
     case twFileProblem::Unknown:
         return Reasons::tr("unknown error");
     case twFileProblem::Other:
@@ -96,6 +107,25 @@ QString ReasonText(const TFileResult& result)
     return result.Detail;
 }
 
+QString SetAsideReasonText(twSetAsideReason reason)
+{
+    switch (reason) {
+    case twSetAsideReason::FileGone:
+        return Reasons::tr("the file is gone");
+    case twSetAsideReason::FileReplaced:
+        return Reasons::tr("the file was replaced since");
+    case twSetAsideReason::FileChanged:
+        return Reasons::tr("the file was changed since by another program");
+    case twSetAsideReason::Superseded:
+        return Reasons::tr("a later save of the file was interrupted too");
+    case twSetAsideReason::Damaged:
+        return Reasons::tr("the journal entry is damaged or incomplete");
+    case twSetAsideReason::None:
+        break;
+    }
+    return Reasons::tr("for a reason not recorded");
+}
+
 QString InterruptedWriteText(const twInterruptedWrite& outcome)
 {
     const QString file = QtFileName(outcome.Path);
@@ -103,8 +133,10 @@ QString InterruptedWriteText(const twInterruptedWrite& outcome)
     case twInterruptedWrite::Outcome::Finished:
         return Reasons::tr("%1: an interrupted save was finished").arg(file);
     case twInterruptedWrite::Outcome::SetAside:
-        return Reasons::tr("%1: an interrupted save was set aside in %2: the file was replaced since")
-            .arg(file, QtFileName(outcome.SetAsideAs));
+        if (outcome.Path.empty())
+            return Reasons::tr("%1: a damaged journal entry was set aside").arg(QtFileName(outcome.SetAsideAs));
+        return Reasons::tr("%1: an interrupted save was set aside in %2: %3")
+            .arg(file, QtFileName(outcome.SetAsideAs), SetAsideReasonText(outcome.Reason));
     case twInterruptedWrite::Outcome::NotFinished:
         break;
     }

@@ -31,3 +31,5 @@ QString ReasonText(const twFileError& error);
 // What a start did with a save that a kill or a crash cut short, as "<file>: what", for
 // the tool's standard error and the editor's start-up message.
 QString InterruptedWriteText(const twInterruptedWrite& outcome);
+// Why an interrupted save was set aside ("the file is gone").
+QString SetAsideReasonText(twSetAsideReason reason);

@@ -17,6 +17,8 @@ public:
     explicit twSafeFile(const QString& path);
     ~twSafeFile() override;  // cancels what was not committed
 
+    // A write in place may go on without its journal entry when that cannot be written.
+    void allowWithoutJournal(bool allow = true) { writer_.AllowWithoutJournal(allow); }
     // WriteOnly (Unbuffered is implied): checks the target and chooses how to write it.
     bool open(OpenMode mode) override;
     // Syncs the new bytes, checks every step, then puts them in place.

@@ -47,11 +47,12 @@ TFileResult LoadSkinFile(const QString& path, twJDSkin& skin)
     return result;
 }
 
-TFileResult SaveSkinFile(twJDSkin& skin, const QString& path)
+TFileResult SaveSkinFile(twJDSkin& skin, const QString& path, bool withoutJournal)
 {
     TFileResult result;
     result.Path = path;
     twSafeFile file(path);
+    file.allowWithoutJournal(withoutJournal);
     if (!file.open(QIODevice::WriteOnly)) {
         result.File = file.fileError();
         result.SkinResult = SkinException;

@@ -21,6 +21,7 @@ TFileResult LoadSkinFile(const QString& path, twJDSkin& skin);
 // byte as it was and no temporary file behind; targets that are not regular files are
 // refused before anything is written. SaveSkinFile's SkinResult is SaveToStream's result
 // (SkinBadLength for content no reader would take back), or SkinException when the file
-// cannot be written.
-TFileResult SaveSkinFile(twJDSkin& skin, const QString& path);
+// cannot be written. A save that must write the file in place fails with NoJournal when
+// its journal entry cannot be written, unless `withoutJournal` allows it.
+TFileResult SaveSkinFile(twJDSkin& skin, const QString& path, bool withoutJournal = false);
 TFileResult SaveImageFile(const QImage& image, const QString& path, const char* format);

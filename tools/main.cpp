@@ -8,6 +8,7 @@
 #include "consoletext.h"
 #include "fileio.h"
 #include "languages.h"
+#include "layername.h"
 #include "savedskin.h"
 #include "skinfile.h"
 #include "skinimage.h"
@@ -16,6 +17,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -73,11 +75,15 @@ struct FieldOptions
                                    "BBGGRR"};
     QCommandLineOption picture{
         "picture", Tool::tr("Picture (BMP, PNG, GIF, JPEG, ...); its top-left 308 x 90 pixels are used."), "IMAGE"};
+    // Not a field: how the file may be written.
+    QCommandLineOption noJournal{
+        "no-journal", Tool::tr("Write a file that must be written in place even when its journal entry cannot be "
+                               "kept; a crash during the write can then leave the file broken.")};
 
     void AddTo(QCommandLineParser& parser) const
     {
         parser.addOptions(
-            {program, name, version, author, email, icq, comments, commentsFile, transparent, picture});
+            {program, name, version, author, email, icq, comments, commentsFile, transparent, picture, noJournal});
     }
 };
 
@@ -205,11 +211,38 @@ SkinFileReport ReadAcceptedSkin(const QString& path)
     return report;
 }
 
-void WriteSkin(twJDSkin& skin, const QString& path)
+// Before a command writes a file: an interrupted save of it in the journal is finished
+// first (or set aside), so that the journal never holds an entry older than the file.
+void FinishWaitingSaves(const QString& path)
 {
-    const TFileResult saved = SaveSkinFile(skin, path);
+    for (const twInterruptedWrite& outcome : twFinishInterruptedWritesOf(LayerFileName(path)))
+        PrintError(InterruptedWriteText(outcome));
+}
+
+// Commands that only read change nothing in the journal; they say that a save waits.
+void NoteWaitingSave(const QString& path)
+{
+    if (twInterruptedWriteWaits(LayerFileName(path)))
+        PrintError(Tool::tr("%1: an interrupted save of this file waits in the journal; the editor or "
+                            "\"%2 journal --finish\" finishes it")
+                       .arg(path, QLatin1String(ToolName)));
+}
+
+void WriteSkin(twJDSkin& skin, const QString& path, bool withoutJournal)
+{
+    const TFileResult saved = SaveSkinFile(skin, path, withoutJournal);
+    if (saved.File.Problem == twFileProblem::NoJournal)
+        throw Failure{Tool::tr("%1: %2; nothing was written (--no-journal writes it without protection against a "
+                               "crash)")
+                          .arg(path, ReasonText(saved))};
     if (!saved.ok())
         throw Failure{QStringLiteral("%1: %2").arg(path, ReasonText(saved))};
+}
+
+// A file's name for `peltwright-skin journal`, or "?" for an entry that cannot tell.
+QString EntryFileText(const std::string& path)
+{
+    return path.empty() ? QStringLiteral("?") : QtFileName(path);
 }
 
 // Texts for a terminal: control characters, zero units and unpaired surrogates as \u
@@ -335,6 +368,7 @@ int Info(const QStringList& arguments)
                       {"FILE", Tool::tr("The skin file."), Tool::tr("Shows every field of a skin file."), 1, 1},
                       files))
         return ExitOk;
+    NoteWaitingSave(files[0]);
     const SkinFileReport report = ReadSkinFile(files[0]);
     if (parser.isSet(json)) {
         const QByteArray text = SkinReportToJson(report);
@@ -360,6 +394,7 @@ int Verify(const QStringList& arguments)
         return ExitOk;
     bool allAccepted = true;
     for (const QString& file : files) {
+        NoteWaitingSave(file);
         const SkinFileReport report = ReadSkinFile(file);
         allAccepted = allAccepted && report.ok();
         Print(QStringLiteral("%1: %2\n").arg(file, report.verdict()));
@@ -379,6 +414,7 @@ int Export(const QStringList& arguments)
     const char* format = ImageFormatForName(files[1]);
     if (!format)
         throw UsageError{Tool::tr("%1: the picture is written as .bmp or .png").arg(files[1])};
+    NoteWaitingSave(files[0]);
     const SkinFileReport report = ReadAcceptedSkin(files[0]);
     if (report.skin->Picture->Width() == 0 || report.skin->Picture->Height() == 0)
         throw Failure{Tool::tr("%1: the skin has no picture").arg(files[0])};
@@ -404,7 +440,8 @@ int Create(const QStringList& arguments)
     const FieldValues values = CheckFieldOptions(parser, options);
     const std::unique_ptr<twJDSkin> skin = MakeSavedSkin(TSkinContent());
     ApplyFields(values, *skin);
-    WriteSkin(*skin, files[0]);
+    FinishWaitingSaves(files[0]);
+    WriteSkin(*skin, files[0], parser.isSet(options.noJournal));
     return ExitOk;
 }
 
@@ -420,9 +457,10 @@ int Set(const QStringList& arguments)
                       files))
         return ExitOk;
     const FieldValues values = CheckFieldOptions(parser, options);
+    FinishWaitingSaves(files[0]);
     SkinFileReport report = ReadAcceptedSkin(files[0]);
     ApplyFields(values, *report.skin);
-    WriteSkin(*report.skin, files[0]);
+    WriteSkin(*report.skin, files[0], parser.isSet(options.noJournal));
     return ExitOk;
 }
 
@@ -444,6 +482,7 @@ int Thumbnail(const QStringList& arguments)
     const int size = parser.value(sizeOption).toInt(&ok);
     if (!ok || size < 1 || size > 4096)
         throw UsageError{Tool::tr("--size takes 1 to 4096, not \"%1\"").arg(parser.value(sizeOption))};
+    NoteWaitingSave(files[0]);
     const SkinFileReport report = ReadAcceptedSkin(files[0]);
     if (report.skin->Picture->Width() == 0 || report.skin->Picture->Height() == 0)
         throw Failure{Tool::tr("%1: the skin has no picture").arg(files[0])};
@@ -453,9 +492,78 @@ int Thumbnail(const QStringList& arguments)
     return ExitOk;
 }
 
+int Journal(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption finish("finish", Tool::tr("Finish the interrupted saves that wait, as the editor does "
+                                                       "when it starts."));
+    const QCommandLineOption exportEntry(
+        "export", Tool::tr("Write the new content of the entry NAME as the skin file OUT.tws."), "NAME");
+    const QCommandLineOption discard("discard", Tool::tr("Remove the entry NAME for good."), "NAME");
+    parser.addOptions({finish, exportEntry, discard});
+    QStringList files;
+    if (!ParseCommand(parser, arguments,
+                      {"[OUT.tws]", Tool::tr("With --export: the skin file to write."),
+                       Tool::tr("Lists the saves in place that a kill or a crash cut short: those that wait to be "
+                                "finished and those set aside, with the file, the time and the reason."),
+                       0, 1},
+                      files))
+        return ExitOk;
+    const int chosen = int(parser.isSet(finish)) + int(parser.isSet(exportEntry)) + int(parser.isSet(discard));
+    if (chosen > 1)
+        throw UsageError{Tool::tr("journal takes one of --finish, --export and --discard")};
+    if (parser.isSet(exportEntry) != (files.size() == 1))
+        throw UsageError{Tool::tr("journal --export NAME takes OUT.tws, and only it")};
+    const std::string folder = twJournalFolder();
+    if (folder.empty())
+        throw Failure{Tool::tr("there is no journal folder: neither XDG_STATE_HOME nor HOME is usable")};
+    if (parser.isSet(exportEntry)) {
+        const QString name = parser.value(exportEntry);
+        const twFileError error = twExportJournalEntry(LayerFileName(name), LayerFileName(files[0]));
+        if (error.Failed())
+            throw Failure{QStringLiteral("%1: %2").arg(error.Problem == twFileProblem::DamagedEntry ||
+                                                                   error.Problem == twFileProblem::NoSuchFile
+                                                               ? name
+                                                               : files[0],
+                                                           ReasonText(error))};
+        return ExitOk;
+    }
+    if (parser.isSet(discard)) {
+        const QString name = parser.value(discard);
+        const twFileError error = twDiscardJournalEntry(LayerFileName(name));
+        if (error.Failed())
+            throw Failure{QStringLiteral("%1: %2").arg(name, ReasonText(error))};
+        return ExitOk;
+    }
+    if (parser.isSet(finish)) {
+        bool allDone = true;
+        for (const twInterruptedWrite& outcome : twFinishInterruptedWrites()) {
+            Print(InterruptedWriteText(outcome) + QLatin1Char('\n'));
+            allDone = allDone && outcome.What != twInterruptedWrite::Outcome::NotFinished;
+        }
+        return allDone ? ExitOk : ExitFailed;
+    }
+    const std::vector<twJournalEntry> entries = twListJournal();
+    Print(Tool::tr("Journal: %1\n").arg(QtFileName(folder)));
+    if (entries.empty())
+        Print(Tool::tr("No interrupted saves.\n"));
+    for (const twJournalEntry& entry : entries) {
+        const QString written = QDateTime::fromMSecsSinceEpoch(entry.WrittenNs / 1000000)
+                                    .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QString state = entry.SetAside ? Tool::tr("set aside: %1").arg(SetAsideReasonText(entry.Reason))
+                                       : Tool::tr("waits to be finished");
+        if (!entry.Whole)
+            state += Tool::tr(" (damaged or incomplete: it cannot be written out)");
+        Print(QStringLiteral("%1\n  %2 %3\n  %4 %5\n  %6\n")
+                  .arg(QtFileName(entry.Name), Tool::tr("file:"), EntryFileText(entry.Path), Tool::tr("saved:"),
+                       written, state));
+    }
+    return ExitOk;
+}
+
 const std::map<QString, std::function<int(const QStringList&)>> Commands = {
-    {"info", Info},     {"verify", Verify}, {"export", Export},
-    {"create", Create}, {"set", Set},       {"thumbnail", Thumbnail},
+    {"info", Info},     {"verify", Verify}, {"export", Export},       {"create", Create},
+    {"set", Set},       {"thumbnail", Thumbnail}, {"journal", Journal},
 };
 
 const char* const Description = QT_TRANSLATE_NOOP(
@@ -470,9 +578,12 @@ const char* const Description = QT_TRANSLATE_NOOP(
     "  set FILE.tws [fields]     change the given fields, keep the others\n"
     "  thumbnail [-s SIZE] FILE.tws OUT.png\n"
     "                            a picture for file managers\n"
+    "  journal [--finish | --export NAME OUT.tws | --discard NAME]\n"
+    "                            saves cut short by a crash: list, finish, get back\n"
     "\n"
     "Fields: --program N --name T --version T --author T --email T --icq T\n"
     "        --comments T | --comments-file F --transparent BBGGRR --picture IMAGE\n"
+    "        --no-journal (create, set: a write in place may go on without its journal entry)\n"
     "\"COMMAND --help\" describes one command.");
 
 int Run(const QStringList& arguments)
@@ -481,7 +592,7 @@ int Run(const QStringList& arguments)
     parser.setApplicationDescription(Tool::tr(Description));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument("command", Tool::tr("info, verify, export, create, set or thumbnail."), "COMMAND");
+    parser.addPositionalArgument("command", Tool::tr("info, verify, export, create, set, thumbnail or journal."), "COMMAND");
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     if (!parser.parse(arguments))
         throw UsageError{parser.errorText()};
@@ -541,9 +652,6 @@ int main(int argc, char** argv)
     InstallTranslations();
     QCoreApplication::setApplicationName(QString::fromLatin1(ToolName));
     QCoreApplication::setApplicationVersion(QStringLiteral(PELTWRIGHT_VERSION));
-    // Saves that a kill or a crash cut short are finished before any command reads a file.
-    for (const twInterruptedWrite& outcome : twFinishInterruptedWrites())
-        PrintError(InterruptedWriteText(outcome));
     const int code = RunCatching(QCoreApplication::arguments());
     if (!StandardOutputWritten() && code == ExitOk)
         return ExitFailed;

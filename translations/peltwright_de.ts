@@ -113,6 +113,10 @@
         <source>one skin file at a time, not %1</source>
         <translation>nur eine Skin-Datei auf einmal, nicht %1</translation>
     </message>
+    <message>
+        <source>&quot;peltwright-skin journal&quot; lists the saves set aside and writes their content out as skin files.</source>
+        <translation>„peltwright-skin journal“ listet die beiseitegelegten Speichervorgänge auf und schreibt ihren Inhalt als Skin-Dateien heraus.</translation>
+    </message>
 </context>
 <context>
     <name>SkinTool</name>
@@ -336,40 +340,6 @@
         <translation>--size erwartet 1 bis 4096, nicht „%1“</translation>
     </message>
     <message>
-        <source>Inspects, checks, makes and edits Peltwright skin files (.tws).
-
-Commands:
-  info [--json] FILE        every field of a skin
-  verify FILE...            OK or the reason, one line per file
-  export FILE.tws OUT       the picture as OUT.bmp or OUT.png
-  create OUT.tws [fields]   a new skin, as the editor saves it
-  set FILE.tws [fields]     change the given fields, keep the others
-  thumbnail [-s SIZE] FILE.tws OUT.png
-                            a picture for file managers
-
-Fields: --program N --name T --version T --author T --email T --icq T
-        --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
-&quot;COMMAND --help&quot; describes one command.</source>
-        <translation>Untersucht, prüft, erstellt und bearbeitet Peltwright-Skin-Dateien (.tws).
-
-Befehle:
-  info [--json] FILE        jedes Feld eines Skins
-  verify FILE...            OK oder der Grund, eine Zeile je Datei
-  export FILE.tws OUT       das Bild als OUT.bmp oder OUT.png
-  create OUT.tws [Felder]   ein neuer Skin, wie der Editor ihn speichert
-  set FILE.tws [Felder]     die angegebenen Felder ändern, die anderen behalten
-  thumbnail [-s SIZE] FILE.tws OUT.png
-                            ein Bild für Dateimanager
-
-Felder: --program N --name T --version T --author T --email T --icq T
-        --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
-„COMMAND --help“ beschreibt einen Befehl.</translation>
-    </message>
-    <message>
-        <source>info, verify, export, create, set or thumbnail.</source>
-        <translation>info, verify, export, create, set oder thumbnail.</translation>
-    </message>
-    <message>
         <source>no command given</source>
         <translation>kein Befehl angegeben</translation>
     </message>
@@ -396,6 +366,122 @@ Felder: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>checksum mismatch (stored %1, computed %2)</source>
         <translation>Prüfsumme stimmt nicht (gespeichert %1, berechnet %2)</translation>
+    </message>
+    <message>
+        <source>Write a file that must be written in place even when its journal entry cannot be kept; a crash during the write can then leave the file broken.</source>
+        <translation>Eine Datei, die an Ort und Stelle geschrieben werden muss, auch dann schreiben, wenn ihr Journaleintrag nicht angelegt werden kann; ein Absturz während des Schreibens kann die Datei dann beschädigt zurücklassen.</translation>
+    </message>
+    <message>
+        <source>%1: an interrupted save of this file waits in the journal; the editor or &quot;%2 journal --finish&quot; finishes it</source>
+        <translation>%1: ein unterbrochenes Speichern dieser Datei wartet im Journal; der Editor oder „%2 journal --finish“ schließt es ab</translation>
+    </message>
+    <message>
+        <source>%1: %2; nothing was written (--no-journal writes it without protection against a crash)</source>
+        <translation>%1: %2; nichts wurde geschrieben (--no-journal schreibt sie ohne Schutz vor einem Absturz)</translation>
+    </message>
+    <message>
+        <source>Finish the interrupted saves that wait, as the editor does when it starts.</source>
+        <translation>Die wartenden unterbrochenen Speichervorgänge abschließen, wie es der Editor beim Start tut.</translation>
+    </message>
+    <message>
+        <source>Write the new content of the entry NAME as the skin file OUT.tws.</source>
+        <translation>Den neuen Inhalt des Eintrags NAME als Skin-Datei OUT.tws schreiben.</translation>
+    </message>
+    <message>
+        <source>Remove the entry NAME for good.</source>
+        <translation>Den Eintrag NAME endgültig entfernen.</translation>
+    </message>
+    <message>
+        <source>With --export: the skin file to write.</source>
+        <translation>Mit --export: die zu schreibende Skin-Datei.</translation>
+    </message>
+    <message>
+        <source>Lists the saves in place that a kill or a crash cut short: those that wait to be finished and those set aside, with the file, the time and the reason.</source>
+        <translation>Listet die Speichervorgänge an Ort und Stelle auf, die ein Abbruch oder Absturz unterbrochen hat: die wartenden und die beiseitegelegten, mit Datei, Zeit und Grund.</translation>
+    </message>
+    <message>
+        <source>journal takes one of --finish, --export and --discard</source>
+        <translation>journal nimmt eine der Optionen --finish, --export und --discard</translation>
+    </message>
+    <message>
+        <source>journal --export NAME takes OUT.tws, and only it</source>
+        <translation>journal --export NAME nimmt OUT.tws, und nur das</translation>
+    </message>
+    <message>
+        <source>there is no journal folder: neither XDG_STATE_HOME nor HOME is usable</source>
+        <translation>es gibt keinen Journalordner: weder XDG_STATE_HOME noch HOME ist verwendbar</translation>
+    </message>
+    <message>
+        <source>Journal: %1
+</source>
+        <translation>Journal: %1
+</translation>
+    </message>
+    <message>
+        <source>No interrupted saves.
+</source>
+        <translation>Keine unterbrochenen Speichervorgänge.
+</translation>
+    </message>
+    <message>
+        <source>set aside: %1</source>
+        <translation>beiseitegelegt: %1</translation>
+    </message>
+    <message>
+        <source>waits to be finished</source>
+        <translation>wartet auf den Abschluss</translation>
+    </message>
+    <message>
+        <source> (damaged or incomplete: it cannot be written out)</source>
+        <translation> (beschädigt oder unvollständig: kann nicht herausgeschrieben werden)</translation>
+    </message>
+    <message>
+        <source>file:</source>
+        <translation>Datei:</translation>
+    </message>
+    <message>
+        <source>saved:</source>
+        <translation>gespeichert:</translation>
+    </message>
+    <message>
+        <source>Inspects, checks, makes and edits Peltwright skin files (.tws).
+
+Commands:
+  info [--json] FILE        every field of a skin
+  verify FILE...            OK or the reason, one line per file
+  export FILE.tws OUT       the picture as OUT.bmp or OUT.png
+  create OUT.tws [fields]   a new skin, as the editor saves it
+  set FILE.tws [fields]     change the given fields, keep the others
+  thumbnail [-s SIZE] FILE.tws OUT.png
+                            a picture for file managers
+  journal [--finish | --export NAME OUT.tws | --discard NAME]
+                            saves cut short by a crash: list, finish, get back
+
+Fields: --program N --name T --version T --author T --email T --icq T
+        --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
+        --no-journal (create, set: a write in place may go on without its journal entry)
+&quot;COMMAND --help&quot; describes one command.</source>
+        <translation>Untersucht, prüft, erstellt und bearbeitet Peltwright-Skin-Dateien (.tws).
+
+Befehle:
+  info [--json] FILE        jedes Feld eines Skins
+  verify FILE...            OK oder der Grund, eine Zeile je Datei
+  export FILE.tws OUT       das Bild als OUT.bmp oder OUT.png
+  create OUT.tws [Felder]   ein neuer Skin, wie der Editor ihn speichert
+  set FILE.tws [Felder]     die angegebenen Felder ändern, die anderen behalten
+  thumbnail [-s SIZE] FILE.tws OUT.png
+                            ein Bild für Dateimanager
+  journal [--finish | --export NAME OUT.tws | --discard NAME]
+                            durch einen Absturz unterbrochene Speichervorgänge: auflisten, abschließen, zurückholen
+
+Felder: --program N --name T --version T --author T --email T --icq T
+        --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
+        --no-journal (create, set: ein Schreiben an Ort und Stelle darf ohne seinen Journaleintrag erfolgen)
+„COMMAND --help“ beschreibt einen Befehl.</translation>
+    </message>
+    <message>
+        <source>info, verify, export, create, set, thumbnail or journal.</source>
+        <translation>info, verify, export, create, set, thumbnail oder journal.</translation>
     </message>
 </context>
 <context>
@@ -543,10 +629,6 @@ Felder: --program N --name T --version T --author T --email T --icq T
         <translation>%1: ein unterbrochenes Speichern wurde abgeschlossen</translation>
     </message>
     <message>
-        <source>%1: an interrupted save was set aside in %2: the file was replaced since</source>
-        <translation>%1: ein unterbrochenes Speichern wurde in %2 beiseitegelegt: die Datei wurde inzwischen ersetzt</translation>
-    </message>
-    <message>
         <source>%1: an interrupted save could not be finished: %2</source>
         <translation>%1: ein unterbrochenes Speichern konnte nicht abgeschlossen werden: %2</translation>
     </message>
@@ -601,6 +683,46 @@ Felder: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>unknown problem</source>
         <translation>unbekanntes Problem</translation>
+    </message>
+    <message>
+        <source>it would be written in place, and there is no folder for its journal entry</source>
+        <translation>sie würde an Ort und Stelle geschrieben, und es gibt keinen Ordner für ihren Journaleintrag</translation>
+    </message>
+    <message>
+        <source>it would be written in place, and its journal entry cannot be written in %1: %2</source>
+        <translation>sie würde an Ort und Stelle geschrieben, und ihr Journaleintrag kann nicht in %1 geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>the journal entry is damaged or incomplete</source>
+        <translation>der Journaleintrag ist beschädigt oder unvollständig</translation>
+    </message>
+    <message>
+        <source>the file is gone</source>
+        <translation>die Datei ist nicht mehr da</translation>
+    </message>
+    <message>
+        <source>the file was replaced since</source>
+        <translation>die Datei wurde inzwischen ersetzt</translation>
+    </message>
+    <message>
+        <source>the file was changed since by another program</source>
+        <translation>die Datei wurde inzwischen von einem anderen Programm geändert</translation>
+    </message>
+    <message>
+        <source>a later save of the file was interrupted too</source>
+        <translation>ein späteres Speichern der Datei wurde ebenfalls unterbrochen</translation>
+    </message>
+    <message>
+        <source>for a reason not recorded</source>
+        <translation>aus einem nicht vermerkten Grund</translation>
+    </message>
+    <message>
+        <source>%1: a damaged journal entry was set aside</source>
+        <translation>%1: ein beschädigter Journaleintrag wurde beiseitegelegt</translation>
+    </message>
+    <message>
+        <source>%1: an interrupted save was set aside in %2: %3</source>
+        <translation>%1: ein unterbrochenes Speichern wurde in %2 beiseitegelegt: %3</translation>
     </message>
 </context>
 <context>
@@ -836,6 +958,20 @@ Felder: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>Skin has been changed. Save it before starting a new skin?</source>
         <translation>Der Skin wurde geändert. Vor dem Anlegen eines neuen Skins speichern?</translation>
+    </message>
+    <message>
+        <source>Save without protection against a crash?</source>
+        <translation>Ohne Schutz vor einem Absturz speichern?</translation>
+    </message>
+    <message>
+        <source>%1
+%2.
+
+If the editor or the computer stops during this save, the file may be left broken. No: keep the file as it is.</source>
+        <translation>%1
+%2.
+
+Wenn der Editor oder der Computer während dieses Speicherns anhält, kann die Datei beschädigt zurückbleiben. Nein: die Datei bleibt, wie sie ist.</translation>
     </message>
 </context>
 <context>

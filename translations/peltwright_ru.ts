@@ -118,6 +118,10 @@
         <source>one skin file at a time, not %1</source>
         <translation>можно открыть только один файл скина, а не %1</translation>
     </message>
+    <message>
+        <source>&quot;peltwright-skin journal&quot; lists the saves set aside and writes their content out as skin files.</source>
+        <translation>«peltwright-skin journal» перечисляет отложенные сохранения и записывает их содержимое в файлы скинов.</translation>
+    </message>
 </context>
 <context>
     <name>SkinTool</name>
@@ -342,40 +346,6 @@
         <translation>--size принимает значения от 1 до 4096, а не «%1»</translation>
     </message>
     <message>
-        <source>Inspects, checks, makes and edits Peltwright skin files (.tws).
-
-Commands:
-  info [--json] FILE        every field of a skin
-  verify FILE...            OK or the reason, one line per file
-  export FILE.tws OUT       the picture as OUT.bmp or OUT.png
-  create OUT.tws [fields]   a new skin, as the editor saves it
-  set FILE.tws [fields]     change the given fields, keep the others
-  thumbnail [-s SIZE] FILE.tws OUT.png
-                            a picture for file managers
-
-Fields: --program N --name T --version T --author T --email T --icq T
-        --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
-&quot;COMMAND --help&quot; describes one command.</source>
-        <translation>Просматривает, проверяет, создаёт и изменяет файлы скинов Peltwright (.tws).
-
-Команды:
-  info [--json] FILE        все поля скина
-  verify FILE...            OK или причина, по строке на файл
-  export FILE.tws OUT       рисунок в OUT.bmp или OUT.png
-  create OUT.tws [поля]     новый скин, как его сохраняет редактор
-  set FILE.tws [поля]       изменить указанные поля, остальные оставить
-  thumbnail [-s SIZE] FILE.tws OUT.png
-                            рисунок для файловых менеджеров
-
-Поля: --program N --name T --version T --author T --email T --icq T
-      --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
-«COMMAND --help» описывает одну команду.</translation>
-    </message>
-    <message>
-        <source>info, verify, export, create, set or thumbnail.</source>
-        <translation>info, verify, export, create, set или thumbnail.</translation>
-    </message>
-    <message>
         <source>no command given</source>
         <translation>не указана команда</translation>
     </message>
@@ -402,6 +372,122 @@ Fields: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>checksum mismatch (stored %1, computed %2)</source>
         <translation>контрольная сумма не совпадает (записана %1, вычислена %2)</translation>
+    </message>
+    <message>
+        <source>Write a file that must be written in place even when its journal entry cannot be kept; a crash during the write can then leave the file broken.</source>
+        <translation>Записать файл, который нужно записать на месте, даже если его запись в журнале сделать нельзя; тогда сбой во время записи может оставить файл повреждённым.</translation>
+    </message>
+    <message>
+        <source>%1: an interrupted save of this file waits in the journal; the editor or &quot;%2 journal --finish&quot; finishes it</source>
+        <translation>%1: прерванное сохранение этого файла ждёт в журнале; его завершит редактор или «%2 journal --finish»</translation>
+    </message>
+    <message>
+        <source>%1: %2; nothing was written (--no-journal writes it without protection against a crash)</source>
+        <translation>%1: %2; ничего не записано (--no-journal записывает его без защиты от сбоя)</translation>
+    </message>
+    <message>
+        <source>Finish the interrupted saves that wait, as the editor does when it starts.</source>
+        <translation>Завершить ждущие прерванные сохранения, как это делает редактор при запуске.</translation>
+    </message>
+    <message>
+        <source>Write the new content of the entry NAME as the skin file OUT.tws.</source>
+        <translation>Записать новое содержимое записи NAME в файл скина OUT.tws.</translation>
+    </message>
+    <message>
+        <source>Remove the entry NAME for good.</source>
+        <translation>Удалить запись NAME насовсем.</translation>
+    </message>
+    <message>
+        <source>With --export: the skin file to write.</source>
+        <translation>С --export: файл скина для записи.</translation>
+    </message>
+    <message>
+        <source>Lists the saves in place that a kill or a crash cut short: those that wait to be finished and those set aside, with the file, the time and the reason.</source>
+        <translation>Перечисляет сохранения на месте, прерванные остановкой или сбоем: ждущие завершения и отложенные, с файлом, временем и причиной.</translation>
+    </message>
+    <message>
+        <source>journal takes one of --finish, --export and --discard</source>
+        <translation>journal принимает один из параметров --finish, --export и --discard</translation>
+    </message>
+    <message>
+        <source>journal --export NAME takes OUT.tws, and only it</source>
+        <translation>journal --export NAME принимает OUT.tws, и только его</translation>
+    </message>
+    <message>
+        <source>there is no journal folder: neither XDG_STATE_HOME nor HOME is usable</source>
+        <translation>нет папки журнала: ни XDG_STATE_HOME, ни HOME не годятся</translation>
+    </message>
+    <message>
+        <source>Journal: %1
+</source>
+        <translation>Журнал: %1
+</translation>
+    </message>
+    <message>
+        <source>No interrupted saves.
+</source>
+        <translation>Прерванных сохранений нет.
+</translation>
+    </message>
+    <message>
+        <source>set aside: %1</source>
+        <translation>отложено: %1</translation>
+    </message>
+    <message>
+        <source>waits to be finished</source>
+        <translation>ждёт завершения</translation>
+    </message>
+    <message>
+        <source> (damaged or incomplete: it cannot be written out)</source>
+        <translation> (повреждено или неполно: записать нельзя)</translation>
+    </message>
+    <message>
+        <source>file:</source>
+        <translation>файл:</translation>
+    </message>
+    <message>
+        <source>saved:</source>
+        <translation>сохранено:</translation>
+    </message>
+    <message>
+        <source>Inspects, checks, makes and edits Peltwright skin files (.tws).
+
+Commands:
+  info [--json] FILE        every field of a skin
+  verify FILE...            OK or the reason, one line per file
+  export FILE.tws OUT       the picture as OUT.bmp or OUT.png
+  create OUT.tws [fields]   a new skin, as the editor saves it
+  set FILE.tws [fields]     change the given fields, keep the others
+  thumbnail [-s SIZE] FILE.tws OUT.png
+                            a picture for file managers
+  journal [--finish | --export NAME OUT.tws | --discard NAME]
+                            saves cut short by a crash: list, finish, get back
+
+Fields: --program N --name T --version T --author T --email T --icq T
+        --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
+        --no-journal (create, set: a write in place may go on without its journal entry)
+&quot;COMMAND --help&quot; describes one command.</source>
+        <translation>Просматривает, проверяет, создаёт и изменяет файлы скинов Peltwright (.tws).
+
+Команды:
+  info [--json] FILE        все поля скина
+  verify FILE...            OK или причина, по строке на файл
+  export FILE.tws OUT       рисунок в OUT.bmp или OUT.png
+  create OUT.tws [поля]     новый скин, как его сохраняет редактор
+  set FILE.tws [поля]       изменить указанные поля, остальные оставить
+  thumbnail [-s SIZE] FILE.tws OUT.png
+                            рисунок для файловых менеджеров
+  journal [--finish | --export NAME OUT.tws | --discard NAME]
+                            сохранения, прерванные сбоем: список, завершить, вернуть
+
+Поля: --program N --name T --version T --author T --email T --icq T
+      --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
+      --no-journal (create, set: запись на месте может пройти без записи в журнале)
+«COMMAND --help» описывает одну команду.</translation>
+    </message>
+    <message>
+        <source>info, verify, export, create, set, thumbnail or journal.</source>
+        <translation>info, verify, export, create, set, thumbnail или journal.</translation>
     </message>
 </context>
 <context>
@@ -549,10 +635,6 @@ Fields: --program N --name T --version T --author T --email T --icq T
         <translation>%1: прерванное сохранение завершено</translation>
     </message>
     <message>
-        <source>%1: an interrupted save was set aside in %2: the file was replaced since</source>
-        <translation>%1: прерванное сохранение отложено в %2: с тех пор файл был заменён</translation>
-    </message>
-    <message>
         <source>%1: an interrupted save could not be finished: %2</source>
         <translation>%1: не удалось завершить прерванное сохранение: %2</translation>
     </message>
@@ -607,6 +689,46 @@ Fields: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>unknown problem</source>
         <translation>неизвестная проблема</translation>
+    </message>
+    <message>
+        <source>it would be written in place, and there is no folder for its journal entry</source>
+        <translation>его пришлось бы записать на месте, а папки для его записи в журнале нет</translation>
+    </message>
+    <message>
+        <source>it would be written in place, and its journal entry cannot be written in %1: %2</source>
+        <translation>его пришлось бы записать на месте, а его запись в журнале нельзя сделать в %1: %2</translation>
+    </message>
+    <message>
+        <source>the journal entry is damaged or incomplete</source>
+        <translation>запись в журнале повреждена или неполна</translation>
+    </message>
+    <message>
+        <source>the file is gone</source>
+        <translation>файла больше нет</translation>
+    </message>
+    <message>
+        <source>the file was replaced since</source>
+        <translation>с тех пор файл был заменён</translation>
+    </message>
+    <message>
+        <source>the file was changed since by another program</source>
+        <translation>с тех пор файл изменила другая программа</translation>
+    </message>
+    <message>
+        <source>a later save of the file was interrupted too</source>
+        <translation>более позднее сохранение файла тоже было прервано</translation>
+    </message>
+    <message>
+        <source>for a reason not recorded</source>
+        <translation>по неуказанной причине</translation>
+    </message>
+    <message>
+        <source>%1: a damaged journal entry was set aside</source>
+        <translation>%1: повреждённая запись журнала отложена</translation>
+    </message>
+    <message>
+        <source>%1: an interrupted save was set aside in %2: %3</source>
+        <translation>%1: прерванное сохранение отложено в %2: %3</translation>
     </message>
 </context>
 <context>
@@ -842,6 +964,20 @@ Fields: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>Skin has been changed. Save it before starting a new skin?</source>
         <translation>Скин изменён. Сохранить его перед созданием нового скина?</translation>
+    </message>
+    <message>
+        <source>Save without protection against a crash?</source>
+        <translation>Сохранить без защиты от сбоя?</translation>
+    </message>
+    <message>
+        <source>%1
+%2.
+
+If the editor or the computer stops during this save, the file may be left broken. No: keep the file as it is.</source>
+        <translation>%1
+%2.
+
+Если редактор или компьютер остановится во время этого сохранения, файл может остаться повреждённым. «Нет»: оставить файл как есть.</translation>
     </message>
 </context>
 <context>

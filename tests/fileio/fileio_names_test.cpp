@@ -89,19 +89,19 @@ TEST_P(Names, WrittenReadAndFinished)
 
     const std::string link = folder_ + u8"/Verknüpfung リンク ссылка";
     ASSERT_TRUE(HardLink(path, link));
-    ASSERT_FALSE(WriteFile(path, Bytes(2500, 3), &inPlace, Journal()).Failed());
+    ASSERT_FALSE(WriteFile(path, Bytes(10000, 3), &inPlace, Journal()).Failed());
     EXPECT_TRUE(inPlace);
-    EXPECT_EQ(Get(link), Bytes(2500, 3));
+    EXPECT_EQ(Get(link), Bytes(10000, 3));
 
-    EXPECT_EQ(WriteInChild(path, Bytes(1000, 4), false, ExitBefore("pwrite", 1, 500), Journal()),
+    EXPECT_EQ(WriteInChild(path, Bytes(6000, 4), false, ExitBefore("pwrite", 1, 4096), Journal()),
               "(child failed with status " + std::to_string(ExitedByFault << 8) + ")");
     const std::vector<twInterruptedWrite> outcomes = twFinishInterruptedWrites(Journal());
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].What, twInterruptedWrite::Outcome::Finished);
     // The name as the user knows it: in UTF-8, whole, without Windows' prefix for long ones.
     EXPECT_EQ(outcomes[0].Path, CanonicalName(path));
-    EXPECT_EQ(Get(path), Bytes(1000, 4));
-    EXPECT_EQ(Get(link), Bytes(1000, 4));
+    EXPECT_EQ(Get(path), Bytes(6000, 4));
+    EXPECT_EQ(Get(link), Bytes(6000, 4));
     EXPECT_TRUE(twFinishInterruptedWrites(Journal()).empty());
     EXPECT_EQ(Entries(folder_).size(), 2u);
 }

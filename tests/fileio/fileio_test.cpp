@@ -255,6 +255,25 @@ TEST_F(FileLayer, CancelPutsTheOldBytesBack)
 
 // --- Writes in place: the lock, the journal, and the next start ------------------------------
 
+const char* ReasonWord(twSetAsideReason reason)
+{
+    switch (reason) {
+    case twSetAsideReason::FileGone:
+        return "(gone) ";
+    case twSetAsideReason::FileReplaced:
+        return "(replaced) ";
+    case twSetAsideReason::FileChanged:
+        return "(changed) ";
+    case twSetAsideReason::Superseded:
+        return "(superseded) ";
+    case twSetAsideReason::Damaged:
+        return "(damaged) ";
+    case twSetAsideReason::None:
+        break;
+    }
+    return "";
+}
+
 std::string OutcomeText(const std::vector<twInterruptedWrite>& outcomes)
 {
     std::string text;
@@ -262,9 +281,8 @@ std::string OutcomeText(const std::vector<twInterruptedWrite>& outcomes)
         text += outcome.What == twInterruptedWrite::Outcome::Finished   ? "finished "
                 : outcome.What == twInterruptedWrite::Outcome::SetAside ? "set aside "
                                                                         : "not finished ";
+        text += ReasonWord(outcome.Reason);
         text += outcome.Path;
-        if (!outcome.SetAsideAs.empty())
-            text += " in " + outcome.SetAsideAs;
         text += ';';
     }
     return text;
@@ -274,24 +292,34 @@ std::string OutcomeText(const std::vector<twInterruptedWrite>& outcomes)
 std::vector<std::string> JournalEntries(const std::string& folder)
 {
     std::vector<std::string> names;
-    if (fs::exists(folder))
+    if (fs::exists(Native(folder)))
         for (const std::string& name : Entries(folder))
             if (name != "set-aside")
                 names.push_back(name);
     return names;
 }
 
+std::vector<std::string> SetAsideEntries(const std::string& journal)
+{
+    std::vector<std::string> names;
+    if (fs::exists(Native(journal + "/set-aside")))
+        for (const std::string& name : Entries(journal + "/set-aside"))
+            if (name.size() > 6 && name.compare(name.size() - 6, 6, ".entry") == 0)
+                names.push_back(name);
+    return names;
+}
+
 // A writer in place, ended at each step: before its journal entry is whole, before it is
-// synced, before the file is touched, in the middle of the file, before the truncation,
-// before the last sync, and before the entry is dropped. The file the kill leaves, and
-// what the next start makes of it.
+// synced, before the file is touched, after whole 4 KiB blocks of the file (as a kill
+// ends a write), before the truncation, before the last sync, and before the entry is
+// dropped. The file the kill leaves, and what the next start makes of it.
 enum class Left { Old, New, Neither };
 
 struct KillCase
 {
     friend void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
     const char* name;
-    std::size_t newSize;  // the old file has 4000 bytes
+    std::size_t newSize;  // the old file has 10000 bytes
     TFileFaults kill;
     Left killLeaves;
     bool finished;  // reported as an interrupted save that was finished
@@ -317,7 +345,7 @@ TEST_P(KilledWrite, IsFinishedAtTheNextStart)
 {
     const KillCase& row = GetParam();
     const std::string path = In("skin.tws");
-    const std::string old = Bytes(4000, 1);
+    const std::string old = Bytes(10000, 1);
     const std::string now = Bytes(row.newSize, 2);
     Put(path, old);
     ASSERT_TRUE(HardLink(path, In("other")));
@@ -330,6 +358,7 @@ TEST_P(KilledWrite, IsFinishedAtTheNextStart)
     EXPECT_EQ(WhatIsLeft(path, old, now), row.startLeaves);
     EXPECT_EQ(Get(In("other")), Get(path));
     EXPECT_EQ(JournalEntries(Journal()), std::vector<std::string>{});
+    EXPECT_EQ(SetAsideEntries(Journal()), std::vector<std::string>{});
     EXPECT_EQ(OutcomeText(twFinishInterruptedWrites(Journal())), "");
     EXPECT_EQ(Entries(root_), (std::vector<std::string>{"other", "skin.tws", "state"}));
 }
@@ -337,15 +366,108 @@ TEST_P(KilledWrite, IsFinishedAtTheNextStart)
 INSTANTIATE_TEST_SUITE_P(
     Steps, KilledWrite,
     ::testing::Values(
-        KillCase{"entry_cut_short", 1500, ExitBefore("write", 2), Left::Old, false, Left::Old},
-        KillCase{"entry_not_synced", 1500, ExitBefore("fdatasync"), Left::Old, false, Left::Old},
-        KillCase{"entry_synced", 1500, ExitBefore("pwrite"), Left::Old, false, Left::Old},
-        KillCase{"in_the_middle", 1500, ExitBefore("pwrite", 1, 750), Left::Neither, true, Left::New},
-        KillCase{"in_the_middle_of_a_longer_file", 6000, ExitBefore("pwrite", 1, 4500), Left::Neither, true,
+        KillCase{"entry_cut_short", 9000, ExitBefore("write", 2), Left::Old, false, Left::Old},
+        KillCase{"entry_not_synced", 9000, ExitBefore("fdatasync"), Left::Old, false, Left::Old},
+        KillCase{"entry_synced", 9000, ExitBefore("pwrite"), Left::Old, false, Left::Old},
+        KillCase{"after_the_first_block", 9000, ExitBefore("pwrite", 1, 4096), Left::Neither, true, Left::New},
+        KillCase{"after_the_second_block", 9000, ExitBefore("pwrite", 1, 8192), Left::Neither, true, Left::New},
+        KillCase{"past_the_old_end_of_a_longer_file", 14000, ExitBefore("pwrite", 1, 12288), Left::Neither, true,
                  Left::New},
-        KillCase{"written_not_cut_short", 1500, ExitBefore("ftruncate"), Left::Neither, true, Left::New},
-        KillCase{"cut_short_not_synced", 1500, ExitBefore("fsync", 2), Left::New, false, Left::New},
-        KillCase{"synced_entry_not_dropped", 1500, ExitBefore("unlink"), Left::New, false, Left::New}),
+        KillCase{"written_not_cut_short", 9000, ExitBefore("ftruncate"), Left::Neither, true, Left::New},
+        KillCase{"cut_short_not_synced", 9000, ExitBefore("fsync", 2), Left::New, false, Left::New},
+        KillCase{"synced_entry_not_dropped", 9000, ExitBefore("unlink"), Left::New, false, Left::New}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- The proof: an entry is applied only to what a cut-short run of its write leaves ------
+
+// The file a write of `now` over `old` was ended in, made of pieces of both, zeros and
+// other bytes, as a kill, a crash or a power cut (blocks reaching the disk out of order)
+// leaves it, or as another program leaves it.
+struct Piece
+{
+    char what;  // 'o' old, 'n' new, 'z' zeros, 'x' another program's bytes
+    std::size_t from;
+    std::size_t to;
+};
+
+struct ProofCase
+{
+    friend void PrintTo(const ProofCase& c, std::ostream* out) { *out << c.name; }
+    const char* name;
+    std::size_t newSize;  // the old file has 10000 bytes: blocks at 0, 4096 and 8192
+    std::vector<Piece> file;
+    const char* outcome;  // "finished", "set aside (changed)" or "" (dropped unreported)
+};
+
+class Proof : public FileLayer, public ::testing::WithParamInterface<ProofCase>
+{
+};
+
+TEST_P(Proof, AppliesAnEntryOnlyToWhatItsWriteLeft)
+{
+    const ProofCase& row = GetParam();
+    const std::string path = In("skin.tws");
+    const std::string old = Bytes(10000, 1);
+    const std::string now = Bytes(row.newSize, 2);
+    const std::string other = Bytes(20000, 7);
+    Put(path, old);
+    ASSERT_TRUE(HardLink(path, In("other")));
+    // A synced entry, the file not yet touched.
+    ASSERT_EQ(WriteInChild(path, now, false, ExitBefore("pwrite"), Journal()), Ended(ExitedByFault << 8));
+    std::string left;
+    for (const Piece& piece : row.file) {
+        const std::size_t size = piece.to - piece.from;
+        left += piece.what == 'o'   ? old.substr(piece.from, size)
+                : piece.what == 'n' ? now.substr(piece.from, size)
+                : piece.what == 'z' ? std::string(size, '\0')
+                                    : other.substr(piece.from, size);
+    }
+    const std::uint64_t number = FileNumber(path);
+    Put(path, left);  // in place: the same file
+    ASSERT_EQ(FileNumber(path), number);
+
+    const std::string outcome = OutcomeText(twFinishInterruptedWrites(Journal()));
+    const std::string expected = *row.outcome ? std::string(row.outcome) + " " + CanonicalName(path) + ";" : "";
+    EXPECT_EQ(outcome, expected);
+    const bool applied = std::string(row.outcome) == "finished";
+    const bool setAside = !applied && *row.outcome;
+    EXPECT_EQ(Get(path), applied ? now : left);
+    EXPECT_EQ(JournalEntries(Journal()), std::vector<std::string>{});
+    EXPECT_EQ(SetAsideEntries(Journal()).size(), setAside ? 1u : 0u);
+    EXPECT_EQ(OutcomeText(twFinishInterruptedWrites(Journal())), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Proof,
+    ::testing::Values(
+        ProofCase{"first_block_new", 9000, {{'n', 0, 4096}, {'o', 4096, 10000}}, "finished"},
+        ProofCase{"two_blocks_new", 9000, {{'n', 0, 8192}, {'o', 8192, 10000}}, "finished"},
+        ProofCase{"second_block_first", 9000, {{'o', 0, 4096}, {'n', 4096, 8192}, {'o', 8192, 10000}}, "finished"},
+        ProofCase{"last_block_first", 9000, {{'o', 0, 8192}, {'n', 8192, 9000}, {'o', 9000, 10000}}, "finished"},
+        ProofCase{"written_not_cut_short", 9000, {{'n', 0, 9000}, {'o', 9000, 10000}}, "finished"},
+        ProofCase{"cut_short_with_an_old_block", 9000, {{'o', 0, 4096}, {'n', 4096, 9000}}, "finished"},
+        ProofCase{"zeros_past_the_old_end", 14000, {{'n', 0, 10000}, {'z', 10000, 14000}}, "finished"},
+        ProofCase{"extended_before_written", 14000, {{'o', 0, 10000}, {'z', 10000, 14000}}, "finished"},
+        ProofCase{"zeros_then_new_past_the_old_end", 14000,
+                  {{'n', 0, 4096}, {'o', 4096, 10000}, {'z', 10000, 12288}, {'n', 12288, 14000}}, "finished"},
+        ProofCase{"written_partway_past_the_old_end", 14000, {{'n', 0, 12288}}, "finished"},
+        ProofCase{"extended_partway", 14000, {{'n', 0, 4096}, {'o', 4096, 10000}, {'z', 10000, 11000}}, "finished"},
+        ProofCase{"all_old", 9000, {{'o', 0, 10000}}, ""},
+        ProofCase{"all_new", 9000, {{'n', 0, 9000}}, ""},
+        ProofCase{"another_programs_bytes", 9000, {{'x', 0, 10000}}, "set aside (changed)"},
+        ProofCase{"another_programs_block", 9000, {{'n', 0, 4096}, {'x', 4096, 8192}, {'o', 8192, 10000}},
+                  "set aside (changed)"},
+        ProofCase{"one_byte_of_another_program", 9000, {{'n', 0, 4096}, {'x', 4096, 4097}, {'o', 4097, 10000}},
+                  "set aside (changed)"},
+        ProofCase{"torn_inside_a_block", 9000, {{'n', 0, 2000}, {'o', 2000, 10000}}, "set aside (changed)"},
+        ProofCase{"written_anew_shorter", 9000, {{'n', 0, 4096}, {'o', 4096, 6000}}, "set aside (changed)"},
+        ProofCase{"another_length", 9000, {{'n', 0, 4096}, {'o', 4096, 9500}}, "set aside (changed)"},
+        ProofCase{"longer_than_the_write", 9000, {{'n', 0, 9000}, {'o', 9000, 10000}, {'x', 10000, 10001}},
+                  "set aside (changed)"},
+        ProofCase{"other_bytes_past_the_old_end", 14000, {{'n', 0, 10000}, {'x', 10000, 14000}},
+                  "set aside (changed)"},
+        ProofCase{"zeros_inside_the_old_length", 9000, {{'z', 0, 4096}, {'o', 4096, 10000}},
+                  "set aside (changed)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A killed write whose file was since replaced, or removed, is never applied: its entry is
@@ -354,25 +476,96 @@ TEST_F(FileLayer, EntryOfAReplacedFileIsSetAside)
 {
     for (const bool removed : {false, true}) {
         const std::string path = In(removed ? "removed.tws" : "replaced.tws");
-        Put(path, Bytes(4000, 1));
+        Put(path, Bytes(10000, 1));
         ASSERT_TRUE(HardLink(path, path + ".link"));
         const std::string canonical = CanonicalName(path);
-        WriteInChild(path, Bytes(3000, 2), false, ExitBefore("pwrite", 1, 1000), Journal());
+        WriteInChild(path, Bytes(9000, 2), false, ExitBefore("pwrite", 1, 4096), Journal());
         ASSERT_EQ(JournalEntries(Journal()).size(), 1u);
         const std::string entry = JournalEntries(Journal()).front();
         ASSERT_TRUE(Remove(path));
         if (!removed)
             Put(path, Bytes(100, 3));
 
-        EXPECT_EQ(OutcomeText(twFinishInterruptedWrites(Journal())),
-                  "set aside " + canonical + " in " + FullName(Journal()) + Separator + "set-aside" + Separator + entry +
-                      ";");
+        const auto outcomes = twFinishInterruptedWrites(Journal());
+        EXPECT_EQ(OutcomeText(outcomes), (removed ? "set aside (gone) " : "set aside (replaced) ") + canonical + ";");
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].SetAsideAs, FullName(Journal()) + Separator + "set-aside" + Separator + entry);
         EXPECT_EQ(Get(path), removed ? "<unreadable>" : Bytes(100, 3));
         EXPECT_EQ(OutcomeText(twFinishInterruptedWrites(Journal())), "");
         EXPECT_EQ(JournalEntries(Journal()), std::vector<std::string>{});
         Remove(path + ".link");
     }
-    EXPECT_EQ(Entries(Journal() + "/set-aside").size(), 2u);
+    EXPECT_EQ(SetAsideEntries(Journal()).size(), 2u);
+}
+
+// Two entries for one file: only the newest can be proven; the older one is set aside.
+TEST_F(FileLayer, OnlyTheNewestEntryOfAFileIsApplied)
+{
+    const std::string path = In("skin.tws");
+    Put(path, Bytes(10000, 1));
+    ASSERT_TRUE(HardLink(path, In("other")));
+    // The first write ended with its entry synced, the second halfway through the file.
+    WriteInChild(path, Bytes(9000, 2), false, ExitBefore("pwrite"), Journal());
+    WriteInChild(path, Bytes(12000, 3), false, ExitBefore("pwrite", 1, 4096), Journal());
+    ASSERT_EQ(JournalEntries(Journal()).size(), 2u);
+
+    EXPECT_EQ(OutcomeText(twFinishInterruptedWrites(Journal())),
+              "finished " + CanonicalName(path) + ";set aside (superseded) " + CanonicalName(path) + ";");
+    EXPECT_EQ(Get(path), Bytes(12000, 3));
+    EXPECT_EQ(JournalEntries(Journal()), std::vector<std::string>{});
+    EXPECT_EQ(SetAsideEntries(Journal()).size(), 1u);
+}
+
+// An entry whose bytes are not all there or not intact is never applied nor deleted: it is
+// set aside and reported, unless its write never began (the file wholly old, the entry
+// cut short), which is dropped without a word.
+TEST_F(FileLayer, DamagedEntryIsSetAsideNotDeleted)
+{
+    const struct
+    {
+        const char* name;
+        bool torn;          // the file halfway written, else wholly old
+        int cut;            // bytes cut off the entry's end
+        long flip;          // the byte whose lowest bit is flipped, from the end (0: none)
+        const char* outcome;
+    } rows[] = {
+        {"cut_by_one_byte", true, 1, 0, "set aside (damaged)"},
+        {"one_bit_flipped_in_the_new_bytes", true, 0, 10, "set aside (damaged)"},
+        {"one_bit_flipped_in_the_header", true, 0, 9005, "set aside (damaged)"},
+        {"cut_by_one_byte_before_the_file_was_touched", false, 1, 0, ""},
+        {"one_bit_flipped_before_the_file_was_touched", false, 0, 10, "set aside (damaged)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = In("skin.tws");
+        Put(path, Bytes(10000, 1));
+        ASSERT_TRUE(HardLink(path, In("other")));
+        WriteInChild(path, Bytes(9000, 2), false, ExitBefore("pwrite", 1, row.torn ? 4096 : 0), Journal());
+        ASSERT_EQ(JournalEntries(Journal()).size(), 1u);
+        const std::string entryPath = Journal() + "/" + JournalEntries(Journal()).front();
+        std::string entry = Get(entryPath);
+        entry.resize(entry.size() - static_cast<std::size_t>(row.cut));
+        if (row.flip)
+            entry[entry.size() - static_cast<std::size_t>(row.flip)] ^= 1;
+        Put(entryPath, entry);
+        const std::string file = Get(path);
+
+        const auto outcomes = twFinishInterruptedWrites(Journal());
+        const std::string reported = *row.outcome ? std::string(row.outcome) + " " + CanonicalName(path) + ";" : "";
+        // A header that cannot be read names no file.
+        const std::string unnamed = *row.outcome ? std::string(row.outcome) + " ;" : "";
+        EXPECT_TRUE(OutcomeText(outcomes) == reported || (row.flip > 9000 && OutcomeText(outcomes) == unnamed))
+            << OutcomeText(outcomes);
+        EXPECT_EQ(Get(path), file);
+        EXPECT_EQ(JournalEntries(Journal()), std::vector<std::string>{});
+        if (*row.outcome) {
+            ASSERT_EQ(outcomes.size(), 1u);
+            EXPECT_EQ(Get(outcomes[0].SetAsideAs), entry);  // kept byte for byte
+        }
+        RemoveTree(Journal());
+        Remove(path);
+        Remove(In("other"));
+    }
 }
 
 // A start leaves the entry of a file that another program has locked (its writer may live
@@ -380,9 +573,9 @@ TEST_F(FileLayer, EntryOfAReplacedFileIsSetAside)
 TEST_F(FileLayer, LockedFileIsLeftForALaterStart)
 {
     const std::string path = In("skin.tws");
-    Put(path, Bytes(4000, 1));
+    Put(path, Bytes(10000, 1));
     ASSERT_TRUE(HardLink(path, In("other")));
-    WriteInChild(path, Bytes(3000, 2), false, ExitBefore("pwrite", 1, 1000), Journal());
+    WriteInChild(path, Bytes(9000, 2), false, ExitBefore("pwrite", 1, 4096), Journal());
     const std::string broken = Get(path);
     {
         THeldLock lock(path);
@@ -392,7 +585,65 @@ TEST_F(FileLayer, LockedFileIsLeftForALaterStart)
         EXPECT_EQ(JournalEntries(Journal()).size(), 1u);
     }
     EXPECT_EQ(OutcomeText(twFinishInterruptedWrites(Journal())), "finished " + CanonicalName(path) + ";");
-    EXPECT_EQ(Get(path), Bytes(3000, 2));
+    EXPECT_EQ(Get(path), Bytes(9000, 2));
+}
+
+// A start that runs while a writer writes its entry leaves the entry alone: the write goes
+// on under its journal and ends whole.
+TEST_F(FileLayer, EntryOfALiveWriterIsLeftAlone)
+{
+    const std::string path = In("skin.tws");
+    Put(path, Bytes(10000, 1));
+    ASSERT_TRUE(HardLink(path, In("other")));
+    std::string outcome = "<not run>";
+    std::size_t entries = 0;
+    TFileFaults faults;
+    faults.beforeJournalWrite = [&] {
+        outcome = OutcomeText(twFinishInterruptedWrites(Journal()));
+        entries = JournalEntries(Journal()).size();
+    };
+    SetFileFaults(faults);
+    const twFileError error = WriteFile(path, Bytes(9000, 2), nullptr, Journal());
+    SetFileFaults({});
+    EXPECT_FALSE(error.Failed());
+    EXPECT_EQ(outcome, "");
+    EXPECT_EQ(entries, 1u);
+    EXPECT_EQ(Get(path), Bytes(9000, 2));
+    EXPECT_EQ(JournalEntries(Journal()), std::vector<std::string>{});
+}
+
+// A write in place that cannot keep its journal entry touches nothing and says why, unless
+// it was allowed to go on without one; a write beside the file needs no entry.
+TEST_F(FileLayer, WriteInPlaceWithoutAJournalIsRefused)
+{
+    const std::string path = In("skin.tws");
+    Put(path, Bytes(10000, 1));
+    ASSERT_TRUE(HardLink(path, In("other")));
+    // A file where the journal's folder would be.
+    Put(In("blocked"), "x");
+    for (const std::string& journal : {std::string(), In("blocked") + "/journal"}) {
+        SCOPED_TRACE(journal);
+        const TFileTimes times = TimesOf(path);
+        bool inPlace = false;
+        const twFileError refused = WriteFile(path, Bytes(9000, 2), &inPlace, journal);
+        EXPECT_TRUE(inPlace);
+        EXPECT_EQ(refused.Problem, twFileProblem::NoJournal);
+        EXPECT_EQ(refused.SystemError != 0, !journal.empty());
+        EXPECT_FALSE(refused.OldContentLost);
+        EXPECT_EQ(Get(path), Bytes(10000, 1));
+        EXPECT_EQ(TimesOf(path).modified, times.modified);
+
+        twFileWriter writer(path, journal);
+        writer.AllowWithoutJournal();
+        ASSERT_FALSE(writer.Open().Failed());
+        const std::string bytes = Bytes(9000, 3);
+        writer.Write(bytes.data(), bytes.size());
+        EXPECT_FALSE(writer.Commit().Failed());
+        EXPECT_EQ(Get(path), bytes);
+        Put(path, Bytes(10000, 1));
+    }
+    EXPECT_FALSE(WriteFile(In("alone.tws"), Bytes(100, 4), nullptr, std::string()).Failed());
+    EXPECT_EQ(Get(In("alone.tws")), Bytes(100, 4));
 }
 
 // A replacement the system refuses because the file is busy (mounted over on unix, kept

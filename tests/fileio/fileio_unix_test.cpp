@@ -212,7 +212,7 @@ TEST_P(KeepsWhatTheFileIs, WhenSaved)
     const std::string before = WhatTheFileIs(path);
     const ino_t inode = Status(path).st_ino;
 
-    const std::string got = WriteInChild(path, Bytes(2000, 2), row.asNobody, row.faults);
+    const std::string got = WriteInChild(path, Bytes(2000, 2), row.asNobody, row.faults, Journal());
 
     EXPECT_EQ(got, row.inPlace ? "0 in place" : "0 replaced");
     EXPECT_EQ(WhatTheFileIs(path), before);

@@ -413,8 +413,13 @@ private slots:
                                             false});
 
             const QByteArray at = "limit " + QByteArray::number(limit);
-            QVERIFY2(reason == QStringLiteral("file too large for this system's limit"),
-                     at + ": " + reason.toUtf8());
+            // In place, the journal entry (all the new bytes) meets the limit first.
+            const bool refused = old == Old::HardLink
+                                     ? reason.startsWith(QStringLiteral("it would be written in place, and its "
+                                                                        "journal entry cannot be written in ")) &&
+                                           reason.endsWith(QStringLiteral(": file too large for this system's limit"))
+                                     : reason == QStringLiteral("file too large for this system's limit");
+            QVERIFY2(refused, at + ": " + reason.toUtf8());
             QVERIFY2(kept.Changes().isEmpty(), at + ": " + kept.Changes());
         }
     }

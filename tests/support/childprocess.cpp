@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <ftw.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +29,27 @@ bool CapMemory(long megabytes)
     return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
+// A state folder of nobody's own for a child that becomes nobody: its journal of writes in
+// place and its recovery copies, where the test home (root's) would refuse them. Empty when
+// none is needed or none could be made.
+std::string NobodysStateFolder(const TChildOptions& options)
+{
+    if (!options.asNobody || geteuid() != 0)
+        return {};
+    char name[] = "/tmp/peltwright-nobody-state-XXXXXX";
+    if (!mkdtemp(name) || chown(name, NobodyId, NobodyId) != 0)
+        return {};
+    return name;
+}
+
+void RemoveTree(const std::string& folder)
+{
+    if (!folder.empty())
+        nftw(
+            folder.c_str(), [](const char* path, const struct stat*, int, FTW*) { return std::remove(path); }, 16,
+            FTW_DEPTH | FTW_PHYS);
+}
+
 }  // namespace
 
 std::string InChild(const std::function<std::string()>& body, const TChildOptions& options)
@@ -33,10 +57,13 @@ std::string InChild(const std::function<std::string()>& body, const TChildOption
     int channel[2];
     if (pipe(channel) != 0)
         return "(child failed: no pipe)";
+    const std::string state = NobodysStateFolder(options);
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
+        if (!state.empty())
+            setenv("XDG_STATE_HOME", state.c_str(), 1);
         if (options.prepare)
             options.prepare();
         if (options.memoryMb > 0 && !CapMemory(options.memoryMb))
@@ -67,7 +94,9 @@ std::string InChild(const std::function<std::string()>& body, const TChildOption
     }
     close(channel[0]);
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    const bool waited = child >= 0 && waitpid(child, &status, 0) == child;
+    RemoveTree(state);
+    if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "(child failed with status " + std::to_string(status) + ")";
     return answer;
 }

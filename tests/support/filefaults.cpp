@@ -41,6 +41,15 @@ Function Real(const char* name)
     return reinterpret_cast<Function>(twGetSystemCall(name));
 }
 
+// Runs the plan's hook before the journal's first write, once.
+void BeforeJournalWrite()
+{
+    if (const std::function<void()> before = std::move(Current().plan.beforeJournalWrite)) {
+        Current().plan.beforeJournalWrite = nullptr;
+        before();
+    }
+}
+
 #ifdef _WIN32
 
 // The Windows types of the calls (see fileio_win.cpp); the faults are given as errno
@@ -159,6 +168,7 @@ BOOL FaultyRename(const wchar_t* from, const wchar_t* to)
 
 BOOL WINAPI FaultyWrite(HANDLE file, const void* data, DWORD size, DWORD* put, OVERLAPPED* at)
 {
+    BeforeJournalWrite();
     ExitIfPlanned("write");
     return realWrite(file, data, size, put, at);
 }
@@ -308,6 +318,7 @@ int FaultyRename(const char* from, const char* to)
 
 ssize_t FaultyWrite(int fd, const void* data, std::size_t size)
 {
+    BeforeJournalWrite();
     ExitIfPlanned("write");
     return realWrite(fd, data, size);
 }

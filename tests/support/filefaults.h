@@ -39,6 +39,9 @@ struct TFileFaults
     std::int64_t exitAtByte = -1;
     // Runs once, just before the rename, when the new bytes are all written and synced.
     std::function<void()> beforeRename;
+    // Runs once, just before the journal's first write to a new entry (which the writer
+    // has made and locked).
+    std::function<void()> beforeJournalWrite;
 };
 
 // The status with which a child ends at exitBefore.

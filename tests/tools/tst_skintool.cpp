@@ -228,7 +228,8 @@ void AsNobody()
 QString KilledSave(const QString& path, twJDSkin& skin)
 {
     return InChild([&] {
-        SetFileFaults(ExitBefore("pwrite", 1, QFileInfo(path).size() / 2));
+        // After whole pages, as a kill ends a write.
+        SetFileFaults(ExitBefore("pwrite", 1, QFileInfo(path).size() / 2 / 4096 * 4096));
         const TFileResult result = SaveSkinFile(skin, path);
         return QStringLiteral("not ended: ") + ReasonText(result);
     });
@@ -274,9 +275,11 @@ private slots:
         WriteFixtures();
     }
 
-    // A save in place that a kill cut short is finished by the tool's next start, which
-    // says so once; one whose file was replaced since is set aside and said so once.
-    void startFinishesAnInterruptedSave()
+    // A save in place that a kill cut short waits in the journal: commands that only read
+    // say so and change nothing; `journal` lists it and writes it out; a command that
+    // writes the file finishes it first. One whose file was replaced since is set aside,
+    // listed with its reason, written out and discarded on request.
+    void journalOfInterruptedSaves()
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
@@ -284,33 +287,117 @@ private slots:
         WriteBytes(path, SampleBytes());
         QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(folder.filePath("other.tws")).constData()), 0);
         const QString canonical = QFileInfo(path).canonicalFilePath();
+        const QString journal = Path("state/peltwright/journal");
         twJDSkin skin;
         FillSample(skin);
-        skin.SkinName = u"Finished at the start";
+        skin.SkinName = u"Finished by set";
         const QByteArray expected = SaveSkin(skin);
         const QString killed = QStringLiteral("(child failed with status %1)").arg(ExitedByFault << 8);
+        const auto journalBytes = [&] {
+            QByteArray all;
+            for (const QFileInfo& entry : QDir(journal).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+                all += entry.fileName().toUtf8() + ':' + ReadBytes(entry.filePath()) + ';';
+            return all;
+        };
 
         QCOMPARE(KilledSave(path, skin), killed);
-        QVERIFY(ReadBytes(path) != expected && ReadBytes(path) != SampleBytes());
-        Outcome outcome = Run({"verify", "skin.tws"}, folder.path());
+        const QByteArray broken = ReadBytes(path);
+        QVERIFY(broken != expected && broken != SampleBytes());
+        const QStringList entries = QDir(journal).entryList({"*.entry"}, QDir::Files);
+        QCOMPARE(entries.size(), 1);
+        const QByteArray before = journalBytes();
+        const QByteArray waits = "peltwright-skin: skin.tws: an interrupted save of this file waits in the journal; "
+                                 "the editor or \"peltwright-skin journal --finish\" finishes it\n";
+        const QList<QStringList> readers = {{"info", "skin.tws"},
+                                            {"verify", "skin.tws"},
+                                            {"export", "skin.tws", "out.png"},
+                                            {"thumbnail", "skin.tws", "thumb.png"}};
+        for (const QStringList& reader : readers) {
+            const Outcome outcome = Run(reader, folder.path());
+            QVERIFY2(outcome.err.startsWith(waits), outcome.err.constData());
+            QCOMPARE(ReadBytes(path), broken);
+            QCOMPARE(journalBytes(), before);
+        }
+
+        Outcome listed = Run({"journal"}, folder.path());
+        QCOMPARE(listed.exitCode, 0);
+        QVERIFY2(listed.out.contains(entries[0].toUtf8() + "\n  file: " + canonical.toUtf8() + "\n  saved: ") &&
+                     listed.out.contains("\n  waits to be finished\n"),
+                 listed.out.constData());
+        QCOMPARE(Run({"journal", "--export", entries[0], "back.tws"}, folder.path()).exitCode, 0);
+        QCOMPARE(ReadBytes(folder.filePath("back.tws")), expected);
+        QCOMPARE(journalBytes(), before);
+
+        Outcome outcome = Run({"set", "skin.tws", "--author", "Colleague"}, folder.path());
         QCOMPARE(outcome.err, QByteArray("peltwright-skin: " + canonical.toUtf8() + ": an interrupted save was finished\n"));
         QCOMPARE(outcome.exitCode, 0);
-        QCOMPARE(ReadBytes(path), expected);
-        QCOMPARE(Run({"verify", "skin.tws"}, folder.path()).err, QByteArray());
+        skin.AuthorName = u"Colleague";
+        QCOMPARE(ReadBytes(path), SaveSkin(skin));
+        QCOMPARE(QDir(journal).entryList({"*.entry"}, QDir::Files), QStringList());
 
+        // Killed again; then another program puts a file of its own in its place.
         QCOMPARE(KilledSave(path, skin), killed);
         const QByteArray replacement = SampleBytes();
         WriteBytes(folder.filePath("new.tws"), replacement);
         QVERIFY(::rename(QFile::encodeName(folder.filePath("new.tws")).constData(), QFile::encodeName(path).constData()) == 0);
-        outcome = Run({"verify", "skin.tws"}, folder.path());
-        const QByteArray start = "peltwright-skin: " + canonical.toUtf8() + ": an interrupted save was set aside in " +
-                                 QFile::encodeName(Path("state/peltwright/journal/set-aside/"));
-        QVERIFY2(outcome.err.startsWith(start) && outcome.err.endsWith(".entry: the file was replaced since\n") &&
-                     outcome.err.count('\n') == 1,
-                 outcome.err.constData());
+        outcome = Run({"journal", "--finish"}, folder.path());
+        const QByteArray start = canonical.toUtf8() + ": an interrupted save was set aside in " +
+                                 QFile::encodeName(journal + "/set-aside/");
+        QVERIFY2(outcome.out.startsWith(start) && outcome.out.endsWith(".entry: the file was replaced since\n") &&
+                     outcome.out.count('\n') == 1,
+                 outcome.out.constData());
         QCOMPARE(outcome.exitCode, 0);
         QCOMPARE(ReadBytes(path), replacement);
-        QCOMPARE(Run({"verify", "skin.tws"}, folder.path()).err, QByteArray());
+        QCOMPARE(Run({"journal", "--finish"}, folder.path()).out, QByteArray());
+        const QStringList aside = QDir(journal + "/set-aside").entryList({"*.entry"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        const QString name = "set-aside/" + aside[0];
+        listed = Run({"journal"}, folder.path());
+        QVERIFY2(listed.out.contains(name.toUtf8() + "\n  file: " + canonical.toUtf8()) &&
+                     listed.out.contains("\n  set aside: the file was replaced since\n"),
+                 listed.out.constData());
+        QCOMPARE(Run({"journal", "--export", name, "aside.tws"}, folder.path()).exitCode, 0);
+        QCOMPARE(ReadBytes(folder.filePath("aside.tws")), SaveSkin(skin));
+        QCOMPARE(Run({"journal", "--discard", name}, folder.path()).exitCode, 0);
+        QVERIFY(Run({"journal"}, folder.path()).out.endsWith("\nNo interrupted saves.\n"));
+        outcome = Run({"journal", "--discard", name}, folder.path());
+        QCOMPARE(outcome.exitCode, 1);
+        QCOMPARE(outcome.err, "peltwright-skin: " + name.toUtf8() + ": no such file\n");
+        // Only names of entries: nothing outside the journal.
+        QCOMPARE(Run({"journal", "--discard", "../../../skin.tws"}, folder.path()).exitCode, 1);
+        QCOMPARE(Run({"journal", "--export", "set-aside/../x.entry", "x.tws"}, folder.path()).exitCode, 1);
+        QCOMPARE(ReadBytes(path), replacement);
+    }
+
+    // A file that must be written in place, and no journal entry can be kept: set refuses
+    // and says why and where, unless told to go on without it.
+    void noJournalNoWriteInPlace()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath("skin.tws");
+        WriteBytes(path, SampleBytes());
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(folder.filePath("other.tws")).constData()), 0);
+        // A file where the state folder would be.
+        WriteBytes(folder.filePath("state"), "x");
+        Start start;
+        start.environment.insert("XDG_STATE_HOME", folder.filePath("state"));
+
+        Outcome outcome = Run({"set", "skin.tws", "--author", "Nobody"}, folder.path(), start);
+        QCOMPARE(outcome.exitCode, 1);
+        QCOMPARE(outcome.err, "peltwright-skin: skin.tws: it would be written in place, and its journal entry cannot "
+                              "be written in " +
+                                  QFile::encodeName(folder.filePath("state/peltwright/journal")) +
+                                  ": a part of the path is not a folder; nothing was written (--no-journal "
+                                  "writes it without protection against a crash)\n");
+        QCOMPARE(ReadBytes(path), SampleBytes());
+
+        outcome = Run({"set", "skin.tws", "--author", "Nobody", "--no-journal"}, folder.path(), start);
+        QCOMPARE(outcome.exitCode, 0);
+        twJDSkin skin;
+        FillSample(skin);
+        skin.AuthorName = u"Nobody";
+        QCOMPARE(ReadBytes(path), SaveSkin(skin));
     }
 
     // Two sets of one hard-linked file at once, one growing it and one cutting it short:

@@ -1,0 +1,244 @@
+// The writer's rules that are the same on every system: a write in place, under its
+// journal entry, and putting the old bytes back when it fails. Choosing how to write and
+// writing beside the target is each system's (fileio_unix.cpp, fileio_win.cpp).
+#include "filewriter_p.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <new>
+#include <random>
+
+std::string twUniqueSuffix(unsigned attempt)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::atomic<std::uint64_t> counter{0};
+    static const std::uint64_t start = [] {
+        std::random_device device;
+        return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    }();
+    std::uint64_t seed = start ^
+                         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                         (++counter * 0xD1B54A32D192ED03ull) ^ (attempt * 0x9E3779B97F4A7C15ull);
+    std::string suffix(6, 'x');
+    for (char& letter : suffix) {
+        seed ^= seed >> 33;
+        seed *= 0xFF51AFD7ED558CCDull;
+        seed ^= seed >> 29;
+        letter = letters[seed % (sizeof letters - 1)];
+    }
+    return suffix;
+}
+
+twFileError twFileWriter::Platform::OpenInPlace(const std::string& final)
+{
+    inPlace = true;
+    if (const twFileError opened = OpenLocked(final); opened.Failed())
+        return opened;
+    oldSize = identity.Size;
+    if (oldSize > MaxInPlaceSize)
+        return Fail({twFileProblem::TooLargeInPlace});
+    oldBytes.reset(new (std::nothrow) char[static_cast<std::size_t>(std::max<std::int64_t>(oldSize, 1))]);
+    if (!oldBytes)
+        return FailWith(twos::ErrorOutOfMemory);
+    std::int64_t done = 0;
+    while (done < oldSize) {
+        std::size_t got = 0;
+        if (!twos::ReadAt(file, oldBytes.get() + done, static_cast<std::size_t>(oldSize - done), done, got))
+            return FailWith(twos::LastError());
+        if (got == 0)
+            return Fail({twFileProblem::ChangedWhileRead});
+        done += static_cast<std::int64_t>(got);
+    }
+    return {};
+}
+
+twFileError twFileWriter::Platform::Write(const char* data, std::size_t size)
+{
+    if (inPlace) {
+        // Nothing reaches the file before the journal has all of it.
+        if (static_cast<std::int64_t>(newBytes.size() + size) > MaxInPlaceSize)
+            return Fail({twFileProblem::TooLargeInPlace});
+        try {
+            newBytes.append(data, size);
+        } catch (const std::bad_alloc&) {
+            return FailWith(twos::ErrorOutOfMemory);
+        }
+        written += static_cast<std::int64_t>(size);
+        return {};
+    }
+    std::size_t done = 0;
+    while (done < size) {
+        std::size_t put = 0;
+        if (!twos::WriteAt(file, data + done, size - done, written + static_cast<std::int64_t>(done), put)) {
+            written += static_cast<std::int64_t>(done);
+            return FailWith(twos::LastError());
+        }
+        done += put;
+    }
+    written += static_cast<std::int64_t>(done);
+    return {};
+}
+
+bool twFileWriter::Platform::InPlaceAfterAll(int renameError)
+{
+    const twos::Handle reading = OpenTemporaryToRead();
+    if (reading == twNoFileHandle)
+        return Failing(renameError);
+    const bool read = twReadWhole(reading, MaxInPlaceSize, newBytes) &&
+                      static_cast<std::int64_t>(newBytes.size()) == written;
+    twos::Close(reading);
+    const std::string final = TargetInPlace();
+    DropTemporary();
+    if (!read || final.empty())
+        return Failing(renameError);
+    return !OpenInPlace(final).Failed() && CommitInPlace();
+}
+
+bool twFileWriter::Platform::CommitInPlace()
+{
+    const std::int64_t newSize = static_cast<std::int64_t>(newBytes.size());
+    int journalError = 0;
+    if (!entry.Write(journalFolder, target, identity, oldBytes.get(), oldSize, newBytes, journalError) &&
+        !withoutJournal) {
+        twFileError refused;
+        refused.Problem = twFileProblem::NoJournal;
+        refused.SystemError = journalError;
+        Fail(refused);
+        return false;
+    }
+    started = true;
+    if (!twWriteAllAt(file, newBytes.data(), newSize, 0)) {
+        placed = newSize;  // at most: PutOldBytesBack writes all the old bytes back
+        return Failing(twos::LastError());
+    }
+    placed = newSize;
+    if (!twos::Sync(file))
+        return Failing(twos::LastError());
+    if (newSize < oldSize) {
+        truncated = true;
+        if (!twos::Truncate(file, newSize))
+            return Failing(twos::LastError());
+    }
+    if (!twos::Sync(file))
+        return Failing(twos::LastError());
+    entry.Drop();
+    return true;
+}
+
+void twFileWriter::Platform::PutOldBytesBack()
+{
+    if (!started) {
+        entry.Drop();
+        return;
+    }
+    // Bytes from `placed` on are as they were unless the file was cut short: only the
+    // changed ones are written back, so that a limit on the file's size, which stopped
+    // the new bytes, does not stop the old ones.
+    const std::int64_t changed = truncated ? oldSize : std::min(placed, oldSize);
+    const bool back = twWriteAllAt(file, oldBytes.get(), changed, 0) && twos::Truncate(file, oldSize) &&
+                      twos::Sync(file);
+    if (!back) {
+        // Neither old nor new: the next start gives the file its new bytes.
+        error.OldContentLost = true;
+        entry.Keep();
+        return;
+    }
+    // Only the owner may set them; another user's file keeps the times of this write.
+    PutTimesBack();
+    entry.Drop();
+}
+
+void twFileWriter::Platform::Finish()
+{
+    DropTemporary();
+    entry.Keep();
+    oldBytes.reset();
+    oldSize = 0;
+    std::string().swap(newBytes);
+    open = false;
+}
+
+twFileWriter::twFileWriter(std::string path, std::string journalFolder) : platform_(std::make_unique<Platform>())
+{
+    platform_->path = std::move(path);
+    platform_->journalFolder = std::move(journalFolder);
+}
+
+twFileWriter::~twFileWriter()
+{
+    Cancel();
+}
+
+void twFileWriter::AllowWithoutJournal(bool allow)
+{
+    platform_->withoutJournal = allow;
+}
+
+twFileError twFileWriter::Open()
+{
+    Platform& p = *platform_;
+    if (p.open)
+        return twErrorFromSystem(twos::ErrorBusy);
+    p.error = {};
+    p.inPlace = false;
+    p.started = false;
+    p.truncated = false;
+    p.written = 0;
+    p.placed = 0;
+    const twFileError opened = p.path.empty() ? twErrorFromSystem(twos::ErrorNoSuchFile) : p.Open();
+    if (opened.Failed()) {
+        p.Fail(opened);
+        p.Finish();
+        return opened;
+    }
+    p.open = true;
+    return {};
+}
+
+twFileError twFileWriter::Write(const void* data, std::size_t size)
+{
+    Platform& p = *platform_;
+    if (p.error.Failed())
+        return p.error;
+    if (!p.open)
+        return twErrorFromSystem(twos::ErrorBadHandle);
+    return p.Write(static_cast<const char*>(data), size);
+}
+
+twFileError twFileWriter::Commit()
+{
+    Platform& p = *platform_;
+    if (!p.open)
+        return p.error.Failed() ? p.error : twErrorFromSystem(twos::ErrorBadHandle);
+    const bool committed = !p.error.Failed() && (p.inPlace ? p.CommitInPlace() : p.CommitBeside());
+    if (!committed && p.inPlace)
+        p.PutOldBytesBack();
+    p.Finish();
+    return p.error;
+}
+
+void twFileWriter::Cancel()
+{
+    Platform& p = *platform_;
+    if (!p.open)
+        return;
+    if (p.inPlace)
+        p.PutOldBytesBack();
+    p.Finish();
+}
+
+bool twFileWriter::IsOpen() const
+{
+    return platform_->open;
+}
+
+bool twFileWriter::WritesInPlace() const
+{
+    return platform_->inPlace;
+}
+
+const twFileError& twFileWriter::Error() const
+{
+    return platform_->error;
+}

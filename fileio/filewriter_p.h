@@ -1,0 +1,76 @@
+// Inside the file layer: the writer's state. What is the same on every system (writing in
+// place under the journal, putting old bytes back, the public calls) is in filewriter.cpp;
+// each system's half gives the members marked below and keeps its own state in `Os`.
+#pragma once
+
+#include "fileio.h"
+#include "fileio_os.h"
+#include "journal_p.h"
+
+#include <memory>
+#include <string>
+
+struct twFileWriter::Platform
+{
+    struct Os;  // each system's own state (fileio_unix.cpp, fileio_win.cpp)
+
+    Platform();
+    ~Platform();
+
+    std::string path;
+    std::string journalFolder;
+    bool withoutJournal = false;  // allowed to write in place without an entry
+    twFileError error;
+    bool open = false;
+    bool inPlace = false;
+    bool started = false;  // the file itself has been written to in place
+    bool truncated = false;
+    std::int64_t written = 0;
+    std::int64_t placed = 0;  // new bytes written into the file in place
+    twos::Handle file = twNoFileHandle;
+    std::string target;  // in place: the file written, as the journal names it
+    twFileIdentity identity;  // in place: the file as it was locked
+    std::unique_ptr<char[]> oldBytes;
+    std::int64_t oldSize = 0;
+    std::string newBytes;  // in place, until Commit()
+    twJournalEntryWriter entry;
+    std::unique_ptr<Os> os;
+
+    twFileError Fail(const twFileError& failure)
+    {
+        if (!error.Failed())
+            error = failure;
+        return error;
+    }
+    twFileError FailWith(int systemError) { return Fail(twErrorFromSystem(systemError)); }
+    bool Failing(int systemError)
+    {
+        FailWith(systemError);
+        return false;
+    }
+
+    // Each system's: checks the target and opens a new file beside it (`file`), or calls
+    // OpenInPlace.
+    twFileError Open();
+    // Each system's: opens `final` to write it in place and takes its lock, waiting at
+    // most LockWait; keeps what PutTimesBack needs and sets `file`, `target` and `identity`.
+    twFileError OpenLocked(const std::string& final);
+    // Each system's: syncs the new file and puts it in the target's place; where the
+    // system refuses that for a reason writing in place overcomes, InPlaceAfterAll.
+    bool CommitBeside();
+    // Each system's: the new file beside the target, open to read it back; and the name
+    // of the target to write in place.
+    twos::Handle OpenTemporaryToRead();
+    std::string TargetInPlace();
+    // Each system's: the file's times as they were before the write in place.
+    void PutTimesBack();
+    // Each system's: closes the new file beside the target and removes it.
+    void DropTemporary();
+
+    twFileError OpenInPlace(const std::string& final);
+    twFileError Write(const char* data, std::size_t size);
+    bool InPlaceAfterAll(int renameError);
+    bool CommitInPlace();
+    void PutOldBytesBack();
+    void Finish();
+};
