@@ -62,6 +62,8 @@ private slots:
     void saveKeepsTheFileItself();
     void saveKeepsWhatTheFileIs_data();
     void saveKeepsWhatTheFileIs();
+    void saveInPlaceWithoutAJournalAsks_data();
+    void saveInPlaceWithoutAJournalAsks();
     void fileSizeLimitReachedMidWrite();
     void pathsOutsideAnyCodePage();
     void close_data();
@@ -463,6 +465,54 @@ void SkinCommandsTest::saveKeepsWhatTheFileIs()
     QCOMPARE(status.st_ino == inode, inPlace);
     QCOMPARE(QStringFromSkinText(ReadSkinFile(path)->SkinVersion), QStringLiteral("2.0b"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("skin.tws")});
+}
+
+void SkinCommandsTest::saveInPlaceWithoutAJournalAsks_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("no: the file stays as it is") << QMessageBox::No;
+    QTest::newRow("yes: written without protection") << QMessageBox::Yes;
+}
+
+// A save in place whose journal entry cannot be written asks first, keeping the file as
+// it is unless told otherwise.
+void SkinCommandsTest::saveInPlaceWithoutAJournalAsks()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    TFormFixture fixture;
+    StartEdited(fixture);
+    const QString path = fixture.Path(QStringLiteral("skin.tws"));
+    auto old = MakeSkin(10, 10);
+    WriteSkinFile(path, *old);
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(fixture.Path("link.tws")).constData()),
+             0);
+    const QByteArray oldBytes = ReadFile(path);
+    // A file where the state folder would be.
+    QVERIFY(QFile(fixture.Path(QStringLiteral("state"))).open(QIODevice::WriteOnly));
+    fixture.dialogs.fileAnswers = {path};
+    fixture.dialogs.messageAnswers = {answer};
+
+    const QString outcome = InChild([&] {
+        qputenv("XDG_STATE_HOME", QFile::encodeName(fixture.Path(QStringLiteral("state"))));
+        fixture.form->Save1Click();
+        QStringList seen;
+        for (const TMessageRequest& box : fixture.dialogs.messages)
+            seen << box.Text << QString::number(box.DefaultButton) << QString::number(box.EscapeButton);
+        seen << (fixture.form->Document->SkinChanged() ? QStringLiteral("changed") : QStringLiteral("saved"));
+        return seen.join(u'|');
+    });
+
+    const bool yes = answer == QMessageBox::Yes;
+    QStringList expected{QStringLiteral("Save without protection against a crash?"),
+                         QString::number(QMessageBox::No), QString::number(QMessageBox::No)};
+    if (!yes)
+        expected << WriteError << QString::number(QMessageBox::Ok) << QString::number(QMessageBox::Ok);
+    expected << (yes ? QStringLiteral("saved") : QStringLiteral("changed"));
+    QCOMPARE(outcome, expected.join(u'|'));
+    if (yes)
+        QCOMPARE(QStringFromSkinText(ReadSkinFile(path)->SkinVersion), QStringLiteral("2.0b"));
+    else
+        QCOMPARE(ReadFile(path), oldBytes);
 }
 
 // The disk fills up in the middle of the write: the child process that saves may write
