@@ -81,6 +81,8 @@ bool StillNamed(Handle file);
 // --- Names ---
 // A name in a folder.
 std::string Join(const std::string& folder, const std::string& name);
+// A name as the layer reports it: on Windows full, with one kind of separator.
+std::string ReportedName(const std::string& path);
 // Makes the folder and those above it that are missing, for this user alone.
 bool MakeFolders(const std::string& folder);
 // Syncs the folder's list of names (nothing to do where the file system keeps it itself).

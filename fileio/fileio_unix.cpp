@@ -721,6 +721,11 @@ std::string Join(const std::string& folder, const std::string& name)
     return folder + '/' + name;
 }
 
+std::string ReportedName(const std::string& path)
+{
+    return path;
+}
+
 bool MakeFolders(const std::string& folder)
 {
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {

@@ -907,6 +907,12 @@ std::string Join(const std::string& folder, const std::string& name)
     return folder + '\\' + name;
 }
 
+std::string ReportedName(const std::string& path)
+{
+    const std::wstring name = SystemName(path);
+    return name.empty() ? path : UserName(name);
+}
+
 bool MakeFolders(const std::string& folder)
 {
     const std::wstring name = SystemName(folder);

@@ -304,7 +304,7 @@ twFileHolds twWhatTheFileHolds(const twEntryHeader& header, const char* newBytes
     const std::vector<twEntryPiece> pieces = twEntryPieces(header.oldSize, header.newSize, header.block);
     const auto oldPiece = [&](std::size_t i) {
         const twEntryPiece& piece = pieces[i];
-        return piece.end <= header.oldSize && i < header.oldSums.size() &&
+        return piece.end <= header.oldSize && piece.end <= size && i < header.oldSums.size() &&
                Checksum(file.data() + piece.begin, piece.end - piece.begin) == header.oldSums[i];
     };
     bool allOld = size == header.oldSize;
@@ -542,7 +542,7 @@ private:
         twInterruptedWrite outcome;
         outcome.What = twInterruptedWrite::Outcome::SetAside;
         outcome.Path = entry.header.path;
-        outcome.SetAsideAs = to;
+        outcome.SetAsideAs = twos::ReportedName(to);
         outcome.Reason = reason;
         Report(outcome);
     }

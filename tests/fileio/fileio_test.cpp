@@ -461,6 +461,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "set aside (changed)"},
         ProofCase{"torn_inside_a_block", 9000, {{'n', 0, 2000}, {'o', 2000, 10000}}, "set aside (changed)"},
         ProofCase{"written_anew_shorter", 9000, {{'n', 0, 4096}, {'o', 4096, 6000}}, "set aside (changed)"},
+        ProofCase{"new_bytes_cut_below_the_new_length", 9000, {{'n', 0, 6000}}, "set aside (changed)"},
         ProofCase{"another_length", 9000, {{'n', 0, 4096}, {'o', 4096, 9500}}, "set aside (changed)"},
         ProofCase{"longer_than_the_write", 9000, {{'n', 0, 9000}, {'o', 9000, 10000}, {'x', 10000, 10001}},
                   "set aside (changed)"},
