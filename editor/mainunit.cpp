@@ -678,9 +678,7 @@ void TForm1::Save1Click()
             dialogs_.ShowMessage(this, ErrorBox(tr("File write error"), path, reason));
             return;
         }
-        Document->SetSkinChanged(false);
-        Document->SetSkinFileName(path);
-        Undo->MarkSaved();
+        Document->MarkSaved(path);
         ChangedOnDiskBar->Saved(path);
         Recent->Add(path);
         RememberFolderOf(TRememberedFolder::Skin, path);
@@ -694,12 +692,13 @@ void TForm1::Exit1Click()
 
 void TForm1::FormClose(bool& closeAllowed)
 {
+    closeAllowed = false;
     Guarded([&] {
-        if (AskToSaveChanges(tr("Skin has been changed. Save it before exit?")))
-            Document->SetSkinChanged(false);
+        closeAllowed = AskToSaveChanges(tr("Skin has been changed. Save it before exit?"));
+        // No: the window closes with its changes dropped, and their copy goes with them.
+        if (closeAllowed)
+            Document->DropChanges();
     });
-    if (Document->SkinChanged())
-        closeAllowed = false;
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -246,8 +246,8 @@ void TRecoveryCopies::Offer(QWidget* parent, TUserDialogs& dialogs)
             dialogs.ShowMessage(parent, request);
             continue;
         }
-        document_->Load(*skin, copy.SkinFileName);
-        document_->SetSkinChanged(true);
+        // No file holds it: unsaved until it is saved, whatever is undone.
+        document_->LoadUnsaved(*skin, copy.SkinFileName);
         // The recovered skin is this editor's unsaved work now.
         StartWrite();
         Forget(copy.Id);

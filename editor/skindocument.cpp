@@ -3,11 +3,99 @@
 #include "skinimage.h"
 #include "twskin.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QUndoStack>
 
-TSkinDocument::TSkinDocument(QObject* parent) : QObject(parent)
+void TSkinEdit::PutProgramId(std::int32_t programId) const
+{
+    document_->PutProgramId(programId);
+}
+
+void TSkinEdit::PutText(int field, const QString& text) const
+{
+    document_->PutText(TSkinDocument::TextField(field), text);
+}
+
+void TSkinEdit::PutPicture(const QImage& picture) const
+{
+    document_->PutPicture(picture);
+}
+
+void TSkinEdit::PutTransparentColor(COLORREF color) const
+{
+    document_->PutTransparentColor(color);
+}
+
+namespace {
+
+// The value of one field before and after an edit. Typing in one field, and the colour
+// picks of one drag, merge into one step while their session lasts (-1: never); typed and
+// taken back again, nothing is left to undo.
+template <class Value>
+class TFieldEdit : public TSkinEdit
+{
+public:
+    TFieldEdit(TSkinDocument* document, const char* text, int field, Value before, Value after, int session)
+        : TSkinEdit(document, QCoreApplication::translate("TSkinUndo", text)), text_(text), field_(field),
+          before_(std::move(before)), after_(std::move(after)), session_(session)
+    {
+    }
+    TSkinEdit* Clone() const override
+    {
+        return new TFieldEdit(document_, text_, field_, before_, after_, -1);
+    }
+    int id() const override { return session_ < 0 ? -1 : 1 + field_; }
+    bool mergeWith(const QUndoCommand* other) override
+    {
+        const auto* next = static_cast<const TFieldEdit*>(other);
+        if (next->session_ != session_)
+            return false;
+        after_ = next->after_;
+        setObsolete(after_ == before_);
+        return true;
+    }
+    void undo() override { Put(before_); }
+    void redo() override { Put(after_); }
+    std::pair<const QImage*, const QImage*> Pictures() const override { return PicturesOf(before_, after_); }
+
+private:
+    static std::pair<const QImage*, const QImage*> PicturesOf(const QImage& before, const QImage& after)
+    {
+        return {&before, &after};
+    }
+    template <class Other>
+    static std::pair<const QImage*, const QImage*> PicturesOf(const Other&, const Other&)
+    {
+        return {nullptr, nullptr};
+    }
+    void Put(const std::int32_t& value) const { PutProgramId(value); }
+    void Put(const QString& value) const { PutText(field_, value); }
+    void Put(const QImage& value) const { PutPicture(value); }
+    void Put(const COLORREF& value) const { PutTransparentColor(value); }
+
+    const char* text_;
+    int field_;
+    Value before_, after_;
+    int session_;
+};
+
+// The ids of merging steps: a text field's, and the colour's.
+constexpr int ProgramField = 50;
+constexpr int PictureField = 60;
+constexpr int ColorField = 99;
+
+}  // namespace
+
+TSkinDocument::TSkinDocument(QObject* parent) : QObject(parent), history_(new QUndoStack(this))
 {
     content_.Picture = BlankPicture();
+    connect(history_, &QUndoStack::cleanChanged, this, [this](bool clean) { emit SkinChangedChanged(!clean); });
+}
+
+bool TSkinDocument::SkinChanged() const
+{
+    return !history_->isClean();
 }
 
 std::unique_ptr<twJDSkin> TSkinDocument::BlankSkin()
@@ -27,7 +115,7 @@ QImage TSkinDocument::BlankPicture()
     return picture;
 }
 
-void TSkinDocument::Load(twJDSkin& skin, const QString& fileName)
+void TSkinDocument::LoadContent(twJDSkin& skin, const QString& fileName)
 {
     skin.Picture->SetWidth(skin.Width);
     skin.Picture->SetHeight(skin.Height);
@@ -49,9 +137,36 @@ void TSkinDocument::Load(twJDSkin& skin, const QString& fileName)
     content_.Picture = picture;
     content_.Param3 = skin.Param3;
     content_.Param4 = skin.Param4;
+    ++session_;
+    dragging_ = false;
     SetSkinFileName(fileName);
     emit Loaded();
-    SetSkinChanged(false);
+}
+
+void TSkinDocument::Load(twJDSkin& skin, const QString& fileName)
+{
+    LoadContent(skin, fileName);
+    // A fresh history, clean at the skin just shown.
+    history_->clear();
+}
+
+void TSkinDocument::LoadUnsaved(twJDSkin& skin, const QString& fileName)
+{
+    LoadContent(skin, fileName);
+    history_->clear();
+    history_->resetClean();
+}
+
+void TSkinDocument::DropChanges()
+{
+    history_->setClean();
+}
+
+void TSkinDocument::MarkSaved(const QString& fileName)
+{
+    SetSkinFileName(fileName);
+    history_->setClean();
+    ++session_;
 }
 
 QString& TSkinDocument::TextRef(TextField field)
@@ -80,39 +195,80 @@ const QString& TSkinDocument::Text(TextField field) const
 
 void TSkinDocument::SetProgramId(std::int32_t programId)
 {
+    history_->push(new TFieldEdit<std::int32_t>(this, QT_TRANSLATE_NOOP("TSkinUndo", "Program"), ProgramField, content_.ProgramId, programId, -1));
+}
+
+void TSkinDocument::SetText(TextField field, const QString& text)
+{
+    history_->push(new TFieldEdit<QString>(this, QT_TRANSLATE_NOOP("TSkinUndo", "Typing"), field, TextRef(field), text, session_));
+}
+
+void TSkinDocument::SetPicture(const QImage& picture)
+{
+    history_->push(new TFieldEdit<QImage>(this, QT_TRANSLATE_NOOP("TSkinUndo", "Picture"), PictureField, content_.Picture, picture, -1));
+    emit PictureStepAdded();
+}
+
+void TSkinDocument::SetTransparentColor(COLORREF color, bool change)
+{
+    // Kept as picked: the window shows this colour already, and nothing changes.
+    if (!change) {
+        PutTransparentColor(color);
+        return;
+    }
+    history_->push(new TFieldEdit<COLORREF>(this, QT_TRANSLATE_NOOP("TSkinUndo", "Transparent Colour"), ColorField, content_.TransparentColor, color,
+                                            dragging_ ? session_ : -1));
+}
+
+void TSkinDocument::EndMerging()
+{
+    ++session_;
+}
+
+void TSkinDocument::SetDragging(bool dragging)
+{
+    dragging_ = dragging;
+    ++session_;
+}
+
+void TSkinDocument::PutProgramId(std::int32_t programId)
+{
+    if (holding_)
+        return;
     const bool differs = content_.ProgramId != programId;
     content_.ProgramId = programId;
-    SetSkinChanged(true);
     if (differs)
         emit ProgramIdChanged();
     emit Edited();
 }
 
-void TSkinDocument::SetText(TextField field, const QString& text)
+void TSkinDocument::PutText(TextField field, const QString& text)
 {
+    if (holding_)
+        return;
     QString& held = TextRef(field);
     const bool differs = held != text;
     held = text;
-    SetSkinChanged(true);
     if (differs)
         emit TextChanged(field);
     emit Edited();
 }
 
-void TSkinDocument::SetPicture(const QImage& picture)
+void TSkinDocument::PutPicture(const QImage& picture)
 {
+    if (holding_)
+        return;
     content_.Picture = picture;
-    SetSkinChanged(true);
     emit PictureChanged();
     emit Edited();
 }
 
-void TSkinDocument::SetTransparentColor(COLORREF color, bool change)
+void TSkinDocument::PutTransparentColor(COLORREF color)
 {
+    if (holding_)
+        return;
     const bool differs = content_.TransparentColor != color;
     content_.TransparentColor = color;
-    if (change)
-        SetSkinChanged(true);
     if (differs)
         emit TransparentColorChanged();
     emit Edited();
@@ -124,14 +280,6 @@ void TSkinDocument::SetSkinFileName(const QString& fileName)
         return;
     fileName_ = fileName;
     emit SkinFileNameChanged();
-}
-
-void TSkinDocument::SetSkinChanged(bool changed)
-{
-    if (changed_ == changed)
-        return;
-    changed_ = changed;
-    emit SkinChangedChanged(changed);
 }
 
 std::unique_ptr<twJDSkin> TSkinDocument::Snapshot() const

@@ -1,7 +1,12 @@
 // The skin being edited, apart from the window that shows it: the target program, the six
-// texts, the picture, the transparent colour, the file it belongs to and whether it holds
-// changes that no save has written. The window is its view: its controls write through the
-// setters here and show what the signals say changed.
+// texts, the picture, the transparent colour, the file it belongs to, and its history of
+// edits. The window is its view: its controls write through the setters here and show what
+// the signals say changed.
+//
+// Every edit is a step on the history that performs it: redo applies it, undo reverts it.
+// Whether the skin holds changes that no save has written is the history's state alone:
+// it does exactly when the history is not at its clean point. Load, Save (MarkSaved) and
+// a recovered skin (LoadUnsaved) set that point; nothing else does.
 #pragma once
 
 #include "colorref.h"
@@ -10,10 +15,35 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QUndoCommand>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
+class QUndoStack;
 class twJDSkin;
+class TSkinDocument;
+
+// One edit on the document's history. A copy of it, not yet pushed, can be laid down again
+// in a history without its oldest steps; its pictures are what the history's memory cap
+// counts.
+class TSkinEdit : public QUndoCommand
+{
+public:
+    TSkinEdit(TSkinDocument* document, const QString& text) : QUndoCommand(text), document_(document) {}
+    virtual TSkinEdit* Clone() const = 0;
+    // The pictures it holds (before, after); none for edits of other fields.
+    virtual std::pair<const QImage*, const QImage*> Pictures() const { return {nullptr, nullptr}; }
+
+protected:
+    // What a step writes into the document.
+    void PutProgramId(std::int32_t programId) const;
+    void PutText(int field, const QString& text) const;
+    void PutPicture(const QImage& picture) const;
+    void PutTransparentColor(COLORREF color) const;
+
+    TSkinDocument* document_;
+};
 
 class TSkinDocument : public QObject
 {
@@ -34,29 +64,61 @@ public:
     // A white 308 × 90 picture with a black border, on which a skin's picture is shown.
     static QImage BlankPicture();
 
-    // Takes over the skin read from `fileName` (empty: none), with no unsaved changes. The
-    // skin's picture is made its width × height first and shown from the top-left of a
-    // blank picture, as far as 308 × 90 reach.
+    // Takes over the skin read from `fileName` (empty: none), with no unsaved changes and a
+    // fresh history. The skin's picture is made its width × height first and shown from
+    // the top-left of a blank picture, as far as 308 × 90 reach.
     void Load(twJDSkin& skin, const QString& fileName);
+    // The same for a skin that no file holds as it is (a recovered copy of unsaved edits):
+    // it is unsaved, and no undo makes it saved, until it is saved.
+    void LoadUnsaved(twJDSkin& skin, const QString& fileName);
 
     std::int32_t ProgramId() const { return content_.ProgramId; }
     const QString& Text(TextField field) const;
     const QImage& Picture() const { return content_.Picture; }
     COLORREF TransparentColor() const { return content_.TransparentColor; }
     const QString& SkinFileName() const { return fileName_; }
-    bool SkinChanged() const { return changed_; }
+    // Unsaved: the history is not at its clean point.
+    bool SkinChanged() const;
+    QUndoStack* History() const { return history_; }
 
-    // Each setter is a change by the user: it marks the skin changed, and signals when the
-    // value differs from what the skin held.
+    // Each setter is a change by the user, a step on the history, also when it keeps the
+    // value the skin held; the signals say when a value differs. Typing in one field is one
+    // step until EndMerging(); so are the colour picks of one drag (SetDragging).
     void SetProgramId(std::int32_t programId);
     void SetText(TextField field, const QString& text);
     void SetPicture(const QImage& picture);
     // A colour picked from the picture that the window already shows is kept, as picked,
     // with no change: `change` false.
     void SetTransparentColor(COLORREF color, bool change = true);
+    void EndMerging();
+    void SetDragging(bool dragging);
+    int MergeSession() const { return session_; }
+    bool Dragging() const { return dragging_; }
 
+    // While one lives, the history's steps write nothing into the document (a history laid
+    // down again only moves its position).
+    class THold
+    {
+    public:
+        explicit THold(TSkinDocument& document) : document_(document), was_(document.holding_)
+        {
+            document.holding_ = true;
+        }
+        ~THold() { document_.holding_ = was_; }
+        THold(const THold&) = delete;
+        THold& operator=(const THold&) = delete;
+
+    private:
+        TSkinDocument& document_;
+        bool was_;
+    };
+    bool Holding() const { return holding_; }
+
+    // The user dropped the unsaved changes as the window closes: nothing is unsaved any more.
+    void DropChanges();
+    // The skin as it is now was saved to `fileName`.
+    void MarkSaved(const QString& fileName);
     void SetSkinFileName(const QString& fileName);
-    void SetSkinChanged(bool changed);
 
     // The complete skin exactly as Save would write it now, as a record of its own; neither
     // the document nor its change flag is touched.
@@ -76,11 +138,24 @@ signals:
     void Loaded();
     // A setter ran: the user changed something, perhaps to the value it had.
     void Edited();
+    // SetPicture put a step on the history.
+    void PictureStepAdded();
 
 private:
+    friend class TSkinEdit;
+    // What the history's steps write: the value, its signal when it differs, and Edited.
+    void PutProgramId(std::int32_t programId);
+    void PutText(TextField field, const QString& text);
+    void PutPicture(const QImage& picture);
+    void PutTransparentColor(COLORREF color);
+
     QString& TextRef(TextField field);
+    void LoadContent(twJDSkin& skin, const QString& fileName);
 
     TSkinContent content_;
     QString fileName_;
-    bool changed_ = false;
+    QUndoStack* history_;
+    int session_ = 0;
+    bool dragging_ = false;
+    bool holding_ = false;
 };

@@ -1,10 +1,7 @@
-// One undo history for the whole skin. It watches the document: every change of the
-// program, a text, the picture or the transparent colour becomes a step, whichever control
-// or command made it, and undoing a step writes the earlier value back through the
-// document's setters. Typing in one field is one step until the user leaves the field or
-// does something else; one drag over the picture is one colour step. Open and New start a
-// fresh history, and the saved state is the history's clean state: undoing back to it
-// clears the change flag, redoing away from it sets it.
+// The editor's hands on the document's history (TSkinDocument::History): Undo and Redo from
+// the menu, every field's keys and context menu; where typing in a field and a drag over
+// the picture end (so that each is one step); and the memory the history's pictures may
+// take.
 #pragma once
 
 #include "colorref.h"
@@ -41,8 +38,6 @@ public:
     QUndoStack* Stack() const { return stack_; }
     void Undo();
     void Redo();
-    // The skin as it is now was saved.
-    void MarkSaved();
     // The typing in a field is over: the next keystroke starts a step of its own.
     void EndTyping();
     // Colour picks between these two calls are one step.
@@ -64,26 +59,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class Step;
-    class ProgramStep;
-    class TextStep;
-    class PictureStep;
-    class ColorStep;
-
-    void Record(Step* step);
-    void Restart();
     void KeepPicturesWithinLimits();
     std::pair<int, std::int64_t> HistoryPictureCost() const;
-    void ApplyCleanState();
 
     TSkinDocument* document_;
     QUndoStack* stack_;
     PictureLimits limits_;
-    // The document as the history last saw it: the value a change replaced.
-    TSkinContent seen_;
-    bool applying_ = false;  // a step is writing into the document
-    bool rebuilding_ = false;  // the history is being laid down again without its oldest steps
-    int session_ = 0;  // typing and drags merge within one session
-    bool dragging_ = false;
     bool heldDrag_ = false;  // the drag ends when the left button is let go anywhere
 };

@@ -30,7 +30,7 @@ private slots:
 void DocumentTest::loadTakesEveryField()
 {
     TSkinDocument document;
-    document.SetSkinChanged(true);
+    document.SetProgramId(2);
     QSignalSpy loaded(&document, &TSkinDocument::Loaded);
     auto skin = MakeSkin();
     skin->SkinName = u"a\0b"s;  // a zero unit stays
@@ -209,18 +209,27 @@ void DocumentTest::fileNameAndFlagSignalOnlyChanges()
     QSignalSpy changed(&document, &TSkinDocument::SkinChangedChanged);
     document.SetSkinFileName(QStringLiteral("a.tws"));
     document.SetSkinFileName(QStringLiteral("a.tws"));
-    document.SetSkinChanged(true);
-    document.SetSkinChanged(true);
-    document.SetSkinChanged(false);
+    document.SetProgramId(1);
+    document.SetProgramId(2);
+    document.MarkSaved(QStringLiteral("a.tws"));
     QCOMPARE(file.size(), 1);
     QCOMPARE(changed.size(), 2);
     QCOMPARE(changed.at(0).first().toBool(), true);
     QCOMPARE(changed.at(1).first().toBool(), false);
-    // Load names the file and clears the flag.
-    document.SetSkinChanged(true);
+    // Load names the file and starts unchanged; a recovered skin is unsaved, and stays so
+    // when its edits are undone.
+    document.SetProgramId(1);
     auto skin = MakeSkin();
     document.Load(*skin, QStringLiteral("b.tws"));
     QCOMPARE(document.SkinFileName(), QStringLiteral("b.tws"));
+    QVERIFY(!document.SkinChanged());
+    document.LoadUnsaved(*skin, QStringLiteral("c.tws"));
+    QCOMPARE(document.SkinFileName(), QStringLiteral("c.tws"));
+    QVERIFY(document.SkinChanged());
+    document.SetText(TSkinDocument::SkinName, QStringLiteral("x"));
+    document.History()->undo();
+    QVERIFY(document.SkinChanged());
+    document.MarkSaved(QStringLiteral("c.tws"));
     QVERIFY(!document.SkinChanged());
 }
 

@@ -93,7 +93,7 @@ void HabitsTest::newAsksFirst()
     if (edited)
         form.TntEdit1->setText(QStringLiteral("Edited"));
     else
-        form.Document->SetSkinChanged(false);
+        form.Document->MarkSaved(path);
     const QStringList before = WindowState(form);
     fixture.dialogs.messageAnswers = answers;
 
@@ -224,7 +224,7 @@ void HabitsTest::dialogsStartInTheRememberedFolders()
         form.OpenSkinFile(blue);
         fixture.dialogs.fileAnswers = {picture};
         form.Button1Click();
-        form.Document->SetSkinChanged(false);
+        form.Document->MarkSaved(blue);
         form.close();
     }
     // The next start: no current file, the dialogs start where the user was.

@@ -526,7 +526,8 @@ void PictureTest::aboutMenu()
     TForm1& form = fixture.Start();
     TAboutBox aboutBox;
     form.SetAboutBox(&aboutBox);
-    form.Document->SetSkinChanged(changed);
+    if (changed)
+        form.Document->SetProgramId(2);
 
     form.findChild<QAction*>(item)->trigger();
     form.findChild<QAction*>(item)->trigger();

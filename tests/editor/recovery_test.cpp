@@ -3,8 +3,10 @@
 // child (RECOVERY_TEST_CHILD) that edits a skin, says "ready" once its copy is written,
 // and waits to be killed.
 #include "editortest.h"
+#include "filefaults.h"
 #include "recoverycopies.h"
 #include "recoverydialog.h"
+#include "skinundo.h"
 #include "skinimage.h"
 #include "tntcontrols.h"
 
@@ -13,6 +15,7 @@
 #include <QSignalSpy>
 #include <QDir>
 #include <QProcess>
+#include <QSemaphore>
 #include <QtTest>
 #include <csignal>
 
@@ -64,6 +67,10 @@ private slots:
     void recoveredFileNamedAtStart();
     void liveEditorsKeepTheirCopies();
     void unreadableCopyIsSetAside();
+    void recoveredWorkStaysUnsavedWhenUndone();
+    void leftBehindCopiesNewestFirst();
+    void steadyTypingIsCopiedInTime();
+    void editsDuringAWriteAreCopiedAfterIt();
 
 private:
     // A child editor that was killed once its copy was written; the skin it edited was
@@ -329,6 +336,105 @@ void RecoveryTest::unreadableCopyIsSetAside()
     QCOMPARE(ReadFile(aside), bytes);
     QVERIFY(!form.Document->SkinChanged());
     QCOMPARE(CopiesIn(RecoveryFolder()), QStringList());
+}
+
+// Recovered work is no save: a change and its undo leave it unsaved, closing asks, and its
+// copy stays.
+void RecoveryTest::recoveredWorkStaysUnsavedWhenUndone()
+{
+    QTemporaryDir childFolder;
+    auto skin = MakeSkin();
+    WriteSkinFile(childFolder.filePath(QStringLiteral("default_jd.tws")), *skin);
+    KillChildEditor(QStringLiteral("Lost Work"), childFolder.path());
+
+    TFormFixture fixture;
+    fixture.dialogs.modalAnswer = [](QDialog&) { return int(TRecoveryDialog::Recover); };
+    TForm1& form = fixture.Start();
+    QTRY_COMPARE(form.TntEdit1->text(), QStringLiteral("Lost Work"));
+    QTest::keyClicks(form.TntEdit2, QStringLiteral("x"));
+    form.Undo->Undo();
+    QCOMPARE(form.TntEdit2->text(), QStringLiteral("2.0"));
+    QCOMPARE(form.TntEdit1->text(), QStringLiteral("Lost Work"));
+    QVERIFY(form.Document->SkinChanged());
+    QVERIFY(form.isWindowModified());
+    // A pick of the colour it has, then its undo: the same.
+    form.Document->SetTransparentColor(form.Document->TransparentColor());
+    form.Undo->Undo();
+    QVERIFY(form.Document->SkinChanged());
+
+    form.Recovery->WriteNow();
+    QTest::qWait(50);
+    QVERIFY(QFile::exists(form.Recovery->CopyPath()));
+    QCOMPARE(QStringFromSkinText(ReadSkinFile(form.Recovery->CopyPath())->SkinName), QStringLiteral("Lost Work"));
+    fixture.dialogs.messageAnswers = {QMessageBox::Cancel};
+    QVERIFY(!form.close());
+    QCOMPARE(fixture.dialogs.MessageTexts(), QStringList{QStringLiteral("Skin has been changed. Save it before exit?")});
+    QVERIFY(QFile::exists(form.Recovery->CopyPath()));
+}
+
+// Copies left by two editors: the newest comes first, and is the one chosen unless the user
+// chooses another.
+void RecoveryTest::leftBehindCopiesNewestFirst()
+{
+    QTemporaryDir childFolder;
+    KillChildEditor(QStringLiteral("Older"), childFolder.path());
+    QTest::qWait(20);
+    KillChildEditor(QStringLiteral("Newer"), childFolder.path());
+
+    TFormFixture fixture;
+    QStringList names;
+    fixture.dialogs.modalAnswer = [&](QDialog& dialog) {
+        for (const TRecoveryCopies::TCopy& copy : fixture.form->Recovery->LeftBehind())
+            names << copy.SkinName;
+        return qobject_cast<TRecoveryDialog*>(&dialog)->Chosen() == 0 ? int(TRecoveryDialog::Recover)
+                                                                         : int(TRecoveryDialog::Later);
+    };
+    TForm1& form = fixture.Start();
+    QTRY_COMPARE(form.TntEdit1->text(), QStringLiteral("Newer"));
+    QCOMPARE(names.mid(0, 2), (QStringList{QStringLiteral("Newer"), QStringLiteral("Older")}));
+}
+
+// Typing that never pauses is still copied, at most the latest delay after the first
+// unsaved change.
+void RecoveryTest::steadyTypingIsCopiedInTime()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    form.Recovery->SetDelays(2000, 300);
+    QSignalSpy written(form.Recovery, &TRecoveryCopies::CopyWritten);
+    QElapsedTimer typing;
+    typing.start();
+    while (typing.elapsed() < 1500 && written.isEmpty()) {
+        QTest::keyClick(form.TntEdit1, Qt::Key_A);
+        QTest::qWait(40);
+    }
+    QVERIFY2(!written.isEmpty(), "no copy while typing went on");
+}
+
+// An edit made while the copy is being written is copied once that write is done.
+void RecoveryTest::editsDuringAWriteAreCopiedAfterIt()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    form.Recovery->SetDelays(10, 100);
+    QSemaphore inWrite, goOn;
+    TFileFaults faults;
+    faults.beforeRename = [&] {
+        inWrite.release();
+        goOn.acquire();
+    };
+    SetFileFaults(faults);
+    QTest::keyClicks(form.TntEdit1, QStringLiteral("first"));
+    QTRY_COMPARE(inWrite.available(), 1);
+    QTest::keyClicks(form.TntEdit1, QStringLiteral(" then more"));
+    QTest::qWait(200);  // past both delays, while the first write waits
+    goOn.release();
+    form.Recovery->WaitForWrites();
+    QTest::qWait(200);
+    form.Recovery->WaitForWrites();
+    SetFileFaults({});
+    QCOMPARE(QStringFromSkinText(ReadSkinFile(form.Recovery->CopyPath())->SkinName),
+             QStringLiteral("first then more"));
 }
 
 int main(int argc, char** argv)

@@ -46,6 +46,7 @@ private slots:
     void typedAndTakenBackLeavesNoStep();
     void oneDragIsOneStep();
     void cleanStateIsTheSavedOne();
+    void sameValueIsAStep();
     void openAndNewStartAFreshHistory();
     void picturesAreCapped_data();
     void picturesAreCapped();
@@ -164,8 +165,7 @@ void UndoTest::cleanStateIsTheSavedOne()
     QSignalSpy flag(&document, &TSkinDocument::SkinChangedChanged);
     document.SetProgramId(1);
     document.SetTransparentColor(0x00000001);
-    history.undo->MarkSaved();  // as Save does, after clearing the flag
-    document.SetSkinChanged(false);
+    document.MarkSaved(document.SkinFileName());  // as Save does
     document.SetText(TSkinDocument::ICQNumber, QStringLiteral("1"));
     QVERIFY(document.SkinChanged());
 
@@ -185,6 +185,26 @@ void UndoTest::cleanStateIsTheSavedOne()
     history.undo->Undo();
     QVERIFY(document.SkinChanged());
     QVERIFY(flag.size() >= 4);
+}
+
+// The colour dialog's OK with the colour the skin has, or its six digits typed again, is a
+// change all the same: a step, and the skin unsaved until it is undone.
+void UndoTest::sameValueIsAStep()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    const COLORREF held = form.Document->TransparentColor();
+    fixture.dialogs.colorAnswer = held;
+    form.TntImage2Click();
+    QVERIFY(form.Document->SkinChanged());
+    QCOMPARE(form.Undo->Stack()->count(), 1);
+    form.Undo->Undo();
+    QVERIFY(!form.Document->SkinChanged());
+    form.Edit1->selectAll();
+    QTest::keyClicks(form.Edit1, QString::fromLatin1(ColorRefToText(held)));
+    QVERIFY(form.Document->SkinChanged());
+    QCOMPARE(form.Undo->Stack()->count(), 1);
+    QCOMPARE(form.Document->TransparentColor(), held);
 }
 
 void UndoTest::openAndNewStartAFreshHistory()
@@ -247,8 +267,7 @@ void UndoTest::capKeepsPositionAndCleanState()
     TSkinDocument& document = history.document;
     document.SetPicture(Filled(qRgb(1, 1, 1)));
     document.SetProgramId(1);
-    history.undo->MarkSaved();
-    document.SetSkinChanged(false);
+    document.MarkSaved(document.SkinFileName());
     document.SetPicture(Filled(qRgb(2, 2, 2)));
     document.SetPicture(Filled(qRgb(3, 3, 3)));  // the first picture step goes
     QCOMPARE(history.undo->PictureSteps(), 2);
@@ -261,6 +280,21 @@ void UndoTest::capKeepsPositionAndCleanState()
     QCOMPARE(document.ProgramId(), 1);
     history.undo->Undo();  // the program step stays
     QCOMPARE(document.ProgramId(), 2);
+
+    // The saved state on the first step kept stays the saved state.
+    {
+        History capped({2, std::int64_t(1) << 40});
+        capped.document.SetPicture(Filled(qRgb(1, 1, 1)));
+        capped.document.MarkSaved(capped.document.SkinFileName());
+        capped.document.SetPicture(Filled(qRgb(2, 2, 2)));
+        capped.document.SetPicture(Filled(qRgb(3, 3, 3)));  // the step before the save goes
+        QCOMPARE(capped.undo->Stack()->count(), 2);
+        capped.undo->Undo();
+        QVERIFY(capped.document.SkinChanged());
+        capped.undo->Undo();
+        QVERIFY(!capped.document.SkinChanged());
+        QCOMPARE(capped.document.Picture().pixel(0, 0), qRgb(1, 1, 1));
+    }
 
     // Once the saved state itself is dropped, no state of the history is clean.
     history.undo->Redo();
