@@ -279,13 +279,14 @@ void TForm1::SetUpEditMenu()
     connect(Redo1, &QAction::triggered, Undo, &TSkinUndo::Redo);
     QUndoStack* history = Undo->Stack();
     const auto showSteps = [this, history] {
-        Undo1->setEnabled(history->canUndo());
+        Undo1->setEnabled(Undo->CanUndo());
         Redo1->setEnabled(history->canRedo());
-        Undo1->setText(history->canUndo() ? tr("&Undo %1").arg(history->undoText()) : tr("&Undo"));
+        Undo1->setText(Undo->CanUndo() ? tr("&Undo %1").arg(history->undoText()) : tr("&Undo"));
         Redo1->setText(history->canRedo() ? tr("&Redo %1").arg(history->redoText()) : tr("&Redo"));
     };
     connect(history, &QUndoStack::indexChanged, this, showSteps);
     connect(history, &QUndoStack::cleanChanged, this, showSteps);
+    connect(Undo, &TSkinUndo::ReachChanged, this, showSteps);
     showSteps();
     ReloadPicture1->setEnabled(false);
     connect(PictureSource, &TPictureSource::PathChanged, this,

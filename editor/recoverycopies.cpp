@@ -49,8 +49,11 @@ TRecoveryCopies::TRecoveryCopies(TSkinDocument* document, const QString& folder,
     connect(&idle_, &QTimer::timeout, this, &TRecoveryCopies::StartWrite);
     connect(&latest_, &QTimer::timeout, this, &TRecoveryCopies::StartWrite);
     connect(document_, &TSkinDocument::Edited, this, &TRecoveryCopies::Schedule);
+    // The history says when the skin becomes unsaved, after the edit that makes it so.
     connect(document_, &TSkinDocument::SkinChangedChanged, this, [this](bool changed) {
-        if (!changed)
+        if (changed)
+            Schedule();
+        else
             RemoveOwnCopy();
     });
 }

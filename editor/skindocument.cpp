@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QUndoStack>
+#include <type_traits>
 
 void TSkinEdit::PutProgramId(std::int32_t programId) const
 {
@@ -30,20 +31,15 @@ void TSkinEdit::PutTransparentColor(COLORREF color) const
 namespace {
 
 // The value of one field before and after an edit. Typing in one field, and the colour
-// picks of one drag, merge into one step while their session lasts (-1: never); typed and
-// taken back again, nothing is left to undo.
+// picks of one drag, merge into one step while their session lasts (-1: never).
 template <class Value>
 class TFieldEdit : public TSkinEdit
 {
 public:
     TFieldEdit(TSkinDocument* document, const char* text, int field, Value before, Value after, int session)
-        : TSkinEdit(document, QCoreApplication::translate("TSkinUndo", text)), text_(text), field_(field),
+        : TSkinEdit(document, QCoreApplication::translate("TSkinUndo", text)), field_(field),
           before_(std::move(before)), after_(std::move(after)), session_(session)
     {
-    }
-    TSkinEdit* Clone() const override
-    {
-        return new TFieldEdit(document_, text_, field_, before_, after_, -1);
     }
     int id() const override { return session_ < 0 ? -1 : 1 + field_; }
     bool mergeWith(const QUndoCommand* other) override
@@ -51,30 +47,34 @@ public:
         const auto* next = static_cast<const TFieldEdit*>(other);
         if (next->session_ != session_)
             return false;
+        // Typed and taken back again is still a change, as the field's change events say.
         after_ = next->after_;
-        setObsolete(after_ == before_);
         return true;
     }
     void undo() override { Put(before_); }
     void redo() override { Put(after_); }
-    std::pair<const QImage*, const QImage*> Pictures() const override { return PicturesOf(before_, after_); }
-
-private:
-    static std::pair<const QImage*, const QImage*> PicturesOf(const QImage& before, const QImage& after)
+    bool IsPicture() const override { return std::is_same_v<Value, QImage>; }
+    std::pair<const QImage*, const QImage*> Pictures() const override
     {
-        return {&before, &after};
-    }
-    template <class Other>
-    static std::pair<const QImage*, const QImage*> PicturesOf(const Other&, const Other&)
-    {
+        if constexpr (std::is_same_v<Value, QImage>)
+            if (!before_.isNull())
+                return {&before_, &after_};
         return {nullptr, nullptr};
     }
+    void LetGo() override
+    {
+        if constexpr (std::is_same_v<Value, QImage>) {
+            before_ = QImage();
+            after_ = QImage();
+        }
+    }
+
+private:
     void Put(const std::int32_t& value) const { PutProgramId(value); }
     void Put(const QString& value) const { PutText(field_, value); }
     void Put(const QImage& value) const { PutPicture(value); }
     void Put(const COLORREF& value) const { PutTransparentColor(value); }
 
-    const char* text_;
     int field_;
     Value before_, after_;
     int session_;
@@ -146,8 +146,10 @@ void TSkinDocument::LoadContent(twJDSkin& skin, const QString& fileName)
 void TSkinDocument::Load(twJDSkin& skin, const QString& fileName)
 {
     LoadContent(skin, fileName);
-    // A fresh history, clean at the skin just shown.
+    // A fresh history, clean at the skin just shown (clear() alone keeps a clean point
+    // that was reset).
     history_->clear();
+    history_->setClean();
 }
 
 void TSkinDocument::LoadUnsaved(twJDSkin& skin, const QString& fileName)
@@ -233,8 +235,6 @@ void TSkinDocument::SetDragging(bool dragging)
 
 void TSkinDocument::PutProgramId(std::int32_t programId)
 {
-    if (holding_)
-        return;
     const bool differs = content_.ProgramId != programId;
     content_.ProgramId = programId;
     if (differs)
@@ -244,8 +244,6 @@ void TSkinDocument::PutProgramId(std::int32_t programId)
 
 void TSkinDocument::PutText(TextField field, const QString& text)
 {
-    if (holding_)
-        return;
     QString& held = TextRef(field);
     const bool differs = held != text;
     held = text;
@@ -256,8 +254,6 @@ void TSkinDocument::PutText(TextField field, const QString& text)
 
 void TSkinDocument::PutPicture(const QImage& picture)
 {
-    if (holding_)
-        return;
     content_.Picture = picture;
     emit PictureChanged();
     emit Edited();
@@ -265,8 +261,6 @@ void TSkinDocument::PutPicture(const QImage& picture)
 
 void TSkinDocument::PutTransparentColor(COLORREF color)
 {
-    if (holding_)
-        return;
     const bool differs = content_.TransparentColor != color;
     content_.TransparentColor = color;
     if (differs)

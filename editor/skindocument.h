@@ -24,16 +24,18 @@ class QUndoStack;
 class twJDSkin;
 class TSkinDocument;
 
-// One edit on the document's history. A copy of it, not yet pushed, can be laid down again
-// in a history without its oldest steps; its pictures are what the history's memory cap
-// counts.
+// One edit on the document's history. Its pictures are what the history's memory cap
+// counts; a step the cap has put out of reach lets go of them.
 class TSkinEdit : public QUndoCommand
 {
 public:
     TSkinEdit(TSkinDocument* document, const QString& text) : QUndoCommand(text), document_(document) {}
-    virtual TSkinEdit* Clone() const = 0;
-    // The pictures it holds (before, after); none for edits of other fields.
+    // Whether it holds pictures, and which (before, after); none for edits of other fields
+    // and once let go of.
+    virtual bool IsPicture() const { return false; }
     virtual std::pair<const QImage*, const QImage*> Pictures() const { return {nullptr, nullptr}; }
+    // No undo reaches this step any more.
+    virtual void LetGo() {}
 
 protected:
     // What a step writes into the document.
@@ -95,25 +97,6 @@ public:
     int MergeSession() const { return session_; }
     bool Dragging() const { return dragging_; }
 
-    // While one lives, the history's steps write nothing into the document (a history laid
-    // down again only moves its position).
-    class THold
-    {
-    public:
-        explicit THold(TSkinDocument& document) : document_(document), was_(document.holding_)
-        {
-            document.holding_ = true;
-        }
-        ~THold() { document_.holding_ = was_; }
-        THold(const THold&) = delete;
-        THold& operator=(const THold&) = delete;
-
-    private:
-        TSkinDocument& document_;
-        bool was_;
-    };
-    bool Holding() const { return holding_; }
-
     // The user dropped the unsaved changes as the window closes: nothing is unsaved any more.
     void DropChanges();
     // The skin as it is now was saved to `fileName`.
@@ -157,5 +140,4 @@ private:
     QUndoStack* history_;
     int session_ = 0;
     bool dragging_ = false;
-    bool holding_ = false;
 };

@@ -11,18 +11,27 @@
 #include <QSet>
 #include <QUndoStack>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 TSkinUndo::TSkinUndo(TSkinDocument* document, PictureLimits limits, QObject* parent)
     : QObject(parent), document_(document), stack_(document->History()), limits_(limits)
 {
     connect(document, &TSkinDocument::PictureStepAdded, this, &TSkinUndo::KeepPicturesWithinLimits);
+    // A fresh history has every step in reach.
+    connect(document, &TSkinDocument::Loaded, this, [this] { floor_ = 0; });
+}
+
+bool TSkinUndo::CanUndo() const
+{
+    return stack_->canUndo() && stack_->index() > floor_;
 }
 
 void TSkinUndo::Undo()
 {
     document_->EndMerging();
-    stack_->undo();
+    if (CanUndo())
+        stack_->undo();
 }
 
 void TSkinUndo::Redo()
@@ -57,16 +66,15 @@ void TSkinUndo::PickWhileButtonHeld()
 
 namespace {
 
-// What the picture steps among `steps` cost: how many there are, and their pictures' bytes,
-// each picture counted once (a step's "before" is the one before's "after").
-template <class Steps>
-std::pair<int, std::int64_t> PictureCost(const Steps& steps)
+// What the picture steps from `first` on cost: how many there are, and their pictures'
+// bytes, each picture counted once (a step's "before" is the one before's "after").
+std::pair<int, std::int64_t> PictureCost(const QUndoStack& stack, int first)
 {
     int count = 0;
     std::int64_t bytes = 0;
     QSet<qint64> counted;
-    for (const TSkinEdit* step : steps) {
-        const auto [before, after] = step->Pictures();
+    for (int i = first; i < stack.count(); ++i) {
+        const auto [before, after] = static_cast<const TSkinEdit*>(stack.command(i))->Pictures();
         if (!before)
             continue;
         ++count;
@@ -83,10 +91,7 @@ std::pair<int, std::int64_t> PictureCost(const Steps& steps)
 
 std::pair<int, std::int64_t> TSkinUndo::HistoryPictureCost() const
 {
-    std::vector<const TSkinEdit*> steps;
-    for (int i = 0; i < stack_->count(); ++i)
-        steps.push_back(static_cast<const TSkinEdit*>(stack_->command(i)));
-    return PictureCost(steps);
+    return PictureCost(*stack_, floor_);
 }
 
 std::int64_t TSkinUndo::PictureBytes() const
@@ -99,48 +104,29 @@ int TSkinUndo::PictureSteps() const
     return HistoryPictureCost().first;
 }
 
-// QUndoStack cannot drop its oldest steps, so the history is laid down again without them,
-// up to and including the oldest picture step, until it is within the limits. The newest
-// picture step always stays, whatever it costs.
+// Past either limit, the oldest steps in reach, up to and including the oldest picture step,
+// go out of reach and let go of their pictures, until the history is within the limits. The
+// newest picture step always stays, whatever it costs. A clean point out of reach is lost:
+// no state the user can reach is the saved one then.
 void TSkinUndo::KeepPicturesWithinLimits()
 {
-    if (const auto [steps, bytes] = HistoryPictureCost(); steps <= limits_.Steps && bytes <= limits_.Bytes)
-        return;
-    std::vector<std::unique_ptr<TSkinEdit>> kept;
-    for (int i = 0; i < stack_->count(); ++i)
-        kept.emplace_back(static_cast<const TSkinEdit*>(stack_->command(i))->Clone());
-    const int index = stack_->index();
-    const int clean = stack_->cleanIndex();
-    int dropped = 0;
-    const auto within = [&] {
-        std::vector<const TSkinEdit*> steps;
-        for (const auto& step : kept)
-            steps.push_back(step.get());
-        const auto [pictureSteps, bytes] = PictureCost(steps);
-        return pictureSteps <= 1 || (pictureSteps <= limits_.Steps && bytes <= limits_.Bytes);
-    };
-    while (!within()) {
+    const int before = floor_;
+    for (auto [steps, bytes] = HistoryPictureCost(); steps > 1 && (steps > limits_.Steps || bytes > limits_.Bytes);
+         std::tie(steps, bytes) = HistoryPictureCost()) {
         bool pictureGone = false;
-        while (!pictureGone) {
-            pictureGone = kept.front()->Pictures().first != nullptr;
-            kept.erase(kept.begin());
-            ++dropped;
+        while (!pictureGone && floor_ < stack_->index()) {
+            auto* step = static_cast<TSkinEdit*>(const_cast<QUndoCommand*>(stack_->command(floor_++)));
+            pictureGone = step->IsPicture();
+            step->LetGo();
         }
+        if (!pictureGone)
+            break;
     }
-
-    // Laid down and moved to where it stood, while the document holds still.
-    const TSkinDocument::THold hold(*document_);
-    stack_->clear();
-    for (auto& step : kept)
-        stack_->push(step.release());
-    stack_->setIndex(index - dropped);
-    if (clean >= dropped) {
-        stack_->setIndex(clean - dropped);
-        stack_->setClean();
-        stack_->setIndex(index - dropped);
-    } else {
+    if (floor_ == before)
+        return;
+    if (stack_->cleanIndex() >= 0 && stack_->cleanIndex() < floor_)
         stack_->resetClean();
-    }
+    emit ReachChanged();
 }
 
 void TSkinUndo::TakeOverUndoOf(QWidget* field)
@@ -209,7 +195,7 @@ bool TSkinUndo::eventFilter(QObject* watched, QEvent* event)
             if (!undo && action->objectName() != QLatin1String("edit-redo"))
                 continue;
             action->disconnect();
-            action->setEnabled(undo ? stack_->canUndo() : stack_->canRedo());
+            action->setEnabled(undo ? CanUndo() : stack_->canRedo());
             connect(action, &QAction::triggered, this, undo ? &TSkinUndo::Undo : &TSkinUndo::Redo);
         }
         menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());

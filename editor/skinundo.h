@@ -38,6 +38,8 @@ public:
     QUndoStack* Stack() const { return stack_; }
     void Undo();
     void Redo();
+    // Undo reaches no step that the picture cap has put out of reach.
+    bool CanUndo() const;
     // The typing in a field is over: the next keystroke starts a step of its own.
     void EndTyping();
     // Colour picks between these two calls are one step.
@@ -51,9 +53,14 @@ public:
     // on this history; the field keeps no history of its own.
     void TakeOverUndoOf(QWidget* field);
 
-    // The memory the history's pictures take, each picture counted once.
+    // The memory the history's pictures take, each picture counted once (steps out of reach
+    // hold none).
     std::int64_t PictureBytes() const;
     int PictureSteps() const;
+
+signals:
+    // What Undo reaches changed without a step (the picture cap).
+    void ReachChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,5 +72,7 @@ private:
     TSkinDocument* document_;
     QUndoStack* stack_;
     PictureLimits limits_;
+    // The steps below this index are out of reach: undo stops at it.
+    int floor_ = 0;
     bool heldDrag_ = false;  // the drag ends when the left button is let go anywhere
 };

@@ -231,6 +231,10 @@ void DocumentTest::fileNameAndFlagSignalOnlyChanges()
     QVERIFY(document.SkinChanged());
     document.MarkSaved(QStringLiteral("c.tws"));
     QVERIFY(!document.SkinChanged());
+    // A skin loaded after a recovered one starts saved.
+    document.LoadUnsaved(*skin, QStringLiteral("d.tws"));
+    document.Load(*skin, QStringLiteral("e.tws"));
+    QVERIFY(!document.SkinChanged());
 }
 
 QTEST_MAIN(DocumentTest)

@@ -43,7 +43,7 @@ private slots:
     void everyKindOfStep_data();
     void everyKindOfStep();
     void typingMergesPerField();
-    void typedAndTakenBackLeavesNoStep();
+    void typedAndTakenBackIsAChange();
     void oneDragIsOneStep();
     void cleanStateIsTheSavedOne();
     void sameValueIsAStep();
@@ -121,7 +121,7 @@ void UndoTest::typingMergesPerField()
     QCOMPARE(document.Text(TSkinDocument::AuthorName), QStringLiteral("Anna Ström"));
     history.undo->Undo();
     QCOMPARE(document.Text(TSkinDocument::SkinName), name);
-    QVERIFY(!history.undo->Stack()->canUndo());
+    QVERIFY(!history.undo->CanUndo());
 
     // Typing after an undo starts a step of its own, and drops what could be redone.
     history.undo->Redo();
@@ -131,13 +131,19 @@ void UndoTest::typingMergesPerField()
     QCOMPARE(document.Text(TSkinDocument::SkinName), QStringLiteral("ab"));
 }
 
-void UndoTest::typedAndTakenBackLeavesNoStep()
+// Typed and taken back again, the text is what it was, but the skin was changed: one step
+// that undoes to the clean point.
+void UndoTest::typedAndTakenBackIsAChange()
 {
     History history;
     const QString name = history.document.Text(TSkinDocument::SkinName);
     history.document.SetText(TSkinDocument::SkinName, name + QStringLiteral("x"));
     history.document.SetText(TSkinDocument::SkinName, name);
-    QCOMPARE(history.undo->Stack()->count(), 0);
+    QCOMPARE(history.undo->Stack()->count(), 1);
+    QVERIFY(history.document.SkinChanged());
+    history.undo->Undo();
+    QVERIFY(!history.document.SkinChanged());
+    QCOMPARE(history.document.Text(TSkinDocument::SkinName), name);
 }
 
 void UndoTest::oneDragIsOneStep()
@@ -253,7 +259,7 @@ void UndoTest::picturesAreCapped()
     if (keptPictureSteps > 1)
         QVERIFY(history.undo->PictureBytes() <= maxBytes);
     // What is kept still undoes, newest first, to the oldest kept picture's "before".
-    while (history.undo->Stack()->canUndo())
+    while (history.undo->CanUndo())
         history.undo->Undo();
     const int oldest = loads - keptPictureSteps;
     QCOMPARE(history.document.Picture().pixel(5, 5),
@@ -288,7 +294,7 @@ void UndoTest::capKeepsPositionAndCleanState()
         capped.document.MarkSaved(capped.document.SkinFileName());
         capped.document.SetPicture(Filled(qRgb(2, 2, 2)));
         capped.document.SetPicture(Filled(qRgb(3, 3, 3)));  // the step before the save goes
-        QCOMPARE(capped.undo->Stack()->count(), 2);
+        QCOMPARE(capped.undo->PictureSteps(), 2);
         capped.undo->Undo();
         QVERIFY(capped.document.SkinChanged());
         capped.undo->Undo();
@@ -302,7 +308,7 @@ void UndoTest::capKeepsPositionAndCleanState()
     history.undo->Redo();
     document.SetPicture(Filled(qRgb(4, 4, 4)));
     document.SetPicture(Filled(qRgb(5, 5, 5)));
-    while (history.undo->Stack()->canUndo()) {
+    while (history.undo->CanUndo()) {
         history.undo->Undo();
         QVERIFY(document.SkinChanged());
     }

@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <unistd.h>
 #include <sstream>
@@ -198,6 +199,9 @@ struct TModel
     TSkinModel baseline;   // the file as last saved or loaded (a new skin: the blank one)
     std::map<QString, TSkinModel> disk{{"a.tws", FileA()}, {"b.tws", FileB()}};
     std::vector<TLeftCopy> left;  // oldest first
+    // After Recover the editor takes its file as it is then as the one it knows: it asks
+    // before replacing only what changed since.
+    std::optional<TSkinModel> noted;
 
     const TSkinModel& Skin() const { return history[pos].skin; }
     bool Unsaved() const { return Skin() != baseline; }
@@ -231,6 +235,7 @@ struct TModel
         touched = false;
         file = fileName;
         baseline = base;
+        noted.reset();
     }
 
     void Push(const TState& state)
@@ -266,7 +271,7 @@ struct TModel
 
     bool ReplaceAsked(const QString& path) const
     {
-        return !file.isEmpty() && path == file && disk.at(file) != AsSaved(baseline);
+        return !file.isEmpty() && path == file && disk.at(file) != (noted ? *noted : AsSaved(baseline));
     }
     void Saved(const QString& path)
     {
@@ -275,6 +280,7 @@ struct TModel
         baseline = Skin();
         clean = pos;
         touched = false;
+        noted.reset();
     }
 };
 
@@ -544,7 +550,13 @@ struct Type : TStep<Type>
             edits[field]->end(false);
             target = edits[field];
         }
-        QTest::keyClicks(target, QString::fromUtf8(Typings[typing]));
+        // QTest spells only ASCII as keys; other letters come as text with no key.
+        for (const QChar letter : QString::fromUtf8(Typings[typing])) {
+            if (letter.unicode() < 0x80)
+                QTest::keyClick(target, char(letter.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+        }
         form.Undo->EndTyping();
     }
     void show(std::ostream& os) const override { os << "Type \"" << Typings[typing] << "\" at the end of " << FieldNames[field]; }
@@ -692,7 +704,8 @@ struct Save : TStep<Save>
         const TPrompts prompts = PromptsShown(sut);
         Expect(prompts.other.isEmpty(), "prompts", QStringLiteral("Save showed: ") + prompts.other.join(u'|'));
         ExpectReplacePrompt(prompts, model.ReplaceAsked(path), path);
-        if (next.file == path && next.clean == next.pos) {
+        const bool refused = model.ReplaceAsked(path) && !replace;
+        if (!refused && next.file == path && next.clean == next.pos) {
             const QString mismatch = FileMismatch(sut.Path(path), AsSaved(next.Skin()));
             Expect(mismatch.isEmpty(), "saved-file",
                    QStringLiteral("%1 does not hold the saved skin %2: %3").arg(path, Describe(next.Skin()), mismatch));
@@ -842,6 +855,8 @@ struct KillAndRestart : TCommand
             model.left.pop_back();
             // No file holds the recovered skin as it is: unsaved until it is saved.
             model.Reset(copy.skin, copy.file, copy.baseline, -1);
+            if (!copy.file.isEmpty())
+                model.noted = model.disk.at(copy.file);
         } else if (Choices[choice] == TRecoveryDialog::Discard) {
             model.left.pop_back();
         }
