@@ -330,8 +330,10 @@ public:
     // older than the copy delay.
     void Settle()
     {
+        // A short wait, not processEvents() alone: a timer that fell due during a write
+        // fires only once the event loop runs again.
         for (int round = 0; round < 3; ++round) {
-            QCoreApplication::processEvents();
+            QTest::qWait(1);
             Form().Recovery->WaitForWrites();
         }
     }
