@@ -52,6 +52,7 @@ extern const int ErrorInputOutput;
 extern const int ErrorBusy;
 extern const int ErrorBadHandle;
 extern const int ErrorNoSuchFile;
+extern const int ErrorNameTooLong;
 // A lock held by another open file, and a file another program has open without sharing
 // its writing (Windows): both are for a later try.
 bool Locked(int error);

@@ -616,6 +616,7 @@ const int ErrorOutOfMemory = ENOMEM;
 const int ErrorInputOutput = EIO;
 const int ErrorBusy = EBUSY;
 const int ErrorBadHandle = EBADF;
+const int ErrorNameTooLong = ENAMETOOLONG;
 const int ErrorNoSuchFile = ENOENT;
 
 int LastError()

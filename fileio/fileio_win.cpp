@@ -808,6 +808,7 @@ const int ErrorOutOfMemory = ERROR_NOT_ENOUGH_MEMORY;
 const int ErrorInputOutput = ERROR_WRITE_FAULT;
 const int ErrorBusy = ERROR_BUSY;
 const int ErrorBadHandle = ERROR_INVALID_HANDLE;
+const int ErrorNameTooLong = ERROR_FILENAME_EXCED_RANGE;
 const int ErrorNoSuchFile = ERROR_FILE_NOT_FOUND;
 
 int LastError()

@@ -57,7 +57,7 @@ twFileError twFileWriter::Platform::Write(const char* data, std::size_t size)
 {
     if (inPlace) {
         // Nothing reaches the file before the journal has all of it.
-        if (static_cast<std::int64_t>(newBytes.size() + size) > MaxInPlaceSize)
+        if (size > static_cast<std::size_t>(MaxInPlaceSize) - newBytes.size())
             return Fail({twFileProblem::TooLargeInPlace});
         try {
             newBytes.append(data, size);

@@ -345,6 +345,11 @@ bool twJournalEntryWriter::Write(const std::string& folder, const std::string& t
     error = 0;
     if (folder.empty())
         return false;
+    // A start could not take it back.
+    if (target.empty() || target.size() > LargestPath) {
+        error = twos::ErrorNameTooLong;
+        return false;
+    }
     if (!twos::MakeFolders(folder)) {
         error = twos::LastError();
         return false;
@@ -371,8 +376,10 @@ bool twJournalEntryWriter::Write(const std::string& folder, const std::string& t
             error = twos::LastError();
             return false;
         }
-        // A start that found it empty before it was locked took it for a dead writer's.
-        if (!twos::TryLock(made) || !twos::StillNamed(made)) {
+        // A start that found it empty before it was locked took it for a dead writer's. A
+        // file system without locks keeps the entry unlocked, as the file written is.
+        const bool locked = twos::TryLock(made);
+        if ((!locked && twos::Locked(twos::LastError())) || !twos::StillNamed(made)) {
             twos::Close(made);
             continue;
         }
@@ -415,6 +422,28 @@ namespace {
 // The largest entry: the largest new bytes with a header of the largest file.
 constexpr std::int64_t LargestEntry = twFileWriter::MaxInPlaceSize + (std::int64_t(1) << 20) + (1 << 17);
 
+// An entry's header alone: it comes first, and says how long it is.
+bool ReadHeader(twos::Handle file, twEntryHeader& header)
+{
+    std::string bytes(4096, '\0');
+    std::size_t got = 0;
+    if (!twos::ReadAt(file, &bytes[0], bytes.size(), 0, got))
+        return false;
+    bytes.resize(got);
+    const char* at = bytes.data() + sizeof EntryMagic;
+    std::uint64_t headerSize = 0;
+    if (bytes.size() < 16 || !TakeNumber(at, bytes.data() + bytes.size(), headerSize))
+        return false;
+    if (headerSize > bytes.size()) {
+        if (headerSize > static_cast<std::uint64_t>(LargestEntry))
+            return false;
+        bytes.resize(static_cast<std::size_t>(headerSize));
+        if (!twos::ReadAt(file, &bytes[0], bytes.size(), 0, got) || got != bytes.size())
+            return false;
+    }
+    return DecodeHeader(bytes, header);
+}
+
 struct PendingEntry
 {
     std::string name;
@@ -453,20 +482,30 @@ public:
                     Report(NotFinished(entry, twErrorFromSystem(twos::LastError())));
                 continue;
             }
-            // A live writer holds its entry (and its file); one another start took is gone.
-            entry.ours = twos::TryLock(entry.handle) && twos::StillNamed(entry.handle);
+            // A live writer holds its entry (and its file); one another start took is gone,
+            // or was moved aside by it.
+            entry.ours = twos::TryLock(entry.handle) && StillHere(entry);
+            // For one file, only its entries are read whole.
+            twEntryHeader header;
+            if (only && (!ReadHeader(entry.handle, header) || header.device != only->Device ||
+                         header.inode != only->Inode)) {
+                twos::Close(entry.handle);
+                continue;
+            }
+            twFileIdentity size;
+            bool regular = false;
+            const bool tooLarge = twos::Identity(entry.handle, size, regular) && size.Size > LargestEntry;
             if (!twReadWhole(entry.handle, LargestEntry, entry.bytes)) {
-                if (entry.ours)
+                // Larger than any writer makes: not an entry of this program's. Any other
+                // failure may pass: the entry stays for a later start.
+                if (entry.ours && tooLarge)
                     SetAside(entry, twSetAsideReason::Damaged);
+                else if (entry.ours)
+                    Report(NotFinished(entry, twErrorFromSystem(twos::LastError())));
                 twos::Close(entry.handle);
                 continue;
             }
             entry.state = twDecodeEntry(entry.bytes, entry.header);
-            if (only && (entry.state == twEntryState::Empty || entry.state == twEntryState::Damaged ||
-                         entry.header.device != only->Device || entry.header.inode != only->Inode)) {
-                twos::Close(entry.handle);
-                continue;
-            }
             entries_.push_back(std::move(entry));
         }
     }
@@ -503,6 +542,16 @@ public:
 private:
     std::string Path(const std::string& name) const { return twos::Join(folder_, name); }
 
+    // The open entry is still the file its name gives.
+    bool StillHere(const PendingEntry& entry) const
+    {
+        twFileIdentity open, named;
+        bool regular = false;
+        return twos::StillNamed(entry.handle) && twos::Identity(entry.handle, open, regular) &&
+               twos::LookAt(Path(entry.name), named, regular) && open.Device == named.Device &&
+               open.Inode == named.Inode;
+    }
+
     void Report(twInterruptedWrite outcome) { outcomes_.push_back(std::move(outcome)); }
 
     static twInterruptedWrite NotFinished(const PendingEntry& entry, const twFileError& error)
@@ -531,6 +580,7 @@ private:
             return;
         }
         // The reason beside it; without it the entry is still set aside, for a reason unknown.
+        twos::Remove(to + ReasonSuffix);
         const twos::Handle note = twos::CreateNew(to + ReasonSuffix);
         if (note != twNoFileHandle) {
             const std::string word = std::string(ReasonWord(reason)) + '\n';
@@ -559,11 +609,12 @@ private:
         twFileIdentity identity;
         bool regular = false;
         if (!twos::LookAt(newest.path, identity, regular)) {
-            if (twos::Missing(twos::LastError()))
+            const int error = twos::LastError();
+            if (twos::Missing(error))
                 SetAsideAll(entries, twSetAsideReason::FileGone);
             else
                 for (PendingEntry* entry : entries)
-                    Report(NotFinished(*entry, twErrorFromSystem(twos::LastError())));
+                    Report(NotFinished(*entry, twErrorFromSystem(error)));
             return;
         }
         if (!regular || identity.Device != newest.device || identity.Inode != newest.inode) {
@@ -573,9 +624,10 @@ private:
         const twos::Handle file = twos::OpenToWrite(newest.path, false);
         if (file == twNoFileHandle) {
             // Open in another program that shares no writing (Windows): later, as for a lock.
-            if (!twos::Locked(twos::LastError()))
+            const int error = twos::LastError();
+            if (!twos::Locked(error))
                 for (PendingEntry* entry : entries)
-                    Report(NotFinished(*entry, twErrorFromSystem(twos::LastError())));
+                    Report(NotFinished(*entry, twErrorFromSystem(error)));
             return;
         }
         FinishOpenFile(file, entries);
@@ -585,22 +637,28 @@ private:
     void FinishOpenFile(twos::Handle file, const std::vector<PendingEntry*>& entries)
     {
         const twEntryHeader& newest = entries.front()->header;
-        twFileIdentity identity;
-        bool regular = false;
-        if (!twos::Identity(file, identity, regular) || !regular || identity.Device != newest.device ||
-            identity.Inode != newest.inode) {
-            SetAsideAll(entries, twSetAsideReason::FileReplaced);
-            return;
-        }
         // Another program may be writing it: later.
         if (!twos::TryLock(file) && twos::Locked(twos::LastError()))
             return;
+        twFileIdentity identity;
+        bool regular = false;
+        if (!twos::Identity(file, identity, regular)) {
+            const int error = twos::LastError();
+            for (PendingEntry* entry : entries)
+                Report(NotFinished(*entry, twErrorFromSystem(error)));
+            return;
+        }
+        if (!regular || identity.Device != newest.device || identity.Inode != newest.inode) {
+            SetAsideAll(entries, twSetAsideReason::FileReplaced);
+            return;
+        }
         std::string bytes;
         const std::uint64_t limit = std::max(newest.oldSize, newest.newSize);
         const bool longer = identity.Size > static_cast<std::int64_t>(limit);
         if (!longer && !twReadWhole(file, static_cast<std::int64_t>(limit), bytes)) {
+            const int error = twos::LastError() ? twos::LastError() : twos::ErrorInputOutput;
             for (PendingEntry* entry : entries)
-                Report(NotFinished(*entry, twErrorFromSystem(twos::LastError())));
+                Report(NotFinished(*entry, twErrorFromSystem(error)));
             return;
         }
         bool decided = false;
@@ -614,8 +672,15 @@ private:
                 longer ? twFileHolds::Other
                        : twWhatTheFileHolds(entry->header, whole ? entry->bytes.data() + entry->header.headerSize : nullptr,
                                             bytes);
-            // A write that never touched the file: an older one may still be proven.
             if (holds == twFileHolds::Old) {
+                // A write that never touched the file. Cut short before its entry was whole,
+                // it never began: an older one may still be proven. A whole entry was a
+                // save under way from this file as it is: nothing older may be applied.
+                if (entry->state == twEntryState::CutShort) {
+                    Drop(*entry);
+                    continue;
+                }
+                decided = true;
                 if (entry->state == twEntryState::Damaged)
                     SetAside(*entry, twSetAsideReason::Damaged);
                 else
@@ -663,7 +728,7 @@ bool EntryPath(const std::string& folder, const std::string& name, std::string& 
     const std::string prefix = std::string(SetAsideFolder) + '/';
     setAside = name.compare(0, prefix.size(), prefix) == 0;
     const std::string bare = setAside ? name.substr(prefix.size()) : name;
-    if (folder.empty() || !EndsWith(bare, EntrySuffix) || bare.find_first_of("/\\") != std::string::npos ||
+    if (folder.empty() || !EndsWith(bare, EntrySuffix) || bare.find_first_of("/\\:") != std::string::npos ||
         bare[0] == '.')
         return false;
     path = setAside ? twos::Join(twos::Join(folder, SetAsideFolder), bare) : twos::Join(folder, bare);
@@ -746,24 +811,8 @@ bool twInterruptedWriteWaits(const std::string& path, const std::string& journal
         const twos::Handle file = twos::OpenToRead(twos::Join(journalFolder, name));
         if (file == twNoFileHandle)
             continue;
-        // The header alone: it comes first, and says how long it is.
-        std::string bytes;
-        bytes.resize(4096);
-        std::size_t got = 0;
         twEntryHeader header;
-        bool ours = false;
-        if (twos::ReadAt(file, &bytes[0], bytes.size(), 0, got)) {
-            bytes.resize(got);
-            const char* at = bytes.data() + sizeof EntryMagic;
-            std::uint64_t headerSize = 0;
-            if (bytes.size() >= 16 && TakeNumber(at, bytes.data() + bytes.size(), headerSize) &&
-                headerSize > bytes.size() && headerSize <= static_cast<std::uint64_t>(LargestEntry)) {
-                bytes.resize(static_cast<std::size_t>(headerSize));
-                if (!twos::ReadAt(file, &bytes[0], bytes.size(), 0, got) || got != bytes.size())
-                    bytes.clear();
-            }
-            ours = DecodeHeader(bytes, header) && header.device == identity.Device && header.inode == identity.Inode;
-        }
+        const bool ours = ReadHeader(file, header) && header.device == identity.Device && header.inode == identity.Inode;
         twos::Close(file);
         if (ours)
             return true;

@@ -517,6 +517,34 @@ TEST_F(FileLayer, OnlyTheNewestEntryOfAFileIsApplied)
     EXPECT_EQ(SetAsideEntries(Journal()).size(), 1u);
 }
 
+// A write cut short, then another save of the file as that left it, ended before it
+// touched the file: with its entry whole, that save was under way from what the file is,
+// and the older entry is never applied under it; cut short before its entry was whole, it
+// never began, and the older one is finished.
+TEST_F(FileLayer, OlderEntryUnderANewerSave)
+{
+    for (const bool newerWhole : {true, false}) {
+        SCOPED_TRACE(newerWhole ? "newer entry whole" : "newer entry cut short");
+        const std::string path = In("skin.tws");
+        Put(path, Bytes(10000, 1));
+        ASSERT_TRUE(HardLink(path, In("other")));
+        WriteInChild(path, Bytes(9000, 2), false, ExitBefore("pwrite", 1, 4096), Journal());
+        const std::string torn = Get(path);
+        WriteInChild(path, Bytes(11000, 3), false, newerWhole ? ExitBefore("pwrite") : ExitBefore("write", 2),
+                     Journal());
+        ASSERT_EQ(JournalEntries(Journal()).size(), 2u);
+
+        EXPECT_EQ(OutcomeText(twFinishInterruptedWrites(Journal())),
+                  newerWhole ? "set aside (superseded) " + CanonicalName(path) + ";"
+                             : "finished " + CanonicalName(path) + ";");
+        EXPECT_EQ(Get(path), newerWhole ? torn : Bytes(9000, 2));
+        EXPECT_EQ(JournalEntries(Journal()), std::vector<std::string>{});
+        RemoveTree(Journal());
+        Remove(path);
+        Remove(In("other"));
+    }
+}
+
 // An entry whose bytes are not all there or not intact is never applied nor deleted: it is
 // set aside and reported, unless its write never began (the file wholly old, the entry
 // cut short), which is dropped without a word.

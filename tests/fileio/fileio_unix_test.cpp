@@ -292,4 +292,27 @@ INSTANTIATE_TEST_SUITE_P(
         KeepCase{"nobody_rename_of_a_mounted_file", true, Mode(0600), false, FailRename(EBUSY), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// On a file system without locks (some network and FUSE ones) a write in place and its
+// journal entry go on unlocked: the write succeeds and leaves no entry behind.
+int NoLocks(int, int, struct flock*)
+{
+    errno = ENOLCK;
+    return -1;
+}
+
+TEST_F(FileLayer, WriteInPlaceWithoutLocks)
+{
+    const std::string path = In("skin.tws");
+    Put(path, Bytes(10000, 1));
+    ASSERT_TRUE(HardLink(path, In("other")));
+    ASSERT_TRUE(twSetSystemCall("fcntl", reinterpret_cast<twSystemCall>(&NoLocks)));
+    bool inPlace = false;
+    const twFileError error = WriteFile(path, Bytes(9000, 2), &inPlace, Journal());
+    twSetSystemCall("fcntl", nullptr);
+    EXPECT_FALSE(error.Failed()) << static_cast<int>(error.Problem) << " " << error.SystemError;
+    EXPECT_TRUE(inPlace);
+    EXPECT_EQ(Get(path), Bytes(9000, 2));
+    EXPECT_EQ(Entries(Journal()), std::vector<std::string>{});
+}
+
 }  // namespace
