@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
@@ -313,6 +314,41 @@ TEST_F(FileLayer, WriteInPlaceWithoutLocks)
     EXPECT_TRUE(inPlace);
     EXPECT_EQ(Get(path), Bytes(9000, 2));
     EXPECT_EQ(Entries(Journal()), std::vector<std::string>{});
+}
+
+// Another start moved an entry aside between this start's open and its lock: this start
+// leaves it alone, and never finishes a file from a set-aside entry.
+std::function<void()> beforeFirstLock;
+
+int MoveThenLock(int fd, int command, struct flock* lock)
+{
+    if (const std::function<void()> before = std::move(beforeFirstLock)) {
+        beforeFirstLock = nullptr;
+        before();
+    }
+    twSetSystemCall("fcntl", nullptr);
+    return reinterpret_cast<int (*)(int, int, struct flock*)>(twGetSystemCall("fcntl"))(fd, command, lock);
+}
+
+TEST_F(FileLayer, EntryMovedAsideByAnotherStartIsLeftAlone)
+{
+    const std::string path = In("skin.tws");
+    Put(path, Bytes(10000, 1));
+    ASSERT_TRUE(HardLink(path, In("other")));
+    WriteInChild(path, Bytes(9000, 2), false, ExitBefore("pwrite", 1, 4096), Journal());
+    ASSERT_EQ(Entries(Journal()).size(), 1u);
+    const std::string name = Entries(Journal()).front();
+    const std::string torn = Get(path);
+    beforeFirstLock = [&] {
+        ::mkdir((Journal() + "/set-aside").c_str(), 0700);
+        ::rename((Journal() + "/" + name).c_str(), (Journal() + "/set-aside/" + name).c_str());
+    };
+    ASSERT_TRUE(twSetSystemCall("fcntl", reinterpret_cast<twSystemCall>(&MoveThenLock)));
+    const std::vector<twInterruptedWrite> outcomes = twFinishInterruptedWrites(Journal());
+    twSetSystemCall("fcntl", nullptr);
+    EXPECT_TRUE(outcomes.empty()) << outcomes.size();
+    EXPECT_EQ(Get(path), torn);
+    EXPECT_EQ(Entries(Journal() + "/set-aside"), std::vector<std::string>{name});
 }
 
 }  // namespace
