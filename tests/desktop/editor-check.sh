@@ -6,8 +6,9 @@
 # line. Then the two ways a skin survives what happens outside the editor:
 # - an editor killed (kill -9) with unsaved typing leaves a copy in the recovery folder of
 #   its state folder; the next start offers it in "Recover Unsaved Skins", Enter recovers
-#   it into the window titled with its file and marked changed, and Ctrl+S with the
-#   proposed name saves it there and removes the copy;
+#   it into the window titled with its file and marked changed, a letter typed and undone
+#   leaves it marked with its copy kept, and Ctrl+S with the proposed name saves it there
+#   and removes the copy;
 # - a skin file changed by `peltwright-skin set` while it is open raises the bar above the
 #   fields (the window grows by it), Alt+R reloads it and the bar goes; typed into and
 #   changed again, Ctrl+S asks whether to replace the other program's version, and Enter
@@ -351,6 +352,15 @@ xdotool key --clearmodifiers Return
 wait_for 20 window_gone "$dialog" || fail "Enter left the recovery dialog open"
 expect_title "unsaved.tws* – Peltwright"
 shoot "$window" window-recovered.png
+# Recovered work is no save: a letter typed and undone leaves it marked, and its copy stays.
+click_skin_name
+xdotool key --clearmodifiers End
+xdotool type --delay 20 "x"
+xdotool key --clearmodifiers ctrl+z
+expect_title "unsaved.tws* – Peltwright"
+sleep 3
+copy_holds "Typed before the kill" || fail "no copy of the recovered skin after a change and its undo: $(ls -A "$recovery")"
+log "typed and undone after Recover: still marked, the copy kept"
 save_over_current_file
 wait_for 20 skin_name_is "$unsaved" "Typed before the kill" ||
     fail "the recovered skin was not saved to $unsaved: $("$tool" info --json "$unsaved")"
