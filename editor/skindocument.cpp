@@ -53,7 +53,6 @@ public:
     }
     void undo() override { Put(before_); }
     void redo() override { Put(after_); }
-    bool IsPicture() const override { return std::is_same_v<Value, QImage>; }
     std::pair<const QImage*, const QImage*> Pictures() const override
     {
         if constexpr (std::is_same_v<Value, QImage>)

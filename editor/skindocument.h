@@ -30,9 +30,8 @@ class TSkinEdit : public QUndoCommand
 {
 public:
     TSkinEdit(TSkinDocument* document, const QString& text) : QUndoCommand(text), document_(document) {}
-    // Whether it holds pictures, and which (before, after); none for edits of other fields
-    // and once let go of.
-    virtual bool IsPicture() const { return false; }
+    // The pictures it holds (before, after); none for edits of other fields and once let go
+    // of.
     virtual std::pair<const QImage*, const QImage*> Pictures() const { return {nullptr, nullptr}; }
     // No undo reaches this step any more.
     virtual void LetGo() {}
@@ -94,7 +93,6 @@ public:
     void SetTransparentColor(COLORREF color, bool change = true);
     void EndMerging();
     void SetDragging(bool dragging);
-    int MergeSession() const { return session_; }
     bool Dragging() const { return dragging_; }
 
     // The user dropped the unsaved changes as the window closes: nothing is unsaved any more.

@@ -7,12 +7,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QScopedValueRollback>
 #include <QSet>
 #include <QUndoStack>
 #include <memory>
 #include <tuple>
-#include <vector>
 
 TSkinUndo::TSkinUndo(TSkinDocument* document, PictureLimits limits, QObject* parent)
     : QObject(parent), document_(document), stack_(document->History()), limits_(limits)
@@ -116,7 +114,7 @@ void TSkinUndo::KeepPicturesWithinLimits()
         bool pictureGone = false;
         while (!pictureGone && floor_ < stack_->index()) {
             auto* step = static_cast<TSkinEdit*>(const_cast<QUndoCommand*>(stack_->command(floor_++)));
-            pictureGone = step->IsPicture();
+            pictureGone = step->Pictures().first != nullptr;
             step->LetGo();
         }
         if (!pictureGone)

@@ -13,6 +13,37 @@
 
 namespace {
 
+// What an entry knows of its write, from its header.
+struct twEntryHeader
+{
+    std::uint64_t sequence = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t oldSize = 0;
+    std::uint64_t newSize = 0;
+    std::uint64_t block = 0;
+    std::string path;
+    std::vector<std::uint64_t> oldSums;  // one per piece of the old bytes (twEntryPieces)
+    std::uint64_t newSum = 0;
+    std::size_t headerSize = 0;  // where the new bytes start
+};
+
+// The pieces a file is checked in: 4 KiB blocks, split also at the old and the new length,
+// up to the larger; [begin, end) each.
+struct twEntryPiece
+{
+    std::uint64_t begin;
+    std::uint64_t end;
+};
+
+enum class twEntryState { Whole, CutShort, Damaged, Empty };
+
+// What a file holds, against an entry: all its old bytes, all its new bytes, what a run of
+// its write cut short leaves (some pieces old, some new, zeros past the old end, at one of
+// the lengths the write passes through), or something else. `newBytes` null: only Old or
+// Other can be told.
+enum class twFileHolds { Old, New, CutShort, Other };
+
 // One entry per write in place, named <sequence, 16 hex digits>-<random>.entry. In it:
 // "PWJRNL02"; then as 64-bit little-endian numbers the size of the header, the sequence,
 // the target's device and number, its old and new lengths, the block size and the length
@@ -194,6 +225,8 @@ bool twReadWhole(twos::Handle file, std::int64_t limit, std::string& bytes)
 
 // --- The entry format ----------------------------------------------------------------------
 
+namespace {
+
 std::vector<twEntryPiece> twEntryPieces(std::uint64_t oldSize, std::uint64_t newSize, std::uint64_t block)
 {
     const std::uint64_t end = std::max(oldSize, newSize);
@@ -211,7 +244,6 @@ std::vector<twEntryPiece> twEntryPieces(std::uint64_t oldSize, std::uint64_t new
     return pieces;
 }
 
-namespace {
 
 std::size_t OldPieceCount(const std::vector<twEntryPiece>& pieces, std::uint64_t oldSize)
 {
@@ -279,7 +311,6 @@ bool DecodeHeader(const std::string& bytes, twEntryHeader& header)
     return true;
 }
 
-}  // namespace
 
 twEntryState twDecodeEntry(const std::string& bytes, twEntryHeader& header)
 {
@@ -335,6 +366,8 @@ twFileHolds twWhatTheFileHolds(const twEntryHeader& header, const char* newBytes
     }
     return twFileHolds::CutShort;
 }
+
+}  // namespace
 
 // --- The writer's entry --------------------------------------------------------------------
 
@@ -603,6 +636,18 @@ private:
             SetAside(*entry, reason);
     }
 
+    void NotFinishedAll(const std::vector<PendingEntry*>& entries, int error)
+    {
+        for (PendingEntry* entry : entries)
+            Report(NotFinished(*entry, twErrorFromSystem(error)));
+    }
+
+    // A regular file with the number the entry was written for.
+    static bool IsTheFile(const twFileIdentity& identity, bool regular, const twEntryHeader& header)
+    {
+        return regular && identity.Device == header.device && identity.Inode == header.inode;
+    }
+
     void FinishFile(const std::vector<PendingEntry*>& entries)
     {
         const twEntryHeader& newest = entries.front()->header;
@@ -613,11 +658,10 @@ private:
             if (twos::Missing(error))
                 SetAsideAll(entries, twSetAsideReason::FileGone);
             else
-                for (PendingEntry* entry : entries)
-                    Report(NotFinished(*entry, twErrorFromSystem(error)));
+                NotFinishedAll(entries, error);
             return;
         }
-        if (!regular || identity.Device != newest.device || identity.Inode != newest.inode) {
+        if (!IsTheFile(identity, regular, newest)) {
             SetAsideAll(entries, twSetAsideReason::FileReplaced);
             return;
         }
@@ -626,8 +670,7 @@ private:
             // Open in another program that shares no writing (Windows): later, as for a lock.
             const int error = twos::LastError();
             if (!twos::Locked(error))
-                for (PendingEntry* entry : entries)
-                    Report(NotFinished(*entry, twErrorFromSystem(error)));
+                NotFinishedAll(entries, error);
             return;
         }
         FinishOpenFile(file, entries);
@@ -643,12 +686,10 @@ private:
         twFileIdentity identity;
         bool regular = false;
         if (!twos::Identity(file, identity, regular)) {
-            const int error = twos::LastError();
-            for (PendingEntry* entry : entries)
-                Report(NotFinished(*entry, twErrorFromSystem(error)));
+            NotFinishedAll(entries, twos::LastError());
             return;
         }
-        if (!regular || identity.Device != newest.device || identity.Inode != newest.inode) {
+        if (!IsTheFile(identity, regular, newest)) {
             SetAsideAll(entries, twSetAsideReason::FileReplaced);
             return;
         }
@@ -656,9 +697,7 @@ private:
         const std::uint64_t limit = std::max(newest.oldSize, newest.newSize);
         const bool longer = identity.Size > static_cast<std::int64_t>(limit);
         if (!longer && !twReadWhole(file, static_cast<std::int64_t>(limit), bytes)) {
-            const int error = twos::LastError() ? twos::LastError() : twos::ErrorInputOutput;
-            for (PendingEntry* entry : entries)
-                Report(NotFinished(*entry, twErrorFromSystem(error)));
+            NotFinishedAll(entries, twos::LastError() ? twos::LastError() : twos::ErrorInputOutput);
             return;
         }
         bool decided = false;

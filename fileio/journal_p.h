@@ -1,6 +1,5 @@
-// Inside the file layer: the journal entry a writer in place keeps while it writes, the
-// proof that decides whether an entry may be applied to a file, and whole reads and writes
-// of open files that both use.
+// Inside the file layer: the journal entry a writer in place keeps while it writes, and
+// whole reads and writes of open files that the writer and the journal both use.
 #pragma once
 
 #include "fileio_os.h"
@@ -38,39 +37,3 @@ private:
     twos::Handle handle_ = twNoFileHandle;
     std::string path_;
 };
-
-// What an entry knows of its write, from its header.
-struct twEntryHeader
-{
-    std::uint64_t sequence = 0;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t oldSize = 0;
-    std::uint64_t newSize = 0;
-    std::uint64_t block = 0;
-    std::string path;
-    std::vector<std::uint64_t> oldSums;  // one per piece of the old bytes (twEntryPieces)
-    std::uint64_t newSum = 0;
-    std::size_t headerSize = 0;  // where the new bytes start
-};
-
-// The pieces a file is checked in: 4 KiB blocks, split also at the old and the new length,
-// up to the larger; [begin, end) each.
-struct twEntryPiece
-{
-    std::uint64_t begin;
-    std::uint64_t end;
-};
-std::vector<twEntryPiece> twEntryPieces(std::uint64_t oldSize, std::uint64_t newSize, std::uint64_t block);
-
-std::string twEncodeEntry(const twEntryHeader& header, const char* oldBytes, const std::string& newBytes);
-enum class twEntryState { Whole, CutShort, Damaged, Empty };
-// The header, and whether the new bytes after it are all there and intact.
-twEntryState twDecodeEntry(const std::string& bytes, twEntryHeader& header);
-
-// What a file holds, against an entry: all its old bytes, all its new bytes, what a run of
-// its write cut short leaves (some pieces old, some new, zeros past the old end, at one of
-// the lengths the write passes through), or something else. `newBytes` null: only Old or
-// Other can be told.
-enum class twFileHolds { Old, New, CutShort, Other };
-twFileHolds twWhatTheFileHolds(const twEntryHeader& header, const char* newBytes, const std::string& file);

@@ -119,7 +119,7 @@ QString SetAsideReasonText(twSetAsideReason reason)
     case twSetAsideReason::Superseded:
         return Reasons::tr("a later save of the file was interrupted too");
     case twSetAsideReason::Damaged:
-        return Reasons::tr("the journal entry is damaged or incomplete");
+        return ProblemText({twFileProblem::DamagedEntry});
     case twSetAsideReason::None:
         break;
     }
