@@ -375,8 +375,10 @@ std::unique_ptr<QIODevice> WidenedBitmap(QIODevice& device, const QString& name,
 enum class Ending { Reached, Missing, Unknown };
 
 // JPEG: marker segments, skipped by their length, and entropy-coded data, in which a 0xFF
-// is followed by a stuffed zero or a restart marker, up to the end-of-image marker.
-// Counts the scans on the way.
+// is followed by a stuffed zero or a restart marker (0xD0 to 0xD7, which has no length),
+// up to the end-of-image marker. A length below 2, too short to cover its own two bytes,
+// skips nothing past them, as libjpeg reads it; the walk goes on from there. Counts the
+// scans on the way, whatever stands between them.
 Ending WalkJpeg(ByteReader& in, qint64& scans)
 {
     std::uint8_t byte, marker;
@@ -403,11 +405,9 @@ Ending WalkJpeg(ByteReader& in, qint64& scans)
         if (!in.Read(length, 2))
             return Ending::Missing;
         const int size = length[0] << 8 | length[1];
-        if (size < 2)
-            return Ending::Unknown;
         if (marker == 0xDA)
             ++scans;
-        if (!in.Skip(size - 2))
+        if (size > 2 && !in.Skip(size - 2))
             return Ending::Missing;
     }
 }

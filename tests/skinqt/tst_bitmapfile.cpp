@@ -818,6 +818,12 @@ void TestBitmapFile::loadsOtherFormats_data()
     QTest::newRow("PNG named .bmp") << "picture.bmp" << PngBytes() << ImageOf(W, H, Gradient) << 0;
     QTest::newRow("BMP named .png") << "picture.png" << Rgb24(W, H) << ImageOf(W, H, Gradient) << 0;
     QTest::newRow("BMP without a suffix") << "picture" << Rgb24(W, H) << ImageOf(W, H, Gradient) << 0;
+    // cjpeg -quality 95 -sample 1x1 -restart 1B, from ImageOf(40, 24, Gradient) as a PPM: a
+    // restart marker after each of its 15 blocks, every one of 0xFFD0 to 0xFFD7 among them.
+    const QByteArray restarts = ReadAll(PELTWRIGHT_PICTURES_DIR "/restart-markers.jpg");
+    for (int n = 0; n < 8; ++n)
+        QVERIFY(restarts.contains(QByteArray("\xFF") + char(0xD0 + n)));
+    QTest::newRow("JPEG with restart markers") << "picture.jpg" << restarts << ImageOf(40, 24, Gradient) << 3;
 }
 
 void TestBitmapFile::loadsOtherFormats()
@@ -1126,30 +1132,44 @@ void TestBitmapFile::jpegScansAreLimited_data()
 {
     QTest::addColumn<int>("scans");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("one below the limit") << int(MaxJpegScans - 1) << false;
-    QTest::newRow("at the limit") << int(MaxJpegScans) << false;
-    QTest::newRow("one above the limit") << int(MaxJpegScans + 1) << true;
-    QTest::newRow("10000 scans") << 10000 << true;
+    QTest::addColumn<QByteArray>("segments");  // right after the start-of-image marker
+    QTest::newRow("one below the limit") << int(MaxJpegScans - 1) << false << QByteArray();
+    QTest::newRow("at the limit") << int(MaxJpegScans) << false << QByteArray();
+    QTest::newRow("one above the limit") << int(MaxJpegScans + 1) << true << QByteArray();
+    QTest::newRow("10000 scans") << 10000 << true << QByteArray();
+    // Lengths too short to cover themselves: libjpeg reads them and skips nothing more.
+    QTest::newRow("10000 scans after a comment of length 0")
+        << 10000 << true << QByteArray::fromHex("FFFE0000");
+    QTest::newRow("10000 scans after an application segment of length 1")
+        << 10000 << true << QByteArray::fromHex("FFE10001");
+    QTest::newRow("at the limit, after segments of length 0 and 1")
+        << int(MaxJpegScans) << false << QByteArray::fromHex("FFFE0000FFE10001");
 }
 
 void TestBitmapFile::jpegScansAreLimited()
 {
     QFETCH(int, scans);
     QFETCH(bool, refused);
+    QFETCH(QByteArray, segments);
     const QByteArray progressive = ProgressiveJpeg(Grey(64, 32));
     QVERIFY(LayoutOf(progressive).scans.size() > 1);
-    const QByteArray file = WithScans(progressive, scans);
-    QCOMPARE(int(LayoutOf(file).scans.size()), scans);
+    const QByteArray withScans = WithScans(progressive, scans);
+    QCOMPARE(int(LayoutOf(withScans).scans.size()), scans);
+    const QByteArray file = QByteArray(withScans).insert(2, segments);
     const QString path = PathOf("scans.jpg");
     WriteAll(path, file);
 
     QImage loaded;
+    QElapsedTimer timer;
+    timer.start();
     const QString message = ErrorOf([&] { loaded = ReadPictureFile(path); });
     if (refused) {
         QCOMPARE(message, QStringLiteral("Bitmap image is not valid: %1 has %2 scans (at most %3)")
                               .arg(Shown("scans.jpg"))
                               .arg(scans)
                               .arg(MaxJpegScans));
+        // before any scan is decoded
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
     } else {
         QCOMPARE(message, QStringLiteral("(no error)"));
         const QString difference = Difference(loaded.convertToFormat(QImage::Format_ARGB32),
