@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -33,6 +34,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QUndoStack>
+#include <new>
 #include <utility>
 
 namespace {
@@ -318,11 +320,20 @@ void TForm1::FormCreate()
         QString fileName;
         if (startupSkinFile_.isEmpty() && QFileInfo(startupSkin).isFile()) {
             fileName = startupSkin;
-            // Read in place and silently: whatever the file gave before a failure is shown.
+            // Read in place and without a box: whatever the file gave before a failure is
+            // shown, and why it failed goes to standard error.
+            TFileResult read;
             try {
-                LoadSkinFile(startupSkin, *skin);
-            } catch (...) {
+                read = LoadSkinFile(startupSkin, *skin);
+            } catch (const std::bad_alloc&) {
+                // The reader keeps its failures, running out of memory too, in its result;
+                // opening the file may still run out.
+                read.Path = startupSkin;
+                read.File = {twFileProblem::OutOfMemory};
             }
+            if (!read.ok())
+                qWarning().noquote() << QDir::toNativeSeparators(read.Path) + QStringLiteral(": ") +
+                                            ReasonText(read);
         }
         // A read that failed part-way leaves the file's width and height; a size no
         // readable skin can have would make a picture of gigabytes out of nothing.

@@ -55,6 +55,7 @@ void StartupTest::withStartupSkin()
     TFormFixture fixture;
     auto skin = MakeSkin();
     fixture.PutStartupSkin(*skin);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("default_jd")));  // a skin read whole
     TForm1& form = fixture.Start();
 
     QCOMPARE(form.TntEdit1->text(), QStringLiteral("Blue Steel"));
@@ -109,22 +110,27 @@ void StartupTest::unusableStartupSkin_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("showsFileTexts");
+    QTest::addColumn<QString>("reason");  // after the file's name on standard error
     auto skin = MakeSkin();
     const QByteArray good = SkinFileBytes(*skin);
     QByteArray badChecksum = good;
     badChecksum[badChecksum.size() - 1] = static_cast<char>(badChecksum.at(badChecksum.size() - 1) ^ 0x5A);
-    QTest::newRow("bad checksum shows what the file holds") << badChecksum << true;
-    QTest::newRow("truncated") << good.left(good.size() / 2) << false;
-    QTest::newRow("empty") << QByteArray() << false;
-    QTest::newRow("length too large") << QByteArray("\xFF\xFF\xFF\x7F twPK", 9) << false;
+    QTest::newRow("bad checksum shows what the file holds")
+        << badChecksum << true << "checksum does not match";
+    QTest::newRow("truncated") << good.left(good.size() / 2) << false << "file too short";
+    QTest::newRow("empty") << QByteArray() << false << "file too short";
+    QTest::newRow("length too large") << QByteArray("\xFF\xFF\xFF\x7F twPK", 9) << false << "not a skin file";
 }
 
 void StartupTest::unusableStartupSkin()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, showsFileTexts);
+    QFETCH(QString, reason);
     TFormFixture fixture;
     WriteFile(fixture.Path(QStringLiteral("default_jd.tws")), bytes);
+    QTest::ignoreMessage(QtWarningMsg, qUtf8Printable(fixture.Path(QStringLiteral("default_jd.tws")) +
+                                                      QStringLiteral(": ") + reason));
     TForm1& form = fixture.Start();
 
     QVERIFY(fixture.dialogs.messages.isEmpty());
@@ -150,6 +156,8 @@ void StartupTest::sizeNoSkinCanHave()
     bytes.replace(24, 4, size30000, 4);  // Height
     TFormFixture fixture;
     WriteFile(fixture.Path(QStringLiteral("default_jd.tws")), bytes);
+    QTest::ignoreMessage(QtWarningMsg, qUtf8Printable(fixture.Path(QStringLiteral("default_jd.tws")) +
+                                                      QStringLiteral(": content does not fit its length")));
     TForm1& form = fixture.Start();
 
     QVERIFY(fixture.dialogs.messages.isEmpty());
