@@ -10,6 +10,7 @@
 #include "userdialogs.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,8 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -29,6 +32,75 @@ bool WriteNote(const QString& path, const QString& skinName, const QString& skin
     const QByteArray bytes = QJsonDocument(note).toJson();
     twSafeFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// Steps on the copies' files. Each gives nothing when it was done, or else what failed as
+// "<file>: <what and why>", which it writes to standard error too.
+
+QString Reported(const QString& failure)
+{
+    qWarning().noquote() << failure;
+    return failure;
+}
+
+// The system's words for `error`, to follow a colon.
+QString Words(const std::error_code& error)
+{
+    QString text = QString::fromLocal8Bit(error.message());
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text;
+}
+
+std::filesystem::path SystemPath(const QString& path)
+{
+    return QFileInfo(path).filesystemFilePath();
+}
+
+// Removes the file at `path` where there is one; `removed` tells whether one went.
+QString RemoveFile(const QString& path, bool* removed = nullptr)
+{
+    std::error_code error;
+    const bool gone = std::filesystem::remove(SystemPath(path), error);
+    if (removed)
+        *removed = gone;
+    if (!error)
+        return {};
+    return Reported(
+        TRecoveryCopies::tr("%1: cannot be removed: %2").arg(QDir::toNativeSeparators(path), Words(error)));
+}
+
+// Moves the file at `from` to `to`, replacing a file there.
+QString MoveFile(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::rename(SystemPath(from), SystemPath(to), error);
+    if (!error)
+        return {};
+    return Reported(TRecoveryCopies::tr("%1: cannot be moved to %2: %3")
+                        .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), Words(error)));
+}
+
+QString MakeFolder(const QString& path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(SystemPath(path), error);
+    if (!error)
+        return {};
+    return Reported(
+        TRecoveryCopies::tr("%1: cannot be created: %2").arg(QDir::toNativeSeparators(path), Words(error)));
+}
+
+// Tells the user that a copy stays where it is, when `failure` says so.
+void TellStuck(QWidget* parent, TUserDialogs& dialogs, const QString& failure)
+{
+    if (failure.isEmpty())
+        return;
+    TMessageRequest request;
+    request.Icon = QMessageBox::Warning;
+    request.Text = TRecoveryCopies::tr("A copy of unsaved edits cannot be removed");
+    request.InformativeText = TRecoveryCopies::tr("%1\nThe next start offers it again.").arg(failure);
+    dialogs.ShowMessage(parent, request);
 }
 
 }  // namespace
@@ -75,6 +147,11 @@ QString TRecoveryCopies::DefaultFolder()
 QString TRecoveryCopies::PathOf(const QString& id, const char* suffix) const
 {
     return folder_ + u'/' + id + QLatin1String(suffix);
+}
+
+QString TRecoveryCopies::AsidePath(const QString& id, const char* suffix) const
+{
+    return folder_ + QStringLiteral("/unreadable/") + id + QLatin1String(suffix);
 }
 
 QString TRecoveryCopies::CopyPath() const
@@ -158,8 +235,10 @@ void TRecoveryCopies::RemoveOwnCopy()
         removeAfterWrite_ = true;
         return;
     }
-    const bool removed = QFile::remove(CopyPath());
-    QFile::remove(PathOf(id_, ".json"));
+    bool removed = false;
+    // The note stays with a copy that stays, for the next start that offers it.
+    if (RemoveFile(CopyPath(), &removed).isEmpty())
+        RemoveFile(PathOf(id_, ".json"));
     if (removed)
         emit CopyRemoved();
 }
@@ -173,7 +252,7 @@ QList<TRecoveryCopies::TCopy> TRecoveryCopies::LeftBehind()
         QDir(folder_).entryInfoList({QStringLiteral("*.tws")}, QDir::Files | QDir::Hidden, QDir::NoSort);
     for (const QFileInfo& file : files) {
         const QString id = file.completeBaseName();
-        if (id == id_)
+        if (id == id_ || stuck_.count(id))
             continue;
         if (!claimed_.count(id)) {
             // A lock whose editor is gone is taken over; a live editor's is left alone.
@@ -203,24 +282,33 @@ QList<TRecoveryCopies::TCopy> TRecoveryCopies::LeftBehind()
     return copies;
 }
 
-void TRecoveryCopies::Forget(const QString& id)
+QString TRecoveryCopies::Forget(const QString& id)
 {
-    QFile::remove(PathOf(id, ".tws"));
-    QFile::remove(PathOf(id, ".json"));
+    const QString failure = RemoveFile(PathOf(id, ".tws"));
+    // A note without its copy is never offered; one with it keeps the copy's name.
+    if (failure.isEmpty())
+        RemoveFile(PathOf(id, ".json"));
+    else
+        stuck_.insert(id);
     claimed_.erase(id);  // unlocking removes the lock file
+    return failure;
 }
 
 QString TRecoveryCopies::SetAside(const QString& id)
 {
-    const QString aside = folder_ + QStringLiteral("/unreadable");
-    QDir().mkpath(aside);
-    const QString target = aside + u'/' + id + QStringLiteral(".tws");
-    QFile::remove(target);
-    QFile::rename(PathOf(id, ".tws"), target);
-    QFile::remove(aside + u'/' + id + QStringLiteral(".json"));
-    QFile::rename(PathOf(id, ".json"), aside + u'/' + id + QStringLiteral(".json"));
+    QString failure = MakeFolder(folder_ + QStringLiteral("/unreadable"));
+    if (failure.isEmpty())
+        failure = MoveFile(PathOf(id, ".tws"), AsidePath(id, ".tws"));
+    if (!failure.isEmpty()) {
+        stuck_.insert(id);
+    } else if (QFileInfo::exists(PathOf(id, ".json"))) {
+        MoveFile(PathOf(id, ".json"), AsidePath(id, ".json"));
+    } else {
+        // Not the note of an earlier copy of the same name.
+        RemoveFile(AsidePath(id, ".json"));
+    }
     claimed_.erase(id);
-    return target;
+    return failure;
 }
 
 void TRecoveryCopies::Offer(QWidget* parent, TUserDialogs& dialogs)
@@ -234,18 +322,22 @@ void TRecoveryCopies::Offer(QWidget* parent, TUserDialogs& dialogs)
             return;
         const TCopy& copy = copies.at(row);
         if (choice == TRecoveryDialog::Discard) {
-            Forget(copy.Id);
+            TellStuck(parent, dialogs, Forget(copy.Id));
             continue;
         }
         const std::unique_ptr<twJDSkin> skin = std::make_unique<twJDSkin>();
         const TFileResult read = LoadSkinFile(PathOf(copy.Id, ".tws"), *skin);
         if (!read.ok()) {
-            const QString aside = SetAside(copy.Id);
+            const QString failure = SetAside(copy.Id);
+            const QString unread = QDir::toNativeSeparators(read.Path);
             TMessageRequest request;
             request.Text = tr("A copy of unsaved edits cannot be read");
-            request.InformativeText = tr("%1: %2\nIt was set aside as %3.")
-                                          .arg(QDir::toNativeSeparators(read.Path), ReasonText(read),
-                                               QDir::toNativeSeparators(aside));
+            request.InformativeText =
+                failure.isEmpty()
+                    ? tr("%1: %2\nIt was set aside as %3.")
+                          .arg(unread, ReasonText(read), QDir::toNativeSeparators(AsidePath(copy.Id, ".tws")))
+                    : tr("%1: %2\nIt could not be set aside: %3\nThe next start offers it again.")
+                          .arg(unread, ReasonText(read), failure);
             dialogs.ShowMessage(parent, request);
             continue;
         }
@@ -253,7 +345,7 @@ void TRecoveryCopies::Offer(QWidget* parent, TUserDialogs& dialogs)
         document_->LoadUnsaved(*skin, copy.SkinFileName);
         // The recovered skin is this editor's unsaved work now.
         StartWrite();
-        Forget(copy.Id);
+        TellStuck(parent, dialogs, Forget(copy.Id));
         return;
     }
 }

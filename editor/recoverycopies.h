@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <map>
 #include <memory>
+#include <set>
 
 class QWidget;
 class TSkinDocument;
@@ -53,11 +54,13 @@ public:
     void SetDelays(int idleMs, int latestMs);
 
     // The copies that editors no longer running left, newest first. Each stays locked for
-    // this editor until it is recovered, discarded or set aside, or this object goes.
+    // this editor until it is recovered, discarded or set aside, or this object goes. One
+    // that could not be removed or set aside is left out until the next start.
     QList<TCopy> LeftBehind();
     // Asks the user about the copies left behind: Recover shows the chosen one in the
     // document, changed and named after its file; Discard removes it; Later keeps them all
-    // for the next start. A copy that cannot be read is reported and set aside.
+    // for the next start. A copy that cannot be read is reported and set aside. A copy
+    // that stays where it was, as its file cannot be removed or moved, is reported too.
     void Offer(QWidget* parent, TUserDialogs& dialogs);
 
     // Writes this editor's copy now, and waits for writes under way (for tests).
@@ -75,9 +78,13 @@ private:
     void StartWrite();
     void WriteFinished(bool written);
     void RemoveOwnCopy();
-    void Forget(const QString& id);  // removes a left-behind copy
+    // Remove a left-behind copy, or move it into "unreadable", where no start offers it
+    // again. Each gives nothing when the copy went, or else what failed, "<file>: <what and
+    // why>", which is on standard error too.
+    QString Forget(const QString& id);
     QString SetAside(const QString& id);
     QString PathOf(const QString& id, const char* suffix) const;
+    QString AsidePath(const QString& id, const char* suffix) const;
 
     TSkinDocument* document_;
     QString folder_;
@@ -90,4 +97,5 @@ private:
     bool writeAgain_ = false;
     bool removeAfterWrite_ = false;
     std::map<QString, std::unique_ptr<QLockFile>> claimed_;
+    std::set<QString> stuck_;  // left-behind copies that could not be removed or set aside
 };

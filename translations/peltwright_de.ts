@@ -1172,6 +1172,36 @@ It was set aside as %3.</source>
         <translation>%1: %2
 Sie wurde als %3 beiseitegelegt.</translation>
     </message>
+    <message>
+        <source>%1: cannot be removed: %2</source>
+        <translation>%1: kann nicht entfernt werden: %2</translation>
+    </message>
+    <message>
+        <source>%1: cannot be moved to %2: %3</source>
+        <translation>%1: kann nicht nach %2 verschoben werden: %3</translation>
+    </message>
+    <message>
+        <source>%1: cannot be created: %2</source>
+        <translation>%1: kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>A copy of unsaved edits cannot be removed</source>
+        <translation>Eine Kopie ungespeicherter Änderungen kann nicht entfernt werden</translation>
+    </message>
+    <message>
+        <source>%1
+The next start offers it again.</source>
+        <translation>%1
+Der nächste Start bietet sie erneut an.</translation>
+    </message>
+    <message>
+        <source>%1: %2
+It could not be set aside: %3
+The next start offers it again.</source>
+        <translation>%1: %2
+Sie konnte nicht beiseitegelegt werden: %3
+Der nächste Start bietet sie erneut an.</translation>
+    </message>
 </context>
 <context>
     <name>TRecoveryDialog</name>

@@ -1179,6 +1179,36 @@ It was set aside as %3.</source>
         <translation>%1: %2
 Копия отложена как %3.</translation>
     </message>
+    <message>
+        <source>%1: cannot be removed: %2</source>
+        <translation>%1: не удаётся удалить: %2</translation>
+    </message>
+    <message>
+        <source>%1: cannot be moved to %2: %3</source>
+        <translation>%1: не удаётся переместить в %2: %3</translation>
+    </message>
+    <message>
+        <source>%1: cannot be created: %2</source>
+        <translation>%1: не удаётся создать: %2</translation>
+    </message>
+    <message>
+        <source>A copy of unsaved edits cannot be removed</source>
+        <translation>Не удаётся удалить копию несохранённых изменений</translation>
+    </message>
+    <message>
+        <source>%1
+The next start offers it again.</source>
+        <translation>%1
+При следующем запуске она будет предложена снова.</translation>
+    </message>
+    <message>
+        <source>%1: %2
+It could not be set aside: %3
+The next start offers it again.</source>
+        <translation>%1: %2
+Отложить копию не удалось: %3
+При следующем запуске она будет предложена снова.</translation>
+    </message>
 </context>
 <context>
     <name>TRecoveryDialog</name>

@@ -4,6 +4,7 @@
 // and waits to be killed.
 #include "editortest.h"
 #include "filefaults.h"
+#include "inchild.h"
 #include "recoverycopies.h"
 #include "recoverydialog.h"
 #include "skinundo.h"
@@ -18,6 +19,7 @@
 #include <QSemaphore>
 #include <QtTest>
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +52,15 @@ int RunChildEditor()
     return app.exec();
 }
 
+// The warnings of a child, where QTest::ignoreMessage does not reach.
+QStringList* ChildWarnings = nullptr;
+
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg && ChildWarnings)
+        ChildWarnings->append(message);
+}
+
 }  // namespace
 
 class RecoveryTest : public QObject
@@ -67,6 +78,9 @@ private slots:
     void recoveredFileNamedAtStart();
     void liveEditorsKeepTheirCopies();
     void unreadableCopyIsSetAside();
+    void leftCopyThatStaysIsReported_data();
+    void leftCopyThatStaysIsReported();
+    void ownCopyThatStaysIsReported();
     void recoveredWorkStaysUnsavedWhenUndone();
     void leftBehindCopiesNewestFirst();
     void steadyTypingIsCopiedInTime();
@@ -336,6 +350,110 @@ void RecoveryTest::unreadableCopyIsSetAside()
     QCOMPARE(ReadFile(aside), bytes);
     QVERIFY(!form.Document->SkinChanged());
     QCOMPARE(CopiesIn(RecoveryFolder()), QStringList());
+}
+
+void RecoveryTest::leftCopyThatStaysIsReported_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<QString>("text");
+    // %1 the copy, %2 where it is set aside
+    QTest::addColumn<QString>("failure");  // on standard error and in the box
+    QTest::addColumn<QString>("informative");
+    const QString removal = QStringLiteral("%1: cannot be removed: operation not permitted");
+    const QString removed = QStringLiteral("A copy of unsaved edits cannot be removed");
+    QTest::newRow("Discard") << int(TRecoveryDialog::Discard) << false << removed << removal
+                             << removal + QStringLiteral("\nThe next start offers it again.");
+    QTest::newRow("Recover") << int(TRecoveryDialog::Recover) << false << removed << removal
+                             << removal + QStringLiteral("\nThe next start offers it again.");
+    const QString move = QStringLiteral("%1: cannot be moved to %2: operation not permitted");
+    QTest::newRow("unreadable, set aside")
+        << int(TRecoveryDialog::Recover) << true << QStringLiteral("A copy of unsaved edits cannot be read")
+        << move
+        << QStringLiteral("%1: checksum does not match\nIt could not be set aside: ") + move +
+               QStringLiteral("\nThe next start offers it again.");
+}
+
+// A left copy whose file the user may not remove or move (another user's, in a folder that
+// keeps each user's files to their own) stays, and the user is told so: it is not offered
+// again while this editor runs, and the next start offers it with its name.
+void RecoveryTest::leftCopyThatStaysIsReported()
+{
+    QFETCH(int, choice);
+    QFETCH(bool, damaged);
+    QFETCH(QString, text);
+    QFETCH(QString, failure);
+    QFETCH(QString, informative);
+    if (::geteuid() != 0)
+        QSKIP("only the superuser leaves a copy that the user may not remove: run the tests as CI does");
+    TNobodysFolder nobodys;
+    const QString folder = nobodys.NewFolder(QStringLiteral("recovery"), 0, 01777);
+    QVERIFY(!folder.isEmpty());
+    const QString copy = folder + QStringLiteral("/1-0000abcd.tws");
+    auto skin = MakeSkin();
+    QByteArray bytes = SkinFileBytes(*skin);
+    if (damaged)
+        bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 1);
+    WriteFile(copy, bytes);
+    WriteFile(folder + QStringLiteral("/1-0000abcd.json"), R"({"skinName": "Left", "skinFile": ""})");
+    for (QString* expected : {&failure, &informative})
+        expected->replace(QStringLiteral("%1"), copy)
+            .replace(QStringLiteral("%2"), folder + QStringLiteral("/unreadable/1-0000abcd.tws"));
+
+    const QString outcome = InChild(
+        [&] {
+            QStringList warnings;
+            ChildWarnings = &warnings;
+            const QtMessageHandler testHandler = qInstallMessageHandler(KeepWarning);
+            TScriptedDialogs dialogs;
+            int offered = 0;
+            dialogs.modalAnswer = [&](QDialog&) {
+                return ++offered == 1 ? choice : int(TRecoveryDialog::Later);
+            };
+            TSkinDocument document;
+            {
+                TRecoveryCopies copies(&document, folder);
+                copies.Offer(nullptr, dialogs);
+            }
+            qInstallMessageHandler(testHandler);
+            QStringList seen{QStringLiteral("offered %1").arg(offered)};
+            for (const TMessageRequest& box : dialogs.messages)
+                seen << box.Text << box.InformativeText;
+            seen << warnings << QStringLiteral("changed %1").arg(document.SkinChanged());
+            return seen.join(u'|');
+        },
+        {{}, true});
+
+    const bool recovered = choice == TRecoveryDialog::Recover && !damaged;
+    QCOMPARE(outcome, (QStringList{QStringLiteral("offered 1"), text, informative, failure,
+                                   QStringLiteral("changed %1").arg(recovered)}
+                           .join(u'|')));
+    QCOMPARE(ReadFile(copy), bytes);
+    TSkinDocument document;
+    TRecoveryCopies next(&document, folder);
+    const QList<TRecoveryCopies::TCopy> left = next.LeftBehind();
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left.first().SkinName, QStringLiteral("Left"));
+}
+
+// The editor's own copy that cannot be removed (a folder in its place, which not even the
+// superuser removes as a file) is reported; its note stays with it.
+void RecoveryTest::ownCopyThatStaysIsReported()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    QTest::keyClicks(form.TntEdit1, QStringLiteral("x"));
+    form.Recovery->WriteNow();
+    const QString copy = form.Recovery->CopyPath();
+    QVERIFY(QFile::remove(copy));
+    QVERIFY(QDir().mkpath(copy + QStringLiteral("/inside")));
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         qUtf8Printable(copy + QStringLiteral(": cannot be removed: directory not empty")));
+    fixture.form.reset();
+    QVERIFY(QFileInfo(copy).isDir());
+    QCOMPARE(QDir(RecoveryFolder()).entryList({QStringLiteral("*.json")}),
+             QStringList{QFileInfo(copy).completeBaseName() + QStringLiteral(".json")});
 }
 
 // Recovered work is no save: a change and its undo leave it unsaved, closing asks, and its
