@@ -23,8 +23,9 @@ enum class twFileProblem {
     ChangedWhileRead,
     TooLargeInPlace,
     InUse,  // another program held the file's lock for longer than a writer waits
-    NoJournal,
-    DamagedEntry,  // a journal entry whose bytes are not all there or not intact  // a write in place whose journal entry could not be written and synced (SystemError says why)
+    NoJournal,     // a write in place whose journal entry could not be written and synced (SystemError says why)
+    DamagedEntry,  // a journal entry whose bytes are not all there or not intact
+    ChangedSinceRead,  // the file was replaced or written since the content being written was read from it
     Unknown,
     Other
 };

@@ -78,6 +78,13 @@ twFileError twIdentityOfFile(twFileHandle handle, twFileIdentity& identity);
 // link. Targets that are not regular files are refused at Open(), before anything is
 // written.
 //
+// An existing file is locked from Open() on, either way, so that writers of this layer take
+// turns: a program that reads a file, changes it and writes it back opens the writer first,
+// then reads the file and gives ExpectUnchanged() what it read; the write then fails with
+// ChangedSinceRead, writing nothing, when the file was written or replaced since by a program
+// that does not take the lock. (Should another writer rename a new file over the name while
+// this one waits for the lock, the new file is locked instead.)
+//
 // A write in place holds an exclusive lock on the file from Open() on (waiting at most
 // LockWait for another writer to let go, else InUse), keeps the old bytes in memory and
 // writes nothing to the file before Commit(). There the new bytes first go, synced, to an
@@ -110,8 +117,13 @@ public:
     // Only where the user chose so, knowing the reason.
     void AllowWithoutJournal(bool allow = true);
 
-    // Checks the target and chooses how to write it.
+    // Checks the target, chooses how to write it and locks an existing one.
     twFileError Open();
+    // After Open(): the new content was made from the file as `read` was when it was read
+    // (twIdentityOfFile of the open file it was read from). ChangedSinceRead, at once when
+    // that is not the file as it was locked, and at Commit() when the file at the name is no
+    // longer that file as it was.
+    twFileError ExpectUnchanged(const twFileIdentity& read);
     // All `size` bytes after those written before, or a failure.
     twFileError Write(const void* data, std::size_t size);
     // Syncs the new bytes, checks every step, then puts them in place; closes either way.

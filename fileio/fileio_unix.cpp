@@ -497,6 +497,51 @@ twFileError OpenBeside(twFileWriter::Platform& p, const std::string& final, cons
 
 }  // namespace
 
+namespace {
+
+// Opens the existing file `name` gives, with `access`, and takes its lock, waiting at most
+// LockWait for another writer; `status` is what the file is once locked. A writer that
+// replaced the file while this one waited leaves another file at the name: that one is
+// opened and locked instead, so that the lock held is always the lock of the file named.
+int OpenAndLock(twFileWriter::Platform& p, const std::string& name, int access, struct stat& status)
+{
+    for (int attempt = 0;; ++attempt) {
+        // Not blocking: should the file have become a named pipe since it was looked at,
+        // the check below refuses it rather than waiting for a reader.
+        const int fd = osOpen(name.c_str(), access | O_NONBLOCK | O_CLOEXEC, 0);
+        if (fd < 0) {
+            p.FailWith(errno);
+            return -1;
+        }
+        const auto failed = [&](const twFileError& failure) {
+            osClose(fd);
+            p.Fail(failure);
+            return -1;
+        };
+        if (osFstat(fd, &status) != 0)
+            return failed(twErrorFromSystem(errno));
+        if (!S_ISREG(status.st_mode))
+            return failed(NotRegular(status));
+        // A file system without locks is written as before, unlocked.
+        if (!LockWithin(fd, twFileWriter::LockWait) && Locked(errno))
+            return failed(Problem(twFileProblem::InUse, errno));
+        // Another writer may have changed it while this one waited.
+        if (osFstat(fd, &status) != 0)
+            return failed(twErrorFromSystem(errno));
+        struct stat named = {};
+        if (osStat(name.c_str(), &named) == 0 && named.st_dev == status.st_dev && named.st_ino == status.st_ino)
+            return fd;
+        osClose(fd);
+        // Gone: the next open says so. Replaced again and again: as a lock held too long.
+        if (attempt >= 20) {
+            p.Fail(Problem(twFileProblem::InUse, EAGAIN));
+            return -1;
+        }
+    }
+}
+
+}  // namespace
+
 twFileError twFileWriter::Platform::Open()
 {
     struct stat status = {};
@@ -528,29 +573,23 @@ twFileError twFileWriter::Platform::Open()
     // folder this user may not write takes no new file at all.
     if (status.st_nlink > 1 || status.st_uid != ::geteuid() || !MayAccess(FolderOf(real), W_OK | X_OK))
         return OpenInPlace(real);
+    // Locked for writing only: a file its owner may write but not read is still replaced.
+    const int locked = OpenAndLock(*this, real, O_WRONLY, status);
+    if (locked < 0)
+        return error;
+    guard = locked;
+    identity = IdentityOf(status);
     return OpenBeside(*this, FollowLinks(path), &status, real);
 }
 
 twFileError twFileWriter::Platform::OpenLocked(const std::string& final)
 {
     target = final;
-    // Not blocking: should the file have become a named pipe since it was looked at, the
-    // check below refuses it rather than waiting for a reader.
-    const int fd = osOpen(final.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC, 0);
-    if (fd < 0)
-        return FailWith(errno);
-    file = fd;
     struct stat status = {};
-    if (osFstat(fd, &status) != 0)
-        return FailWith(errno);
-    if (!S_ISREG(status.st_mode))
-        return Fail(NotRegular(status));
-    // A file system without locks is written as before, unlocked.
-    if (!LockWithin(fd, LockWait) && Locked(errno))
-        return Fail(Problem(twFileProblem::InUse, errno));
-    // Another writer may have changed it while this one waited.
-    if (osFstat(fd, &status) != 0)
-        return FailWith(errno);
+    const int fd = OpenAndLock(*this, final, O_RDWR, status);
+    if (fd < 0)
+        return error;
+    file = fd;
     identity = IdentityOf(status);
     os->oldTimes[0] = status.st_atim;
     os->oldTimes[1] = status.st_mtim;
@@ -565,6 +604,13 @@ bool twFileWriter::Platform::CommitBeside()
     file = twNoFileHandle;
     if (osClose(closing) != 0)
         return Failing(errno);
+    // Writers of this layer wait for the lock held since Open(); a program that takes no
+    // lock and renames or writes the file between this look and the rename below (a window
+    // of two system calls, microseconds) is the one change this cannot see.
+    if (!StillAsRead()) {
+        Fail(Problem(twFileProblem::ChangedSinceRead));
+        return false;
+    }
     if (osRename(os->temporary.c_str(), os->target.c_str()) != 0) {
         const int refusal = errno;
         // A file mounted over its name, or one on another file system than its folder,

@@ -13,6 +13,10 @@
 //   no right to a new file in its folder) the file is written in place;
 // - the lock is LockFileEx on one byte far past any content, so that it excludes the
 //   writers of this program (and the programs that lock whole files) but stops no reader;
+//   only a write in place holds it: a handle held open to lock a file that a new copy
+//   replaces would make the replacement fail. Such a write looks at the file just before
+//   ReplaceFileW instead, and writers that replace one file at the same moment do not take
+//   turns;
 // - a file open in another program that shares no writing with others is "in use" once
 //   LockWait has passed, as a lock held that long is;
 // - folders are not synced: NTFS journals the names in a folder itself.
@@ -696,6 +700,7 @@ twFileError twFileWriter::Platform::Open()
         os->target = final;
         return OpenInPlace(UserName(final));
     }
+    identity = IdentityOf(information);
     return OpenBeside(*this, final, true);
 }
 
@@ -755,6 +760,12 @@ bool twFileWriter::Platform::CommitBeside()
     file = twNoFileHandle;
     if (!osClose(closing))
         return Failing(LastError());
+    // A program that writes or replaces the file between this look and the replacement (a
+    // window of a few system calls) is the one change this cannot see.
+    if (!StillAsRead()) {
+        Fail(Problem(twFileProblem::ChangedSinceRead));
+        return false;
+    }
     if (!osRename(os->temporary, os->target)) {
         const int refusal = LastError();
         // The file open in a program that does not share its deletion, on another volume

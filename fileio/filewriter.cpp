@@ -30,9 +30,29 @@ std::string twUniqueSuffix(unsigned attempt)
     return suffix;
 }
 
+bool twFileWriter::Platform::StillAsRead()
+{
+    if (!expecting)
+        return true;
+    // The name may have come to point elsewhere; a file that is gone was changed too.
+    const std::string name = inPlace ? target : TargetInPlace();
+    twFileIdentity now;
+    bool regular = false;
+    return !name.empty() && twos::LookAt(name, now, regular) && regular && now == expected;
+}
+
+void twFileWriter::Platform::ReleaseGuard()
+{
+    if (guard != twNoFileHandle)
+        twos::Close(guard);
+    guard = twNoFileHandle;
+}
+
 twFileError twFileWriter::Platform::OpenInPlace(const std::string& final)
 {
     inPlace = true;
+    // The file is locked again, through the file written.
+    ReleaseGuard();
     if (const twFileError opened = OpenLocked(final); opened.Failed())
         return opened;
     oldSize = identity.Size;
@@ -98,6 +118,12 @@ bool twFileWriter::Platform::InPlaceAfterAll(int renameError)
 bool twFileWriter::Platform::CommitInPlace()
 {
     const std::int64_t newSize = static_cast<std::int64_t>(newBytes.size());
+    // Another program that does not take the lock may have written the file since it was
+    // read: its change is never written over.
+    if (!StillAsRead()) {
+        Fail({twFileProblem::ChangedSinceRead});
+        return false;
+    }
     int journalError = 0;
     if (!entry.Write(journalFolder, target, identity, oldBytes.get(), oldSize, newBytes, journalError) &&
         !withoutJournal) {
@@ -152,6 +178,8 @@ void twFileWriter::Platform::PutOldBytesBack()
 void twFileWriter::Platform::Finish()
 {
     DropTemporary();
+    ReleaseGuard();
+    expecting = false;
     entry.Keep();
     oldBytes.reset();
     oldSize = 0;
@@ -186,6 +214,8 @@ twFileError twFileWriter::Open()
     p.truncated = false;
     p.written = 0;
     p.placed = 0;
+    p.identity = twFileIdentity();
+    p.expecting = false;
     const twFileError opened = p.path.empty() ? twErrorFromSystem(twos::ErrorNoSuchFile) : p.Open();
     if (opened.Failed()) {
         p.Fail(opened);
@@ -193,6 +223,20 @@ twFileError twFileWriter::Open()
         return opened;
     }
     p.open = true;
+    return {};
+}
+
+twFileError twFileWriter::ExpectUnchanged(const twFileIdentity& read)
+{
+    Platform& p = *platform_;
+    if (p.error.Failed())
+        return p.error;
+    if (!p.open || p.identity.Size < 0)
+        return p.Fail({twFileProblem::ChangedSinceRead});
+    p.expecting = true;
+    p.expected = read;
+    if (read != p.identity)
+        return p.Fail({twFileProblem::ChangedSinceRead});
     return {};
 }
 

@@ -28,8 +28,14 @@ struct twFileWriter::Platform
     std::int64_t written = 0;
     std::int64_t placed = 0;  // new bytes written into the file in place
     twos::Handle file = twNoFileHandle;
+    // Beside: the target, open only to hold its lock until the new file is in its place.
+    twos::Handle guard = twNoFileHandle;
     std::string target;  // in place: the file written, as the journal names it
-    twFileIdentity identity;  // in place: the file as it was locked
+    twFileIdentity identity;  // the existing target as it was locked
+    // The content written was read from the target under this writer's lock, when it was
+    // what `expected` says; the write goes in place only while the file still is.
+    bool expecting = false;
+    twFileIdentity expected;
     std::unique_ptr<char[]> oldBytes;
     std::int64_t oldSize = 0;
     std::string newBytes;  // in place, until Commit()
@@ -66,6 +72,11 @@ struct twFileWriter::Platform
     void PutTimesBack();
     // Each system's: closes the new file beside the target and removes it.
     void DropTemporary();
+
+    // Whether the file at the target's name is still the one, as it was, that the content
+    // written was read from (true when nothing was read).
+    bool StillAsRead();
+    void ReleaseGuard();
 
     twFileError OpenInPlace(const std::string& final);
     twFileError Write(const char* data, std::size_t size);

@@ -65,6 +65,8 @@ QString ProblemText(const twFileError& error)
     }
     case twFileProblem::DamagedEntry:
         return Reasons::tr("the journal entry is damaged or incomplete");
+    case twFileProblem::ChangedSinceRead:
+        return Reasons::tr("another program changed or replaced the file since it was read");
     case twFileProblem::Unknown:
         return Reasons::tr("unknown error");
     case twFileProblem::Other:

@@ -750,6 +750,62 @@ TEST_F(FileLayer, TwoWritersInPlaceAtOnce)
     EXPECT_EQ(JournalEntries(Journal()), std::vector<std::string>{});
 }
 
+// A writer told what its content was read from writes nothing over a change that a
+// program which takes no lock made since, in place or by a new copy; with no change it
+// writes. The other program's bytes have another length, so that the change shows
+// whatever the clock's grain.
+TEST_F(FileLayer, ChangeMadeSinceTheReadIsNeverWrittenOver)
+{
+    for (const bool inPlace : {false, true}) {
+        for (const bool changed : {false, true}) {
+            const std::string where = std::string(inPlace ? "in place" : "by a new copy") +
+                                      (changed ? ", changed" : ", unchanged");
+            RemoveTree(root_);
+            root_ = MakeTestFolder();
+            const std::string path = In("skin.tws");
+            Put(path, Bytes(4000, 1));
+            if (inPlace)
+                ASSERT_TRUE(HardLink(path, In("other")));
+            twFileWriter writer(path, Journal());
+            ASSERT_FALSE(writer.Open().Failed()) << where;
+            EXPECT_EQ(writer.WritesInPlace(), inPlace) << where;
+            twFileIdentity read;
+            ASSERT_FALSE(twIdentityOfPath(path, read).Failed());
+            ASSERT_FALSE(writer.ExpectUnchanged(read).Failed()) << where;
+            const std::string written = Bytes(3000, 2);
+            ASSERT_FALSE(writer.Write(written.data(), written.size()).Failed()) << where;
+            if (changed)
+                Put(path, Bytes(5000, 3));
+            EXPECT_EQ(writer.Commit().Problem,
+                      changed ? twFileProblem::ChangedSinceRead : twFileProblem::None)
+                << where;
+            EXPECT_EQ(Get(path), changed ? Bytes(5000, 3) : written) << where;
+            std::vector<std::string> left = {"skin.tws"};
+            if (inPlace)
+                left = changed ? std::vector<std::string>{"other", "skin.tws"}
+                               : std::vector<std::string>{"other", "skin.tws", "state"};
+            EXPECT_EQ(Entries(root_), left) << where;
+            EXPECT_EQ(JournalEntries(Journal()), std::vector<std::string>{}) << where;
+        }
+    }
+}
+
+// What was read is told at once when it is not the file the writer locked.
+TEST_F(FileLayer, ReadOfAnotherFileIsRefusedAtOnce)
+{
+    const std::string path = In("skin.tws");
+    Put(path, Bytes(4000, 1));
+    twFileIdentity before;
+    ASSERT_FALSE(twIdentityOfPath(path, before).Failed());
+    Put(path, Bytes(4001, 1));
+    twFileWriter writer(path, Journal());
+    ASSERT_FALSE(writer.Open().Failed());
+    EXPECT_EQ(writer.ExpectUnchanged(before).Problem, twFileProblem::ChangedSinceRead);
+    EXPECT_EQ(writer.Commit().Problem, twFileProblem::ChangedSinceRead);
+    EXPECT_EQ(Get(path), Bytes(4001, 1));
+    EXPECT_EQ(Entries(root_), std::vector<std::string>{"skin.tws"});
+}
+
 // A write in place that fails leaves the file's times as they were; the old file's are
 // moved back first, so that a change would show.
 TEST_F(FileLayer, FailedWriteInPlaceKeepsTheTimes)

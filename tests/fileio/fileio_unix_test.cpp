@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -353,3 +354,55 @@ TEST_F(FileLayer, EntryMovedAsideByAnotherStartIsLeftAlone)
 }
 
 }  // namespace
+
+// A program that takes no lock renames a new file over the one read: nothing is written
+// over it, by a new copy or in place.
+TEST_F(FileLayer, FileReplacedSinceTheReadIsNeverWrittenOver)
+{
+    for (const bool inPlace : {false, true}) {
+        const std::string path = In(inPlace ? "linked.tws" : "skin.tws");
+        Put(path, Bytes(4000, 1));
+        if (inPlace)
+            ASSERT_TRUE(HardLink(path, In("other")));
+        twFileWriter writer(path, Journal());
+        ASSERT_FALSE(writer.Open().Failed());
+        twFileIdentity read;
+        ASSERT_FALSE(twIdentityOfPath(path, read).Failed());
+        ASSERT_FALSE(writer.ExpectUnchanged(read).Failed());
+        const std::string written = Bytes(4000, 2);
+        ASSERT_FALSE(writer.Write(written.data(), written.size()).Failed());
+        Put(In("replacement"), Bytes(4000, 3));
+        ASSERT_EQ(::rename(In("replacement").c_str(), path.c_str()), 0);
+        EXPECT_EQ(writer.Commit().Problem, twFileProblem::ChangedSinceRead) << inPlace;
+        EXPECT_EQ(Get(path), Bytes(4000, 3)) << inPlace;
+        if (inPlace)
+            EXPECT_EQ(Get(In("other")), Bytes(4000, 1));
+    }
+}
+
+// A writer that waits for the lock of a file another writer then replaces locks the new
+// file: what it reads after Open() is what it writes over, and it writes.
+TEST_F(FileLayer, WriterWaitingWhileTheFileIsReplacedLocksTheNewFile)
+{
+    const std::string path = In("skin.tws");
+    Put(path, Bytes(4000, 1));
+    twFileWriter first(path, Journal());
+    ASSERT_FALSE(first.Open().Failed());
+    std::thread second([&] {
+        twFileWriter writer(path, Journal());
+        ASSERT_FALSE(writer.Open().Failed());
+        twFileIdentity read;
+        ASSERT_FALSE(twIdentityOfPath(path, read).Failed());
+        EXPECT_EQ(Get(path), Bytes(3000, 2));
+        ASSERT_FALSE(writer.ExpectUnchanged(read).Failed());
+        const std::string written = Bytes(2000, 3);
+        ASSERT_FALSE(writer.Write(written.data(), written.size()).Failed());
+        EXPECT_FALSE(writer.Commit().Failed());
+    });
+    std::this_thread::sleep_for(twFileWriter::LockWait / 6);
+    const std::string written = Bytes(3000, 2);
+    ASSERT_FALSE(first.Write(written.data(), written.size()).Failed());
+    EXPECT_FALSE(first.Commit().Failed());
+    second.join();
+    EXPECT_EQ(Get(path), Bytes(2000, 3));
+}
