@@ -15,6 +15,7 @@ struct TFileResult {
     std::int32_t SkinResult = SkinOk;                 // a skin read's or write's result code, where one was made
     twLoadProblem LoadProblem = twLoadProblem::None;  // the skin reader's finer reason
     QString Detail;                                   // the words of a Qt reader or writer, for what only it knows
+    twFileIdentity Read;                              // a read: the file as it was opened (Size -1 before)
 
     // Nothing failed.
     bool ok() const;

@@ -19,8 +19,13 @@ public:
 
     // A write in place may go on without its journal entry when that cannot be written.
     void allowWithoutJournal(bool allow = true) { writer_.AllowWithoutJournal(allow); }
-    // WriteOnly (Unbuffered is implied): checks the target and chooses how to write it.
+    // WriteOnly (Unbuffered is implied): checks the target, chooses how to write it and
+    // locks an existing one.
     bool open(OpenMode mode) override;
+    // After open(): the bytes written are made from the file as `read` was (see
+    // twFileWriter::ExpectUnchanged); false, and nothing will be written, when the file is
+    // no longer that.
+    bool expectUnchanged(const twFileIdentity& read) { return !writer_.ExpectUnchanged(read).Failed(); }
     // Syncs the new bytes, checks every step, then puts them in place.
     bool commit();
     // Drops the new bytes; the old file is as it was before open().

@@ -19,6 +19,10 @@ TFileResult OpenForReading(QFile& file)
     result.File = reader.Open(LayerFileName(file.fileName()));
     if (result.File.Failed())
         return result;
+    if (const twFileError looked = twIdentityOfFile(reader.Handle(), result.Read); looked.Failed()) {
+        result.File = looked;
+        return result;
+    }
 #ifdef _WIN32
     // QFile takes a C library descriptor, in binary, over the layer's handle.
     const int descriptor = ::_open_osfhandle(reader.Handle(), _O_RDONLY | _O_BINARY);
@@ -47,17 +51,13 @@ TFileResult LoadSkinFile(const QString& path, twJDSkin& skin)
     return result;
 }
 
-TFileResult SaveSkinFile(twJDSkin& skin, const QString& path, bool withoutJournal)
+namespace {
+
+// Writes `skin` to the open `file` and puts it in place.
+TFileResult WriteSkin(twJDSkin& skin, twSafeFile& file, const QString& path)
 {
     TFileResult result;
     result.Path = path;
-    twSafeFile file(path);
-    file.allowWithoutJournal(withoutJournal);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.File = file.fileError();
-        result.SkinResult = SkinException;
-        return result;
-    }
     twDeviceStream stream(file);
     result.SkinResult = skin.SaveToStream(stream);
     if (result.SkinResult != SkinOk) {
@@ -70,6 +70,43 @@ TFileResult SaveSkinFile(twJDSkin& skin, const QString& path, bool withoutJourna
         result.SkinResult = SkinException;
     }
     return result;
+}
+
+TFileResult NotOpened(const twSafeFile& file, const QString& path)
+{
+    TFileResult result;
+    result.Path = path;
+    result.File = file.fileError();
+    result.SkinResult = SkinException;
+    return result;
+}
+
+}  // namespace
+
+TFileResult SaveSkinFile(twJDSkin& skin, const QString& path, bool withoutJournal)
+{
+    twSafeFile file(path);
+    file.allowWithoutJournal(withoutJournal);
+    if (!file.open(QIODevice::WriteOnly))
+        return NotOpened(file, path);
+    return WriteSkin(skin, file, path);
+}
+
+TFileResult ChangeSkinFile(const QString& path, twJDSkin& skin, const std::function<void(twJDSkin&)>& change,
+                           bool withoutJournal)
+{
+    twSafeFile file(path);
+    file.allowWithoutJournal(withoutJournal);
+    // Locked first, then read: another writer of this program waits until this one is done.
+    if (!file.open(QIODevice::WriteOnly))
+        return NotOpened(file, path);
+    const TFileResult read = LoadSkinFile(path, skin);
+    if (!read.ok())
+        return read;
+    if (!file.expectUnchanged(read.Read))
+        return NotOpened(file, path);
+    change(skin);
+    return WriteSkin(skin, file, path);
 }
 
 TFileResult SaveImageFile(const QImage& image, const QString& path, const char* format)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QString>
+#include <functional>
 
 // Opens `file` for reading if it is a regular file: a pipe or a device would block the
 // read, waiting for a writer.
@@ -24,4 +25,12 @@ TFileResult LoadSkinFile(const QString& path, twJDSkin& skin);
 // cannot be written. A save that must write the file in place fails with NoJournal when
 // its journal entry cannot be written, unless `withoutJournal` allows it.
 TFileResult SaveSkinFile(twJDSkin& skin, const QString& path, bool withoutJournal = false);
+
+// Reads the skin file at `path` into `skin`, lets `change` change it and writes it back,
+// all under the file's lock, so that two programs changing one file both have their way.
+// A read that fails gives LoadSkinFile's result and writes nothing; so does a file that a
+// program which takes no lock wrote or replaced meanwhile (ChangedSinceRead): its change
+// is never written over.
+TFileResult ChangeSkinFile(const QString& path, twJDSkin& skin, const std::function<void(twJDSkin&)>& change,
+                           bool withoutJournal = false);
 TFileResult SaveImageFile(const QImage& image, const QString& path, const char* format);

@@ -49,13 +49,22 @@ struct Failure
     QString message;
 };
 
+// File names that are not all text are shown with \xNN escapes wherever they stand.
 void Print(const QString& text)
 {
-    WriteText(stdout, text.toStdString());
+    WriteText(stdout, WithShownFileNames(text).toStdString());
 }
 void PrintError(const QString& text)
 {
-    WriteText(stderr, ToolName + (": " + text.toStdString()) + "\n");
+    WriteText(stderr, ToolName + (": " + WithShownFileNames(text).toStdString()) + "\n");
+}
+
+// Arguments come as the system gives them, file names byte for byte (layername.h); the
+// texts of fields are taken as Qt takes any other argument, bytes that are not UTF-8 as
+// U+FFFD.
+QString ArgumentText(const QString& argument)
+{
+    return QString::fromLocal8Bit(LayerFileName(argument));
 }
 
 // --- Options -----------------------------------------------------------------------
@@ -109,6 +118,10 @@ FieldValues CheckFieldOptions(const QCommandLineParser& parser, const FieldOptio
     }
     const auto text = [&](const QCommandLineOption& option, std::optional<QString>& value) {
         if (parser.isSet(option))
+            value = ArgumentText(parser.value(option));
+    };
+    const auto file = [&](const QCommandLineOption& option, std::optional<QString>& value) {
+        if (parser.isSet(option))
             value = parser.value(option);
     };
     text(options.name, values.name);
@@ -117,8 +130,8 @@ FieldValues CheckFieldOptions(const QCommandLineParser& parser, const FieldOptio
     text(options.email, values.email);
     text(options.icq, values.icq);
     text(options.comments, values.comments);
-    text(options.commentsFile, values.commentsFile);
-    text(options.picture, values.picture);
+    file(options.commentsFile, values.commentsFile);
+    file(options.picture, values.picture);
     if (values.comments && values.commentsFile)
         throw UsageError{Tool::tr("--comments and --comments-file cannot be given together")};
     if (parser.isSet(options.transparent)) {
@@ -157,23 +170,36 @@ QString ReadCommentsFile(const QString& path)
 QImage LoadPicture(const QString& path)
 {
     QImage image;
-    QString error;
-    if (!LoadPictureFile(path, image, error))
-        throw Failure{QStringLiteral("%1: %2").arg(path, error)};
+    const TFileResult loaded = LoadPictureFile(path, image);
+    if (!loaded.ok())
+        throw Failure{ReasonText(loaded)};
     return image;
 }
 
-// Files are read before the record is touched, so that a failure changes nothing.
-void ApplyFields(const FieldValues& values, twJDSkin& skin)
+// What the field options name in other files, read before any skin is touched, so that a
+// failure changes nothing.
+struct FieldFiles
 {
     std::optional<QImage> picture;
-    if (values.picture)
-        picture = LoadPicture(*values.picture);
     std::optional<QString> comments;
+};
+
+FieldFiles ReadFieldFiles(const FieldValues& values)
+{
+    FieldFiles files;
+    if (values.picture)
+        files.picture = LoadPicture(*values.picture);
     if (values.commentsFile)
-        comments = ReadCommentsFile(*values.commentsFile);
+        files.comments = ReadCommentsFile(*values.commentsFile);
     else if (values.comments)
-        comments = WithTypedLineBreaks(*values.comments);
+        files.comments = WithTypedLineBreaks(*values.comments);
+    return files;
+}
+
+void ApplyFields(const FieldValues& values, const FieldFiles& files, twJDSkin& skin)
+{
+    const std::optional<QImage>& picture = files.picture;
+    const std::optional<QString>& comments = files.comments;
 
     if (values.programId)
         skin.ProgramId = *values.programId;
@@ -200,7 +226,7 @@ void ApplyFields(const FieldValues& values, twJDSkin& skin)
 // "FILE: refused: why", or "FILE: cannot open: why".
 QString Refusal(const QString& path, const SkinFileReport& report)
 {
-    return (report.opened ? Tool::tr("%1: refused: %2") : QStringLiteral("%1: %2")).arg(path, report.verdict());
+    return (report.read.opened() ? Tool::tr("%1: refused: %2") : QStringLiteral("%1: %2")).arg(path, report.verdict());
 }
 
 SkinFileReport ReadAcceptedSkin(const QString& path)
@@ -228,15 +254,21 @@ void NoteWaitingSave(const QString& path)
                        .arg(path, QLatin1String(ToolName)));
 }
 
-void WriteSkin(twJDSkin& skin, const QString& path, bool withoutJournal)
+void ThrowUnlessWritten(const TFileResult& saved, const QString& path)
 {
-    const TFileResult saved = SaveSkinFile(skin, path, withoutJournal);
     if (saved.File.Problem == twFileProblem::NoJournal)
         throw Failure{Tool::tr("%1: %2; nothing was written (--no-journal writes it without protection against a "
                                "crash)")
                           .arg(path, ReasonText(saved))};
+    if (saved.File.Problem == twFileProblem::ChangedSinceRead)
+        throw Failure{Tool::tr("%1: %2; nothing was written").arg(path, ReasonText(saved))};
     if (!saved.ok())
         throw Failure{QStringLiteral("%1: %2").arg(path, ReasonText(saved))};
+}
+
+void WriteSkin(twJDSkin& skin, const QString& path, bool withoutJournal)
+{
+    ThrowUnlessWritten(SaveSkinFile(skin, path, withoutJournal), path);
 }
 
 // A file's name for `peltwright-skin journal`, or "?" for an entry that cannot tell.
@@ -305,7 +337,8 @@ QString DescribeSkin(const QString& path, const SkinFileReport& report)
     const char* program = ProgramName(skin.ProgramId);
     QString out;
     out += line(path);
-    out += line(Tool::tr("%1 bytes", nullptr, PluralCount(report.fileSize)).arg(report.fileSize));
+    const qint64 fileSize = report.read.Read.Size;
+    out += line(Tool::tr("%1 bytes", nullptr, PluralCount(fileSize)).arg(fileSize));
     out += line(ReadableSignature(skin.Signature));
     out += line(program ? QStringLiteral("%1 (%2)").arg(skin.ProgramId).arg(QLatin1String(program))
                         : Tool::tr("%1 (none)").arg(skin.ProgramId));
@@ -371,7 +404,7 @@ int Info(const QStringList& arguments)
     NoteWaitingSave(files[0]);
     const SkinFileReport report = ReadSkinFile(files[0]);
     if (parser.isSet(json)) {
-        const QByteArray text = SkinReportToJson(report);
+        const QByteArray text = SkinReportToJson(files[0], report);
         WriteText(stdout, text.toStdString());
     } else if (report.takenApart) {
         Print(DescribeSkin(files[0], report));
@@ -439,7 +472,7 @@ int Create(const QStringList& arguments)
         return ExitOk;
     const FieldValues values = CheckFieldOptions(parser, options);
     const std::unique_ptr<twJDSkin> skin = MakeSavedSkin(TSkinContent());
-    ApplyFields(values, *skin);
+    ApplyFields(values, ReadFieldFiles(values), *skin);
     FinishWaitingSaves(files[0]);
     WriteSkin(*skin, files[0], parser.isSet(options.noJournal));
     return ExitOk;
@@ -457,10 +490,22 @@ int Set(const QStringList& arguments)
                       files))
         return ExitOk;
     const FieldValues values = CheckFieldOptions(parser, options);
+    const FieldFiles fieldFiles = ReadFieldFiles(values);
     FinishWaitingSaves(files[0]);
-    SkinFileReport report = ReadAcceptedSkin(files[0]);
-    ApplyFields(values, *report.skin);
-    WriteSkin(*report.skin, files[0], parser.isSet(options.noJournal));
+    // Read, changed and written under the file's lock: another set waits, then changes
+    // what this one wrote.
+    auto skin = std::make_unique<twJDSkin>();
+    bool read = false;
+    const TFileResult changed = ChangeSkinFile(
+        files[0], *skin,
+        [&](twJDSkin& accepted) {
+            read = true;
+            ApplyFields(values, fieldFiles, accepted);
+        },
+        parser.isSet(options.noJournal));
+    if (!read)
+        throw Failure{Refusal(files[0], ReportOf(changed, std::move(skin)))};
+    ThrowUnlessWritten(changed, files[0]);
     return ExitOk;
 }
 
@@ -652,7 +697,15 @@ int main(int argc, char** argv)
     InstallTranslations();
     QCoreApplication::setApplicationName(QString::fromLatin1(ToolName));
     QCoreApplication::setApplicationVersion(QStringLiteral(PELTWRIGHT_VERSION));
-    const int code = RunCatching(QCoreApplication::arguments());
+#ifdef _WIN32
+    const QStringList arguments = QCoreApplication::arguments();
+#else
+    // Not QCoreApplication::arguments(), which takes bytes that are not UTF-8 for U+FFFD.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QtFileName(argv[i]));
+#endif
+    const int code = RunCatching(arguments);
     if (!StandardOutputWritten() && code == ExitOk)
         return ExitFailed;
     return code;

@@ -1,5 +1,7 @@
 #include "skinjson.h"
 
+#include "layername.h"
+
 #include <cstdio>
 
 namespace {
@@ -105,11 +107,11 @@ std::string JsonString(const std::u16string& text)
     return out;
 }
 
-QByteArray SkinReportToJson(const SkinFileReport& report)
+QByteArray SkinReportToJson(const QString& path, const SkinFileReport& report)
 {
     ObjectWriter json;
-    json.Number("result", report.result);
-    if (report.result != SkinOk)
+    json.Number("result", report.read.SkinResult);
+    if (report.read.SkinResult != SkinOk)
         json.Text("error", report.verdict().toStdU16String());
     if (report.takenApart) {
         const twJDSkin& skin = *report.skin;
@@ -135,7 +137,11 @@ QByteArray SkinReportToJson(const SkinFileReport& report)
         json.Number("storedChecksum", static_cast<std::uint32_t>(skin.Checksum));
         json.Number("computedChecksum", report.computedChecksum);
     }
-    if (report.fileSize >= 0)
-        json.Number("fileSize", report.fileSize);
+    if (report.read.Read.Size >= 0)
+        json.Number("fileSize", report.read.Read.Size);
+    // A name that is not all text with \xNN escapes, and a field that says so.
+    json.Text("file", ShownFileName(path).toStdU16String());
+    if (!FileNameIsText(path))
+        json.Raw("fileNameEscaped", "true");
     return json.Finish();
 }

@@ -12,5 +12,6 @@
 // character, control characters, unpaired surrogates and zero units \u escapes.
 std::string JsonString(const std::u16string& text);
 
-// One JSON object followed by a line break.
-QByteArray SkinReportToJson(const SkinFileReport& report);
+// One JSON object followed by a line break: the fields, then "file", the name as given
+// (with "fileNameEscaped": true when it is not all text and shown with \xNN escapes).
+QByteArray SkinReportToJson(const QString& path, const SkinFileReport& report);

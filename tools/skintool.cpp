@@ -22,38 +22,39 @@ class Tool
 
 QString SkinFileReport::verdict() const
 {
-    if (!opened)
-        return Tool::tr("cannot open: %1").arg(openError);
-    if (result == SkinOk)
+    if (!read.opened())
+        return Tool::tr("cannot open: %1").arg(ReasonText(read));
+    if (read.ok())
         return Tool::tr("OK");
-    if (loadProblem == twLoadProblem::NotASkin)
+    if (read.LoadProblem == twLoadProblem::NotASkin)
         return LoadProblemReason(twLoadProblem::NotASkin);
     if (checksumMismatch())
         return Tool::tr("checksum mismatch (stored %1, computed %2)")
             .arg(Hex32(static_cast<std::uint32_t>(skin->Checksum)), Hex32(computedChecksum));
-    if (result == SkinCorrupt)
+    if (read.SkinResult == SkinCorrupt)
         return LoadProblemReason(twLoadProblem::DoesNotFit);
-    return SkinResultReason(result);
+    return SkinResultReason(read.SkinResult);
 }
 
-SkinFileReport ReadSkinFile(const QString& path)
+SkinFileReport ReportOf(const TFileResult& read, std::unique_ptr<twJDSkin> skin)
 {
     SkinFileReport report;
-    const TFileResult loaded = LoadSkinFile(path, *report.skin);
-    report.result = loaded.SkinResult;
-    report.loadProblem = loaded.LoadProblem;
-    report.opened = loaded.opened();
-    if (!report.opened) {
-        report.openError = ReasonText(loaded);
-        return report;
-    }
-    report.fileSize = QFileInfo(path).size();
+    report.read = read;
+    report.skin = std::move(skin);
     // Every field holds the file's value when only the checksum disagreed.
-    if (report.result == SkinOk || loaded.LoadProblem == twLoadProblem::ChecksumMismatch) {
+    if (read.opened() &&
+        (read.SkinResult == SkinOk || read.LoadProblem == twLoadProblem::ChecksumMismatch)) {
         report.takenApart = true;
         report.computedChecksum = static_cast<std::uint32_t>(report.skin->LastComputedChecksum());
     }
     return report;
+}
+
+SkinFileReport ReadSkinFile(const QString& path)
+{
+    auto skin = std::make_unique<twJDSkin>();
+    const TFileResult read = LoadSkinFile(path, *skin);
+    return ReportOf(read, std::move(skin));
 }
 
 const char* ImageFormatForName(const QString& path)
@@ -66,15 +67,16 @@ const char* ImageFormatForName(const QString& path)
     return nullptr;
 }
 
-bool LoadPictureFile(const QString& path, QImage& image, QString& error)
+TFileResult LoadPictureFile(const QString& path, QImage& image)
 {
+    TFileResult result;
+    result.Path = path;
     try {
         image = ReadPictureFile(path);
     } catch (const BitmapFileError& failure) {
-        error = failure.Message();
-        return false;
+        result.Detail = failure.Message();
     }
-    return true;
+    return result;
 }
 
 namespace {

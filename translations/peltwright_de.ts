@@ -483,6 +483,10 @@ Felder: --program N --name T --version T --author T --email T --icq T
         <source>info, verify, export, create, set, thumbnail or journal.</source>
         <translation>info, verify, export, create, set, thumbnail oder journal.</translation>
     </message>
+    <message>
+        <source>%1: %2; nothing was written</source>
+        <translation>%1: %2; es wurde nichts geschrieben</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>
@@ -723,6 +727,10 @@ Felder: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>%1: an interrupted save was set aside in %2: %3</source>
         <translation>%1: ein unterbrochenes Speichern wurde in %2 beiseitegelegt: %3</translation>
+    </message>
+    <message>
+        <source>another program changed or replaced the file since it was read</source>
+        <translation>ein anderes Programm hat die Datei geändert oder ersetzt, seit sie gelesen wurde</translation>
     </message>
 </context>
 <context>

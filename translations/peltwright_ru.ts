@@ -489,6 +489,10 @@ Fields: --program N --name T --version T --author T --email T --icq T
         <source>info, verify, export, create, set, thumbnail or journal.</source>
         <translation>info, verify, export, create, set, thumbnail или journal.</translation>
     </message>
+    <message>
+        <source>%1: %2; nothing was written</source>
+        <translation>%1: %2; ничего не записано</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>
@@ -729,6 +733,10 @@ Fields: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>%1: an interrupted save was set aside in %2: %3</source>
         <translation>%1: прерванное сохранение отложено в %2: %3</translation>
+    </message>
+    <message>
+        <source>another program changed or replaced the file since it was read</source>
+        <translation>другая программа изменила или заменила файл после того, как он был прочитан</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "inchild.h"
 #include "skinfile.h"
 #include "skinimage.h"
+#include "skinstream.h"
 #include "twskin.h"
 #include "whatthefileis.h"
 
@@ -78,6 +79,28 @@ Outcome Run(const QStringList& arguments, const QString& folder, const std::func
     start.inChild = inChild;
     start.outputFile = outputFile;
     return Run(arguments, folder, start);
+}
+
+// Runs the tool with arguments that are bytes, as a shell passes them: QProcess would take
+// each argument for text and turn bytes that are not UTF-8 into other bytes.
+Outcome RunWithBytes(const QList<QByteArray>& arguments, const QString& folder)
+{
+    QString command = QStringLiteral("exec \"$0\"");
+    for (const QByteArray& argument : arguments) {
+        QString octal;
+        for (const char byte : argument)
+            octal += QStringLiteral("\\%1").arg(static_cast<unsigned char>(byte), 3, 8, QLatin1Char('0'));
+        command += QStringLiteral(" \"$(printf '%1')\"").arg(octal);
+    }
+    Start start;
+    start.program = QStringLiteral("/bin/sh");
+    return Run({QStringLiteral("-c"), command, Tool}, folder, start);
+}
+
+bool Exists(const QString& folder, const QByteArray& name)
+{
+    struct stat status = {};
+    return ::stat((QFile::encodeName(folder) + '/' + name).constData(), &status) == 0;
 }
 
 QByteArray ReadBytes(const QString& path)
@@ -433,6 +456,112 @@ private slots:
         }
     }
 
+    // Two sets of one file at once, each changing another field, by rename and in place:
+    // the second waits for the first and changes what it wrote, or fails saying why; never
+    // both successes with one change lost.
+    void twoSetsKeepBothChanges_data()
+    {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("replaced by rename") << false;
+        QTest::newRow("written in place") << true;
+    }
+    void twoSetsKeepBothChanges()
+    {
+        QFETCH(bool, inPlace);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath("skin.tws");
+        for (int round = 0; round < 10; ++round) {
+            WriteBytes(path, SampleBytes());
+            QFile::remove(folder.filePath("link.tws"));
+            if (inPlace)
+                QCOMPARE(::link(QFile::encodeName(path).constData(),
+                                QFile::encodeName(folder.filePath("link.tws")).constData()),
+                         0);
+            const QString name = QStringLiteral("name %1").arg(round);
+            const QString author = QStringLiteral("author %1").arg(round);
+            QProcess sets[2];
+            const QStringList arguments[2] = {{"set", "skin.tws", "--name", name},
+                                              {"set", "skin.tws", "--author", author}};
+            for (int i = 0; i < 2; ++i) {
+                sets[i].setWorkingDirectory(folder.path());
+                sets[i].start(Tool, arguments[i]);
+            }
+            bool both = true;
+            for (QProcess& set : sets) {
+                QVERIFY(set.waitForFinished(60000));
+                const QByteArray err = set.readAllStandardError();
+                QVERIFY2(set.exitCode() == 0 || (set.exitCode() == 1 && (err.contains(": in use by another program") ||
+                                                                         err.contains("since it was read"))),
+                         err.constData());
+                both = both && set.exitCode() == 0;
+            }
+            twJDSkin skin;
+            QCOMPARE(LoadSkin(path, skin), SkinOk);
+            if (both) {
+                QCOMPARE(QStringFromSkinText(skin.SkinName), name);
+                QCOMPARE(QStringFromSkinText(skin.AuthorName), author);
+            }
+        }
+    }
+
+    // Names that are not UTF-8 reach the system byte for byte: two such names stay two
+    // files, and every command shows the name with \xNN escapes.
+    void namesThatAreNotText_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("out");  // a part of the standard output
+        QTest::addColumn<QByteArray>("err");  // a part of the standard error
+        QTest::addColumn<QByteArray>("made");  // a file the command makes
+        using L = QList<QByteArray>;
+        QTest::newRow("set") << L{"set", "x\xff.tws", "--author", "ff"} << 0 << QByteArray() << QByteArray()
+                             << QByteArray();
+        QTest::newRow("info") << L{"info", "x\xff.tws"} << 0 << QByteArray("x\\xff.tws\n") << QByteArray()
+                              << QByteArray();
+        QTest::newRow("info --json") << L{"info", "--json", "x\xff.tws"} << 0
+                                     << QByteArray("\"file\":\"x\\\\xff.tws\",\"fileNameEscaped\":true}") << QByteArray()
+                                     << QByteArray();
+        QTest::newRow("info, missing") << L{"info", "y\xff.tws"} << 1 << QByteArray()
+                                       << QByteArray("y\\xff.tws: cannot open: no such file") << QByteArray();
+        QTest::newRow("verify") << L{"verify", "x\xff.tws", "x\xfe.tws"} << 0
+                                << QByteArray("x\\xff.tws: OK\nx\\xfe.tws: OK\n") << QByteArray() << QByteArray();
+        QTest::newRow("export") << L{"export", "x\xff.tws", "p\xff.png"} << 0 << QByteArray() << QByteArray()
+                                << QByteArray("p\xff.png");
+        QTest::newRow("thumbnail") << L{"thumbnail", "x\xfe.tws", "t\xfe.png"} << 0 << QByteArray()
+                                   << QByteArray() << QByteArray("t\xfe.png");
+    }
+    void namesThatAreNotText()
+    {
+        QFETCH(QList<QByteArray>, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QFETCH(QByteArray, made);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (const char* name : {"x\xff.tws", "x\xfe.tws"}) {
+            const Outcome created = RunWithBytes({"create", name, "--name", name + 1}, folder.path());
+            QCOMPARE(created.exitCode, 0);
+        }
+        QVERIFY(!Exists(folder.path(), "x\xef\xbf\xbd.tws"));
+        const auto readName = [&](const QByteArray& name) {
+            twJDSkin read;
+            twFileStream stream((QFile::encodeName(folder.path()) + '/' + name).toStdString(), twFileStream::Mode::Read);
+            return read.LoadFromStream(stream) == SkinOk ? QStringFromSkinText(read.SkinName) : QString();
+        };
+        QCOMPARE(readName("x\xff.tws"), QStringFromSkinText(SkinTextFromQString(QString::fromLocal8Bit("\xff.tws"))));
+        QCOMPARE(readName("x\xfe.tws"), QStringFromSkinText(SkinTextFromQString(QString::fromLocal8Bit("\xfe.tws"))));
+
+        const Outcome outcome = RunWithBytes(arguments, folder.path());
+        QVERIFY2(outcome.exitCode == exitCode, outcome.err.constData());
+        QVERIFY2(outcome.out.contains(out), outcome.out.constData());
+        QVERIFY2(outcome.err.contains(err), outcome.err.constData());
+        if (!made.isEmpty())
+            QVERIFY(Exists(folder.path(), made));
+        QCOMPARE(readName("x\xfe.tws"), QStringFromSkinText(SkinTextFromQString(QString::fromLocal8Bit("\xfe.tws"))));
+    }
+
     // A set that replaces the file keeps its mode, group, ACL and attributes, as root and
     // as nobody (a file of theirs in a folder they may write). Both run a copy of the tool,
     // each with a home of its own, in a folder that nobody may enter wherever the build is.
@@ -616,6 +745,7 @@ private slots:
             {"storedChecksum", static_cast<qint64>(static_cast<std::uint32_t>(skin.Checksum))},
             {"computedChecksum", static_cast<qint64>(static_cast<std::uint32_t>(skin.Checksum))},
             {"fileSize", QFileInfo(Path("good.tws")).size()},
+            {"file", "good.tws"},
         };
         QCOMPARE(json, expected);
     }
