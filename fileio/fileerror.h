@@ -26,6 +26,7 @@ enum class twFileProblem {
     NoJournal,     // a write in place whose journal entry could not be written and synced (SystemError says why)
     DamagedEntry,  // a journal entry whose bytes are not all there or not intact
     ChangedSinceRead,  // the file was replaced or written since the content being written was read from it
+    AttributesUnreadable,  // a new copy would lack extended attributes of the file that this user cannot read
     Unknown,
     Other
 };

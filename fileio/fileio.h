@@ -70,7 +70,8 @@ twFileError twIdentityOfFile(twFileHandle handle, twFileIdentity& identity);
 //
 // New files, and files that are this user's own with one link in a folder this user may
 // write, are written to a new file beside the target and renamed over it. The new file
-// gets the old one's mode, group, ACL and extended attributes first; where one of them
+// gets the old one's mode, group, ACL and extended attributes first (an attribute this user
+// cannot read fails Open() with AttributesUnreadable, unless allowed); where one of them
 // cannot be carried over, or the rename is refused (a bind-mounted file, another file
 // system), the file is written in place instead, as it is when a rename would change what
 // the file is (another owner, other hard links) or cannot happen (a folder that takes no
@@ -116,6 +117,10 @@ public:
     // A write in place may go on, unprotected, when its journal entry cannot be written.
     // Only where the user chose so, knowing the reason.
     void AllowWithoutJournal(bool allow = true);
+    // A file may be replaced by a new copy that lacks the extended attributes this user
+    // cannot read (those of a file the owner may write but not read); otherwise Open()
+    // fails with AttributesUnreadable and nothing is written. Only where the user chose so.
+    void AllowWithoutUnreadableAttributes(bool allow = true);
 
     // Checks the target, chooses how to write it and locks an existing one.
     twFileError Open();

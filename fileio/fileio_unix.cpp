@@ -280,11 +280,11 @@ bool AttributeNames(const std::string* path, int fd, std::vector<std::string>& n
     }
 }
 
-// Gives the open new file every extended attribute of the old one that this user may read
-// (system.posix_acl_access and _default among them, which carry the ACL) and none that the
-// old one lacks (an ACL the new file took from its folder's default). False when one cannot
-// be set.
-bool CopyAttributes(const std::string& old, int fd)
+// Gives the open new file every extended attribute of the old one (system.posix_acl_access
+// and _default among them, which carry the ACL) and none that the old one lacks (an ACL the
+// new file took from its folder's default). False when one cannot be set, and when one
+// cannot be read (`unreadable` then says so, with errno), unless `skipUnreadable`.
+bool CopyAttributes(const std::string& old, int fd, bool skipUnreadable, bool& unreadable)
 {
     std::vector<std::string> names;
     if (!AttributeNames(&old, -1, names))
@@ -309,9 +309,16 @@ bool CopyAttributes(const std::string& old, int fd)
                 break;
         }
         if (size < 0) {
-            // Gone meanwhile, or not this user's to read: nothing to carry.
-            if (errno == ENODATA || errno == EACCES || errno == EPERM)
+            // Gone meanwhile: nothing to carry.
+            if (errno == ENODATA)
                 continue;
+            // Not this user's to read (a file its owner may write but not read): the new
+            // copy would be without it.
+            if (errno == EACCES || errno == EPERM) {
+                if (skipUnreadable)
+                    continue;
+                unreadable = true;
+            }
             return false;
         }
         if (osFsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(size), 0) != 0)
@@ -324,14 +331,15 @@ bool CopyAttributes(const std::string& old, int fd)
 // ACL) and mode, exactly. False when any of them does not hold, for the system refuses it
 // (a group this user is not in, an attribute this user may not set) or quietly drops it
 // (setgid for a group this user is not in).
-bool CarryOver(const std::string& old, const struct stat& oldStatus, int fd)
+bool CarryOver(const std::string& old, const struct stat& oldStatus, int fd, bool skipUnreadable,
+               bool& unreadable)
 {
     struct stat status = {};
     if (osFstat(fd, &status) != 0)
         return false;
     if (status.st_gid != oldStatus.st_gid && osFchown(fd, static_cast<uid_t>(-1), oldStatus.st_gid) != 0)
         return false;
-    if (!CopyAttributes(old, fd))
+    if (!CopyAttributes(old, fd, skipUnreadable, unreadable))
         return false;
     // Last: a change of group clears setgid, and an ACL sets the group bits.
     const mode_t mode = oldStatus.st_mode & 07777;
@@ -487,9 +495,15 @@ twFileError OpenBeside(twFileWriter::Platform& p, const std::string& final, cons
     }
     p.file = fd;
     p.os->target = final;
-    // What the old file is that a new one cannot be, it keeps by being written in place.
-    if (old && !CarryOver(final, *old, fd)) {
+    // What the old file is that a new one cannot be, it keeps by being written in place;
+    // but an attribute this user cannot read belongs to a file this user cannot read, which
+    // cannot be written in place either.
+    bool unreadable = false;
+    if (old && !CarryOver(final, *old, fd, p.withoutUnreadableAttributes, unreadable)) {
+        const int error = errno;
         p.DropTemporary();
+        if (unreadable)
+            return p.Fail(Problem(twFileProblem::AttributesUnreadable, error));
         return p.OpenInPlace(canonical);
     }
     return {};

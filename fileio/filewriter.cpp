@@ -203,6 +203,11 @@ void twFileWriter::AllowWithoutJournal(bool allow)
     platform_->withoutJournal = allow;
 }
 
+void twFileWriter::AllowWithoutUnreadableAttributes(bool allow)
+{
+    platform_->withoutUnreadableAttributes = allow;
+}
+
 twFileError twFileWriter::Open()
 {
     Platform& p = *platform_;

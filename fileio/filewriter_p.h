@@ -20,6 +20,7 @@ struct twFileWriter::Platform
     std::string path;
     std::string journalFolder;
     bool withoutJournal = false;  // allowed to write in place without an entry
+    bool withoutUnreadableAttributes = false;  // allowed to replace a file without attributes it cannot read
     twFileError error;
     bool open = false;
     bool inPlace = false;

@@ -406,3 +406,47 @@ TEST_F(FileLayer, WriterWaitingWhileTheFileIsReplacedLocksTheNewFile)
     second.join();
     EXPECT_EQ(Get(path), Bytes(2000, 3));
 }
+
+// A file its owner may write but not read has attributes the owner cannot read either: a
+// new copy would lack them, so it is never made silently. Allowed, the file is replaced
+// without them; otherwise nothing is written and the file keeps its bytes and attributes.
+TEST_F(FileLayer, UnreadableAttributesAreNeverDroppedSilently)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser gives files to nobody: run the tests as CI does";
+    const std::string folder = In("folder");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    const std::string path = folder + "/skin.tws";
+    for (const bool allowed : {false, true}) {
+        Metadata metadata;
+        metadata.mode = 0200;
+        metadata.attributes = true;
+        Prepare(path, metadata, true);
+        const std::string before = WhatTheFileIs(path);
+        const std::string got = InChild(
+            [&] {
+                twFileWriter writer(path, Journal());
+                writer.AllowWithoutUnreadableAttributes(allowed);
+                const std::string bytes = Bytes(2000, 2);
+                twFileError error = writer.Open();
+                if (!error.Failed())
+                    writer.Write(bytes.data(), bytes.size());
+                error = writer.Commit();
+                return std::to_string(static_cast<int>(error.Problem)) +
+                       (writer.WritesInPlace() ? " in place" : " replaced");
+            },
+            {{}, true});
+        if (allowed) {
+            EXPECT_EQ(got, "0 replaced");
+            EXPECT_EQ(Get(path), Bytes(2000, 2));
+            EXPECT_EQ(Status(path).st_mode & 07777, 0200u);
+            EXPECT_EQ(::listxattr(path.c_str(), nullptr, 0), 0);
+        } else {
+            EXPECT_EQ(got, std::to_string(static_cast<int>(twFileProblem::AttributesUnreadable)) + " replaced");
+            EXPECT_EQ(WhatTheFileIs(path), before);
+            EXPECT_EQ(Get(path), Bytes(3000, 1));
+        }
+        EXPECT_EQ(Entries(folder), std::vector<std::string>{"skin.tws"});
+    }
+}
