@@ -84,6 +84,22 @@ TMessageRequest WithoutJournalPrompt(const QString& path, const QString& reason)
     return request;
 }
 
+// A save that would drop extended attributes this user cannot read: go on without them?
+// Keeping the file as it is comes first.
+TMessageRequest WithoutAttributesPrompt(const QString& path, const QString& reason)
+{
+    TMessageRequest request;
+    request.Icon = QMessageBox::Warning;
+    request.Text = TForm1::tr("Save without the file's extended attributes?");
+    request.InformativeText =
+        TForm1::tr("%1\n%2.\n\nThe saved file will not have them. No: keep the file as it is.")
+            .arg(QDir::toNativeSeparators(path), reason);
+    request.Buttons = QMessageBox::Yes | QMessageBox::No;
+    request.DefaultButton = QMessageBox::No;
+    request.EscapeButton = QMessageBox::No;
+    return request;
+}
+
 }  // namespace
 
 TForm1::TForm1(TUserDialogs& dialogs, QWidget* parent)
@@ -675,12 +691,16 @@ void TForm1::Save1Click()
         bool saved = false;
         QString reason;
         try {
+            unsigned allows = SaveAllowsNothing;
             TFileResult written = SaveSkinFile(*SkinRecord, path);
             // Nothing was written: the file stays as it is unless the user knowingly
-            // lets the save go on unprotected.
+            // lets the save go on unprotected, or without what it cannot carry over.
             if (written.File.Problem == twFileProblem::NoJournal &&
                 dialogs_.ShowMessage(this, WithoutJournalPrompt(path, ReasonText(written))) == QMessageBox::Yes)
-                written = SaveSkinFile(*SkinRecord, path, true);
+                written = SaveSkinFile(*SkinRecord, path, allows |= SaveWithoutJournal);
+            if (written.File.Problem == twFileProblem::AttributesUnreadable &&
+                dialogs_.ShowMessage(this, WithoutAttributesPrompt(path, ReasonText(written))) == QMessageBox::Yes)
+                written = SaveSkinFile(*SkinRecord, path, allows |= SaveWithoutUnreadableAttributes);
             saved = written.ok();
             reason = ReasonText(written);
         } catch (...) {

@@ -65,6 +65,9 @@ QString ProblemText(const twFileError& error)
     }
     case twFileProblem::DamagedEntry:
         return Reasons::tr("the journal entry is damaged or incomplete");
+    case twFileProblem::AttributesUnreadable:
+        return Reasons::tr("the file has extended attributes this user cannot read, which its new copy would "
+                           "lack");
     case twFileProblem::ChangedSinceRead:
         return Reasons::tr("another program changed or replaced the file since it was read");
     case twFileProblem::Unknown:

@@ -19,6 +19,8 @@ public:
 
     // A write in place may go on without its journal entry when that cannot be written.
     void allowWithoutJournal(bool allow = true) { writer_.AllowWithoutJournal(allow); }
+    // A file may be replaced without the extended attributes this user cannot read.
+    void allowWithoutUnreadableAttributes(bool allow = true) { writer_.AllowWithoutUnreadableAttributes(allow); }
     // WriteOnly (Unbuffered is implied): checks the target, chooses how to write it and
     // locks an existing one.
     bool open(OpenMode mode) override;

@@ -83,20 +83,26 @@ TFileResult NotOpened(const twSafeFile& file, const QString& path)
 
 }  // namespace
 
-TFileResult SaveSkinFile(twJDSkin& skin, const QString& path, bool withoutJournal)
+void Allow(twSafeFile& file, unsigned allows)
+{
+    file.allowWithoutJournal(allows & SaveWithoutJournal);
+    file.allowWithoutUnreadableAttributes(allows & SaveWithoutUnreadableAttributes);
+}
+
+TFileResult SaveSkinFile(twJDSkin& skin, const QString& path, unsigned allows)
 {
     twSafeFile file(path);
-    file.allowWithoutJournal(withoutJournal);
+    Allow(file, allows);
     if (!file.open(QIODevice::WriteOnly))
         return NotOpened(file, path);
     return WriteSkin(skin, file, path);
 }
 
 TFileResult ChangeSkinFile(const QString& path, twJDSkin& skin, const std::function<void(twJDSkin&)>& change,
-                           bool withoutJournal)
+                           unsigned allows)
 {
     twSafeFile file(path);
-    file.allowWithoutJournal(withoutJournal);
+    Allow(file, allows);
     // Locked first, then read: another writer of this program waits until this one is done.
     if (!file.open(QIODevice::WriteOnly))
         return NotOpened(file, path);

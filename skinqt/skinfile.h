@@ -23,8 +23,15 @@ TFileResult LoadSkinFile(const QString& path, twJDSkin& skin);
 // refused before anything is written. SaveSkinFile's SkinResult is SaveToStream's result
 // (SkinBadLength for content no reader would take back), or SkinException when the file
 // cannot be written. A save that must write the file in place fails with NoJournal when
-// its journal entry cannot be written, unless `withoutJournal` allows it.
-TFileResult SaveSkinFile(twJDSkin& skin, const QString& path, bool withoutJournal = false);
+// its journal entry cannot be written, and one that replaces a file with extended
+// attributes this user cannot read fails with AttributesUnreadable, each unless `allows`
+// lets it go on: only where the user chose so, knowing the reason.
+enum TSaveAllows : unsigned {
+    SaveAllowsNothing = 0,
+    SaveWithoutJournal = 1,
+    SaveWithoutUnreadableAttributes = 2,
+};
+TFileResult SaveSkinFile(twJDSkin& skin, const QString& path, unsigned allows = SaveAllowsNothing);
 
 // Reads the skin file at `path` into `skin`, lets `change` change it and writes it back,
 // all under the file's lock, so that two programs changing one file both have their way.
@@ -32,5 +39,5 @@ TFileResult SaveSkinFile(twJDSkin& skin, const QString& path, bool withoutJourna
 // program which takes no lock wrote or replaced meanwhile (ChangedSinceRead): its change
 // is never written over.
 TFileResult ChangeSkinFile(const QString& path, twJDSkin& skin, const std::function<void(twJDSkin&)>& change,
-                           bool withoutJournal = false);
+                           unsigned allows = SaveAllowsNothing);
 TFileResult SaveImageFile(const QImage& image, const QString& path, const char* format);

@@ -87,7 +87,8 @@ struct FieldOptions
     // Not a field: how the file may be written.
     QCommandLineOption noJournal{
         "no-journal", Tool::tr("Write a file that must be written in place even when its journal entry cannot be "
-                               "kept; a crash during the write can then leave the file broken.")};
+                               "kept; a crash during the write can then leave the file broken. Also replace a file "
+                               "whose extended attributes cannot be read, without them.")};
 
     void AddTo(QCommandLineParser& parser) const
     {
@@ -260,15 +261,24 @@ void ThrowUnlessWritten(const TFileResult& saved, const QString& path)
         throw Failure{Tool::tr("%1: %2; nothing was written (--no-journal writes it without protection against a "
                                "crash)")
                           .arg(path, ReasonText(saved))};
+    if (saved.File.Problem == twFileProblem::AttributesUnreadable)
+        throw Failure{Tool::tr("%1: %2; nothing was written (--no-journal writes it without them)")
+                          .arg(path, ReasonText(saved))};
     if (saved.File.Problem == twFileProblem::ChangedSinceRead)
         throw Failure{Tool::tr("%1: %2; nothing was written").arg(path, ReasonText(saved))};
     if (!saved.ok())
         throw Failure{QStringLiteral("%1: %2").arg(path, ReasonText(saved))};
 }
 
-void WriteSkin(twJDSkin& skin, const QString& path, bool withoutJournal)
+// What --no-journal lets a write go on without.
+unsigned Allows(bool unprotected)
 {
-    ThrowUnlessWritten(SaveSkinFile(skin, path, withoutJournal), path);
+    return unprotected ? SaveWithoutJournal | SaveWithoutUnreadableAttributes : SaveAllowsNothing;
+}
+
+void WriteSkin(twJDSkin& skin, const QString& path, bool unprotected)
+{
+    ThrowUnlessWritten(SaveSkinFile(skin, path, Allows(unprotected)), path);
 }
 
 // A file's name for `peltwright-skin journal`, or "?" for an entry that cannot tell.
@@ -502,7 +512,7 @@ int Set(const QStringList& arguments)
             read = true;
             ApplyFields(values, fieldFiles, accepted);
         },
-        parser.isSet(options.noJournal));
+        Allows(parser.isSet(options.noJournal)));
     if (!read)
         throw Failure{Refusal(files[0], ReportOf(changed, std::move(skin)))};
     ThrowUnlessWritten(changed, files[0]);

@@ -368,10 +368,6 @@
         <translation>Prüfsumme stimmt nicht (gespeichert %1, berechnet %2)</translation>
     </message>
     <message>
-        <source>Write a file that must be written in place even when its journal entry cannot be kept; a crash during the write can then leave the file broken.</source>
-        <translation>Eine Datei, die an Ort und Stelle geschrieben werden muss, auch dann schreiben, wenn ihr Journaleintrag nicht angelegt werden kann; ein Absturz während des Schreibens kann die Datei dann beschädigt zurücklassen.</translation>
-    </message>
-    <message>
         <source>%1: an interrupted save of this file waits in the journal; the editor or &quot;%2 journal --finish&quot; finishes it</source>
         <translation>%1: ein unterbrochenes Speichern dieser Datei wartet im Journal; der Editor oder „%2 journal --finish“ schließt es ab</translation>
     </message>
@@ -486,6 +482,14 @@ Felder: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>%1: %2; nothing was written</source>
         <translation>%1: %2; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>Write a file that must be written in place even when its journal entry cannot be kept; a crash during the write can then leave the file broken. Also replace a file whose extended attributes cannot be read, without them.</source>
+        <translation>Eine Datei, die an Ort und Stelle geschrieben werden muss, auch dann schreiben, wenn ihr Journaleintrag nicht angelegt werden kann; ein Absturz während des Schreibens kann die Datei dann beschädigt zurücklassen. Ebenso eine Datei ersetzen, deren erweiterte Attribute nicht gelesen werden können, ohne diese.</translation>
+    </message>
+    <message>
+        <source>%1: %2; nothing was written (--no-journal writes it without them)</source>
+        <translation>%1: %2; es wurde nichts geschrieben (--no-journal schreibt sie ohne diese)</translation>
     </message>
 </context>
 <context>
@@ -731,6 +735,10 @@ Felder: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>another program changed or replaced the file since it was read</source>
         <translation>ein anderes Programm hat die Datei geändert oder ersetzt, seit sie gelesen wurde</translation>
+    </message>
+    <message>
+        <source>the file has extended attributes this user cannot read, which its new copy would lack</source>
+        <translation>die Datei hat erweiterte Attribute, die dieser Benutzer nicht lesen kann und die ihrer neuen Kopie fehlen würden</translation>
     </message>
 </context>
 <context>
@@ -980,6 +988,20 @@ If the editor or the computer stops during this save, the file may be left broke
 %2.
 
 Wenn der Editor oder der Computer während dieses Speicherns anhält, kann die Datei beschädigt zurückbleiben. Nein: die Datei bleibt, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Save without the file&apos;s extended attributes?</source>
+        <translation>Ohne die erweiterten Attribute der Datei speichern?</translation>
+    </message>
+    <message>
+        <source>%1
+%2.
+
+The saved file will not have them. No: keep the file as it is.</source>
+        <translation>%1
+%2.
+
+Die gespeicherte Datei wird sie nicht haben. Nein: die Datei bleibt, wie sie ist.</translation>
     </message>
 </context>
 <context>

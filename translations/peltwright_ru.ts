@@ -374,10 +374,6 @@
         <translation>контрольная сумма не совпадает (записана %1, вычислена %2)</translation>
     </message>
     <message>
-        <source>Write a file that must be written in place even when its journal entry cannot be kept; a crash during the write can then leave the file broken.</source>
-        <translation>Записать файл, который нужно записать на месте, даже если его запись в журнале сделать нельзя; тогда сбой во время записи может оставить файл повреждённым.</translation>
-    </message>
-    <message>
         <source>%1: an interrupted save of this file waits in the journal; the editor or &quot;%2 journal --finish&quot; finishes it</source>
         <translation>%1: прерванное сохранение этого файла ждёт в журнале; его завершит редактор или «%2 journal --finish»</translation>
     </message>
@@ -492,6 +488,14 @@ Fields: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>%1: %2; nothing was written</source>
         <translation>%1: %2; ничего не записано</translation>
+    </message>
+    <message>
+        <source>Write a file that must be written in place even when its journal entry cannot be kept; a crash during the write can then leave the file broken. Also replace a file whose extended attributes cannot be read, without them.</source>
+        <translation>Записывать файл, который нужно записать на месте, даже если его запись в журнале невозможна; сбой во время записи может тогда оставить файл повреждённым. Также заменять файл, расширенные атрибуты которого нельзя прочитать, без них.</translation>
+    </message>
+    <message>
+        <source>%1: %2; nothing was written (--no-journal writes it without them)</source>
+        <translation>%1: %2; ничего не записано (--no-journal записывает его без них)</translation>
     </message>
 </context>
 <context>
@@ -737,6 +741,10 @@ Fields: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>another program changed or replaced the file since it was read</source>
         <translation>другая программа изменила или заменила файл после того, как он был прочитан</translation>
+    </message>
+    <message>
+        <source>the file has extended attributes this user cannot read, which its new copy would lack</source>
+        <translation>у файла есть расширенные атрибуты, которые этот пользователь не может прочитать, и у его новой копии их не будет</translation>
     </message>
 </context>
 <context>
@@ -986,6 +994,20 @@ If the editor or the computer stops during this save, the file may be left broke
 %2.
 
 Если редактор или компьютер остановится во время этого сохранения, файл может остаться повреждённым. «Нет»: оставить файл как есть.</translation>
+    </message>
+    <message>
+        <source>Save without the file&apos;s extended attributes?</source>
+        <translation>Сохранить без расширенных атрибутов файла?</translation>
+    </message>
+    <message>
+        <source>%1
+%2.
+
+The saved file will not have them. No: keep the file as it is.</source>
+        <translation>%1
+%2.
+
+У сохранённого файла их не будет. Нет: оставить файл как есть.</translation>
     </message>
 </context>
 <context>

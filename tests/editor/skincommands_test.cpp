@@ -1,5 +1,6 @@
 // The Skin menu: Open, Save, Exit and the save prompt on close.
 #include "editortest.h"
+#include "fileio.h"
 #include "inchild.h"
 #include "skinimage.h"
 #include "tntcontrols.h"
@@ -64,6 +65,8 @@ private slots:
     void saveKeepsWhatTheFileIs();
     void saveInPlaceWithoutAJournalAsks_data();
     void saveInPlaceWithoutAJournalAsks();
+    void saveWithoutUnreadableAttributesAsks_data();
+    void saveWithoutUnreadableAttributesAsks();
     void fileSizeLimitReachedMidWrite();
     void pathsOutsideAnyCodePage();
     void close_data();
@@ -513,6 +516,62 @@ void SkinCommandsTest::saveInPlaceWithoutAJournalAsks()
         QCOMPARE(QStringFromSkinText(ReadSkinFile(path)->SkinVersion), QStringLiteral("2.0b"));
     else
         QCOMPARE(ReadFile(path), oldBytes);
+}
+
+void SkinCommandsTest::saveWithoutUnreadableAttributesAsks_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("no: the file stays as it is") << QMessageBox::No;
+    QTest::newRow("yes: written without them") << QMessageBox::Yes;
+}
+
+// The user's attributes of a file this user cannot read (one its owner may write but not
+// read) would be lost with a new copy: the save asks first, keeping the file as it is
+// unless told otherwise. Reading the attribute fails as it does for such a file.
+void SkinCommandsTest::saveWithoutUnreadableAttributesAsks()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    TFormFixture fixture;
+    StartEdited(fixture);
+    const QString path = fixture.Path(QStringLiteral("skin.tws"));
+    auto old = MakeSkin(10, 10);
+    WriteSkinFile(path, *old);
+    QCOMPARE(::setxattr(QFile::encodeName(path).constData(), "user.xdg.tags", "red", 3, 0), 0);
+    const QByteArray oldBytes = ReadFile(path);
+    fixture.dialogs.fileAnswers = {path};
+    fixture.dialogs.messageAnswers = {answer};
+
+    const QString outcome = InChild([&] {
+        using GetAttribute = ssize_t (*)(const char*, const char*, void*, std::size_t);
+        twSetSystemCall("getxattr", reinterpret_cast<twSystemCall>(static_cast<GetAttribute>(
+                                        [](const char*, const char*, void*, std::size_t) -> ssize_t {
+                                            errno = EACCES;
+                                            return -1;
+                                        })));
+        fixture.form->Save1Click();
+        QStringList seen;
+        for (const TMessageRequest& box : fixture.dialogs.messages)
+            seen << box.Text << QString::number(box.DefaultButton) << QString::number(box.EscapeButton);
+        seen << (fixture.form->Document->SkinChanged() ? QStringLiteral("changed") : QStringLiteral("saved"));
+        return seen.join(u'|');
+    });
+
+    const bool yes = answer == QMessageBox::Yes;
+    QStringList expected{QStringLiteral("Save without the file's extended attributes?"),
+                         QString::number(QMessageBox::No), QString::number(QMessageBox::No)};
+    if (!yes)
+        expected << WriteError << QString::number(QMessageBox::Ok) << QString::number(QMessageBox::Ok);
+    expected << (yes ? QStringLiteral("saved") : QStringLiteral("changed"));
+    QCOMPARE(outcome, expected.join(u'|'));
+    char value[16];
+    const ssize_t kept = ::getxattr(QFile::encodeName(path).constData(), "user.xdg.tags", value, sizeof value);
+    if (yes) {
+        QCOMPARE(QStringFromSkinText(ReadSkinFile(path)->SkinVersion), QStringLiteral("2.0b"));
+        QCOMPARE(kept, ssize_t(-1));
+    } else {
+        QCOMPARE(ReadFile(path), oldBytes);
+        QCOMPARE(kept, ssize_t(3));
+    }
 }
 
 // The disk fills up in the middle of the write: the child process that saves may write

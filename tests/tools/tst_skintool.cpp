@@ -613,6 +613,49 @@ private slots:
         QCOMPARE(QStringFromSkinText(skin.SkinName), QStringLiteral("Kept"));
     }
 
+    // A file of nobody's that nobody may write but not read: its attributes cannot be read
+    // either, and create, which would replace it without them, refuses; --no-journal
+    // replaces it knowingly, without them.
+    void createOverUnreadableAttributes()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only the superuser gives files to nobody: run the tests as CI does");
+        const TNobodysFolder place;
+        QVERIFY2(place.isValid(), qPrintable(place.path()));
+        Start start;
+        start.program = place.CopyProgram(Tool);
+        QVERIFY(!start.program.isEmpty());
+        const QString home = place.NewFolder("home", NobodyId, 0700);
+        const QString folder = place.NewFolder("skins", 0, 0777);
+        QVERIFY(!home.isEmpty() && !folder.isEmpty());
+        start.environment.insert("HOME", home);
+        start.environment.remove("XDG_STATE_HOME");
+        start.inChild = AsNobody;
+        const QString path = folder + "/skin.tws";
+        const QByteArray local = QFile::encodeName(path);
+        WriteBytes(path, SampleBytes());
+        QCOMPARE(::chown(local.constData(), NobodyId, NobodyId), 0);
+        QCOMPARE(::chmod(local.constData(), 0200), 0);
+        QCOMPARE(::setxattr(local.constData(), "user.xdg.tags", "red", 3, 0), 0);
+        const QByteArray before = WhatTheFileIs(path);
+
+        Outcome outcome = Run({"create", "skin.tws", "--name", "New"}, folder, start);
+        QCOMPARE(outcome.exitCode, 1);
+        QCOMPARE(outcome.err, QByteArray("peltwright-skin: skin.tws: the file has extended attributes this user cannot "
+                                         "read, which its new copy would lack; nothing was written (--no-journal "
+                                         "writes it without them)\n"));
+        QCOMPARE(WhatTheFileIs(path), before);
+        QCOMPARE(ReadBytes(path), SampleBytes());
+
+        outcome = Run({"create", "skin.tws", "--name", "New", "--no-journal"}, folder, start);
+        QCOMPARE(outcome.err, QByteArray());
+        QCOMPARE(outcome.exitCode, 0);
+        twJDSkin skin;
+        QCOMPARE(LoadSkin(path, skin), SkinOk);
+        QCOMPARE(QStringFromSkinText(skin.SkinName), QStringLiteral("New"));
+        QCOMPARE(::getxattr(local.constData(), "user.xdg.tags", nullptr, 0), ssize_t(-1));
+    }
+
     void usage_data()
     {
         QTest::addColumn<QStringList>("arguments");
