@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -81,14 +82,44 @@ QString MoveFile(const QString& from, const QString& to)
                         .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), Words(error)));
 }
 
+// Copies hold the user's unsaved work: their folders are this user's alone, and so are
+// the files in them.
+constexpr auto PrivateFolder = std::filesystem::perms::owner_all;
+constexpr auto PrivateFile = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+
+QString MakePrivate(const QString& path, std::filesystem::perms perms)
+{
+    std::error_code error;
+    std::filesystem::permissions(SystemPath(path), perms, std::filesystem::perm_options::replace, error);
+    if (!error)
+        return {};
+    return Reported(TRecoveryCopies::tr("%1: cannot be made private: %2").arg(QDir::toNativeSeparators(path),
+                                                                              Words(error)));
+}
+
+// Makes the folder where it is missing, and makes it and the files in it private where an
+// earlier version left them readable to others.
 QString MakeFolder(const QString& path)
 {
     std::error_code error;
     std::filesystem::create_directories(SystemPath(path), error);
-    if (!error)
-        return {};
-    return Reported(
-        TRecoveryCopies::tr("%1: cannot be created: %2").arg(QDir::toNativeSeparators(path), Words(error)));
+    if (error)
+        return Reported(
+            TRecoveryCopies::tr("%1: cannot be created: %2").arg(QDir::toNativeSeparators(path), Words(error)));
+    // Only this user's own: another's (a folder shared on purpose) is not this editor's to change.
+    const auto open = [](const QFileInfo& file) {
+        return file.ownerId() == uint(::geteuid()) &&
+               (file.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther));
+    };
+    QString failure;
+    if (open(QFileInfo(path)))
+        failure = MakePrivate(path, PrivateFolder);
+    for (const QFileInfo& file : QDir(path).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (failure.isEmpty() && open(file))
+            failure = MakePrivate(file.filePath(), PrivateFile);
+    }
+    return failure;
 }
 
 // Tells the user that a copy stays where it is, when `failure` says so.
@@ -113,7 +144,10 @@ TRecoveryCopies::TRecoveryCopies(TSkinDocument* document, const QString& folder,
       lock_(PathOf(id_, ".lock"))
 {
     lock_.setStaleLockTime(0);
-    usable_ = !folder_.isEmpty() && QDir().mkpath(folder_) && lock_.tryLock(0);
+    usable_ = !folder_.isEmpty() && MakeFolder(folder_).isEmpty() && lock_.tryLock(0);
+    // The folder of copies set aside, when an earlier start made it.
+    if (usable_ && QFileInfo(folder_ + QStringLiteral("/unreadable")).isDir())
+        MakeFolder(folder_ + QStringLiteral("/unreadable"));
     writer_.setMaxThreadCount(1);
     idle_.setSingleShot(true);
     latest_.setSingleShot(true);
@@ -135,6 +169,9 @@ TRecoveryCopies::~TRecoveryCopies()
     writer_.waitForDone();
     removeAfterWrite_ = false;
     writing_ = false;
+    // A recovered copy without a successor stays for the next start (its lock goes with
+    // this object).
+    recovered_.clear();
     RemoveOwnCopy();
 }
 
@@ -208,7 +245,11 @@ void TRecoveryCopies::StartWrite()
     writer_.start([this, content, skinFileName, copy, note] {
         const QDateTime written = QDateTime::currentDateTime();
         const std::unique_ptr<twJDSkin> skin = MakeSavedSkin(content);
-        const bool done = SaveSkinFile(*skin, copy).ok() && WriteNote(note, content.SkinName, skinFileName, written);
+        // A new copy takes the place of the one before only once it is whole (SaveSkinFile):
+        // a write that fails leaves the last good copy.
+        const bool done = SaveSkinFile(*skin, copy).ok() && MakePrivate(copy, PrivateFile).isEmpty() &&
+                          WriteNote(note, content.SkinName, skinFileName, written) &&
+                          MakePrivate(note, PrivateFile).isEmpty();
         QMetaObject::invokeMethod(this, [this, done] { WriteFinished(done); }, Qt::QueuedConnection);
     });
 }
@@ -220,6 +261,12 @@ void TRecoveryCopies::WriteFinished(bool written)
         removeAfterWrite_ = false;
         RemoveOwnCopy();
     } else if (written) {
+        // The recovered copy has its successor now.
+        if (!recovered_.isEmpty()) {
+            const QString failure = Forget(std::exchange(recovered_, QString()));
+            if (offeredWith_)
+                TellStuck(offeredIn_, *offeredWith_, failure);
+        }
         emit CopyWritten();
     }
     if (std::exchange(writeAgain_, false))
@@ -235,6 +282,9 @@ void TRecoveryCopies::RemoveOwnCopy()
         removeAfterWrite_ = true;
         return;
     }
+    // Saved, or dropped by the user: the recovered copy is done with.
+    if (!recovered_.isEmpty())
+        Forget(std::exchange(recovered_, QString()));
     bool removed = false;
     // The note stays with a copy that stays, for the next start that offers it.
     if (RemoveFile(CopyPath(), &removed).isEmpty())
@@ -343,9 +393,13 @@ void TRecoveryCopies::Offer(QWidget* parent, TUserDialogs& dialogs)
         }
         // No file holds it: unsaved until it is saved, whatever is undone.
         document_->LoadUnsaved(*skin, copy.SkinFileName);
-        // The recovered skin is this editor's unsaved work now.
+        // The recovered skin is this editor's unsaved work now. The copy it came from stays,
+        // locked, until this editor's own copy of it is whole (or the skin is saved): should
+        // that write fail, or the editor stop before it, the next start offers it again.
+        recovered_ = copy.Id;
+        offeredIn_ = parent;
+        offeredWith_ = &dialogs;
         StartWrite();
-        TellStuck(parent, dialogs, Forget(copy.Id));
         return;
     }
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QLockFile>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QThreadPool>
 #include <QTimer>
@@ -98,4 +99,8 @@ private:
     bool removeAfterWrite_ = false;
     std::map<QString, std::unique_ptr<QLockFile>> claimed_;
     std::set<QString> stuck_;  // left-behind copies that could not be removed or set aside
+    QString recovered_;        // the left-behind copy recovered, until its successor is written
+    // Where the copy was offered, to tell the user when it cannot be removed after all.
+    QPointer<QWidget> offeredIn_;
+    TUserDialogs* offeredWith_ = nullptr;
 };

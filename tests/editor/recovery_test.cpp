@@ -19,6 +19,7 @@
 #include <QSemaphore>
 #include <QtTest>
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -81,6 +82,8 @@ private slots:
     void leftCopyThatStaysIsReported_data();
     void leftCopyThatStaysIsReported();
     void ownCopyThatStaysIsReported();
+    void copiesArePrivate();
+    void recoveredCopyStaysUntilItsSuccessorIsWritten();
     void recoveredWorkStaysUnsavedWhenUndone();
     void leftBehindCopiesNewestFirst();
     void steadyTypingIsCopiedInTime();
@@ -414,6 +417,8 @@ void RecoveryTest::leftCopyThatStaysIsReported()
             {
                 TRecoveryCopies copies(&document, folder);
                 copies.Offer(nullptr, dialogs);
+                // A recovered copy goes once its successor is written.
+                copies.WaitForWrites();
             }
             qInstallMessageHandler(testHandler);
             QStringList seen{QStringLiteral("offered %1").arg(offered)};
@@ -454,6 +459,65 @@ void RecoveryTest::ownCopyThatStaysIsReported()
     QVERIFY(QFileInfo(copy).isDir());
     QCOMPARE(QDir(RecoveryFolder()).entryList({QStringLiteral("*.json")}),
              QStringList{QFileInfo(copy).completeBaseName() + QStringLiteral(".json")});
+}
+
+// Copies hold unsaved work: their folder is the user's alone and so are they; a folder
+// and copies an earlier version left readable to others are put right at start.
+void RecoveryTest::copiesArePrivate()
+{
+    const QString folder = RecoveryFolder();
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7755)));
+    const QString old = folder + QStringLiteral("/1-0000abcd.tws");
+    auto skin = MakeSkin();
+    WriteSkinFile(old, *skin);
+    WriteFile(folder + QStringLiteral("/1-0000abcd.json"), R"({"skinName": "Left"})");
+    for (const QString& file : {old, folder + QStringLiteral("/1-0000abcd.json")})
+        QVERIFY(QFile::setPermissions(file, QFile::Permissions(0x6644)));
+    const auto mode = [](const QString& path) {
+        struct stat status = {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+    };
+
+    TFormFixture fixture;
+    fixture.dialogs.modalAnswer = [](QDialog&) { return int(TRecoveryDialog::Later); };
+    TForm1& form = fixture.Start();
+    QCOMPARE(mode(folder), 0700);
+    QCOMPARE(mode(old), 0600);
+    QCOMPARE(mode(folder + QStringLiteral("/1-0000abcd.json")), 0600);
+    QTest::keyClicks(form.TntEdit1, QStringLiteral("x"));
+    form.Recovery->WriteNow();
+    QCOMPARE(mode(form.Recovery->CopyPath()), 0600);
+    QCOMPARE(mode(QFileInfo(form.Recovery->CopyPath()).path() + u'/' +
+                  QFileInfo(form.Recovery->CopyPath()).completeBaseName() + QStringLiteral(".json")),
+             0600);
+}
+
+// The copy a skin was recovered from goes only once the editor's own copy of it is whole:
+// while that write fails (a folder in its place), the old copy stays.
+void RecoveryTest::recoveredCopyStaysUntilItsSuccessorIsWritten()
+{
+    QTemporaryDir childFolder;
+    KillChildEditor(QStringLiteral("Lost Work"), childFolder.path());
+    const QStringList left = CopiesIn(RecoveryFolder());
+    QCOMPARE(left.size(), 1);
+    const QString copy = RecoveryFolder() + u'/' + left.first();
+    const QByteArray bytes = ReadFile(copy);
+
+    TFormFixture fixture;
+    fixture.dialogs.modalAnswer = [](QDialog&) { return int(TRecoveryDialog::Recover); };
+    TSkinDocument document;
+    TRecoveryCopies copies(&document, RecoveryFolder());
+    QVERIFY(QDir().mkpath(copies.CopyPath() + QStringLiteral("/inside")));
+    copies.Offer(nullptr, fixture.dialogs);
+    copies.WaitForWrites();
+    QVERIFY(document.SkinChanged());
+    QCOMPARE(ReadFile(copy), bytes);
+
+    QVERIFY(QDir(copies.CopyPath()).removeRecursively());
+    copies.WriteNow();
+    QVERIFY(!QFile::exists(copy));
+    QVERIFY(QFile::exists(copies.CopyPath()));
 }
 
 // Recovered work is no save: a change and its undo leave it unsaved, closing asks, and its
