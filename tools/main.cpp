@@ -39,16 +39,6 @@ class Tool
     Q_DECLARE_TR_FUNCTIONS(SkinTool)
 };
 
-struct UsageError
-{
-    QString message;
-};
-
-struct Failure
-{
-    QString message;
-};
-
 // File names that are not all text are shown with \xNN escapes wherever they stand.
 void Print(const QString& text)
 {
@@ -57,6 +47,28 @@ void Print(const QString& text)
 void PrintError(const QString& text)
 {
     WriteText(stderr, ToolName + (": " + WithShownFileNames(text).toStdString()) + "\n");
+}
+
+// A failure is printed where it is found. A command then returns the exit code that goes
+// with it; a helper returns std::nullopt, and its caller knows which code that means.
+int Failed(const QString& message)
+{
+    PrintError(message);
+    return ExitFailed;
+}
+
+// Wrong usage: the message, then where the right usage is described.
+void PrintUsageError(const QString& message)
+{
+    PrintError(message);
+    std::fprintf(stderr, "%s\n",
+                 Tool::tr("Try \"%1 --help\".").arg(QLatin1String(ToolName)).toUtf8().constData());
+}
+
+int UsageFailed(const QString& message)
+{
+    PrintUsageError(message);
+    return ExitUsage;
 }
 
 // Arguments come as the system gives them, file names byte for byte (layername.h); the
@@ -107,14 +119,18 @@ struct FieldValues
     std::optional<QString> picture;
 };
 
-FieldValues CheckFieldOptions(const QCommandLineParser& parser, const FieldOptions& options)
+// std::nullopt after a usage error, which is printed.
+std::optional<FieldValues> CheckFieldOptions(const QCommandLineParser& parser, const FieldOptions& options)
 {
     FieldValues values;
     if (parser.isSet(options.program)) {
         bool ok = false;
         const int id = parser.value(options.program).toInt(&ok);
-        if (!ok || id < 1 || id > 3)
-            throw UsageError{Tool::tr("--program takes 1, 2 or 3, not \"%1\"").arg(parser.value(options.program))};
+        if (!ok || id < 1 || id > 3) {
+            PrintUsageError(
+                Tool::tr("--program takes 1, 2 or 3, not \"%1\"").arg(parser.value(options.program)));
+            return std::nullopt;
+        }
         values.programId = id;
     }
     const auto text = [&](const QCommandLineOption& option, std::optional<QString>& value) {
@@ -133,15 +149,19 @@ FieldValues CheckFieldOptions(const QCommandLineParser& parser, const FieldOptio
     text(options.comments, values.comments);
     file(options.commentsFile, values.commentsFile);
     file(options.picture, values.picture);
-    if (values.comments && values.commentsFile)
-        throw UsageError{Tool::tr("--comments and --comments-file cannot be given together")};
+    if (values.comments && values.commentsFile) {
+        PrintUsageError(Tool::tr("--comments and --comments-file cannot be given together"));
+        return std::nullopt;
+    }
     if (parser.isSet(options.transparent)) {
         COLORREF color = 0;
         const QByteArray digits = parser.value(options.transparent).toLatin1();
         if (!ColorRefFromText(std::string_view(digits.constData(), static_cast<std::size_t>(digits.size())),
-                              color))
-            throw UsageError{
-                Tool::tr("--transparent takes six hex digits BBGGRR, not \"%1\"").arg(parser.value(options.transparent))};
+                              color)) {
+            PrintUsageError(Tool::tr("--transparent takes six hex digits BBGGRR, not \"%1\"")
+                                .arg(parser.value(options.transparent)));
+            return std::nullopt;
+        }
         values.transparent = color;
     }
     return values;
@@ -151,29 +171,40 @@ FieldValues CheckFieldOptions(const QCommandLineParser& parser, const FieldOptio
 // character one 16-bit unit), so a larger file can never fit and is refused unread.
 constexpr qint64 MaxCommentsFileSize = qint64(MaxContentSize) / 2 * 3;
 
-QString ReadCommentsFile(const QString& path)
+// std::nullopt when the file cannot give the comments; the failure is printed.
+std::optional<QString> ReadCommentsFile(const QString& path)
 {
     QFile file(path);
     const TFileResult opened = OpenForReading(file);
-    if (!opened.ok())
-        throw Failure{QStringLiteral("%1: %2").arg(path, ReasonText(opened))};
-    if (file.size() > MaxCommentsFileSize)
-        throw Failure{Tool::tr("%1: too large for a skin's comments").arg(path)};
+    if (!opened.ok()) {
+        PrintError(QStringLiteral("%1: %2").arg(path, ReasonText(opened)));
+        return std::nullopt;
+    }
+    if (file.size() > MaxCommentsFileSize) {
+        PrintError(Tool::tr("%1: too large for a skin's comments").arg(path));
+        return std::nullopt;
+    }
     const QByteArray bytes = file.readAll();
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        throw Failure{Tool::tr("%1: not valid UTF-8").arg(path)};
+    if (decoder.hasError()) {
+        PrintError(Tool::tr("%1: not valid UTF-8").arg(path));
+        return std::nullopt;
+    }
     return text;
 }
 
-QImage LoadPicture(const QString& path)
+// std::nullopt when the picture cannot be read; the failure, which names the file, is
+// printed.
+std::optional<QImage> LoadPicture(const QString& path)
 {
     QImage image;
     const TFileResult loaded = LoadPictureFile(path, image);
-    if (!loaded.ok())
-        throw Failure{ReasonText(loaded)};
+    if (!loaded.ok()) {
+        PrintError(ReasonText(loaded));
+        return std::nullopt;
+    }
     return image;
 }
 
@@ -185,15 +216,23 @@ struct FieldFiles
     std::optional<QString> comments;
 };
 
-FieldFiles ReadFieldFiles(const FieldValues& values)
+// std::nullopt when a file cannot be read; the failure is printed, and the files after
+// it are not read.
+std::optional<FieldFiles> ReadFieldFiles(const FieldValues& values)
 {
     FieldFiles files;
-    if (values.picture)
+    if (values.picture) {
         files.picture = LoadPicture(*values.picture);
-    if (values.commentsFile)
+        if (!files.picture)
+            return std::nullopt;
+    }
+    if (values.commentsFile) {
         files.comments = ReadCommentsFile(*values.commentsFile);
-    else if (values.comments)
+        if (!files.comments)
+            return std::nullopt;
+    } else if (values.comments) {
         files.comments = WithTypedLineBreaks(*values.comments);
+    }
     return files;
 }
 
@@ -230,11 +269,14 @@ QString Refusal(const QString& path, const SkinFileReport& report)
     return (report.read.opened() ? Tool::tr("%1: refused: %2") : QStringLiteral("%1: %2")).arg(path, report.verdict());
 }
 
-SkinFileReport ReadAcceptedSkin(const QString& path)
+// std::nullopt when the file is refused or cannot be opened; the refusal is printed.
+std::optional<SkinFileReport> ReadAcceptedSkin(const QString& path)
 {
     SkinFileReport report = ReadSkinFile(path);
-    if (!report.ok())
-        throw Failure{Refusal(path, report)};
+    if (!report.ok()) {
+        PrintError(Refusal(path, report));
+        return std::nullopt;
+    }
     return report;
 }
 
@@ -255,19 +297,22 @@ void NoteWaitingSave(const QString& path)
                        .arg(path, QLatin1String(ToolName)));
 }
 
-void ThrowUnlessWritten(const TFileResult& saved, const QString& path)
+// The exit code of a write of `path`; a failure is printed with what it left.
+int WriteOutcome(const TFileResult& saved, const QString& path)
 {
     if (saved.File.Problem == twFileProblem::NoJournal)
-        throw Failure{Tool::tr("%1: %2; nothing was written (--no-journal writes it without protection against a "
-                               "crash)")
-                          .arg(path, ReasonText(saved))};
+        return Failed(
+            Tool::tr("%1: %2; nothing was written (--no-journal writes it without protection against a "
+                     "crash)")
+                .arg(path, ReasonText(saved)));
     if (saved.File.Problem == twFileProblem::AttributesUnreadable)
-        throw Failure{Tool::tr("%1: %2; nothing was written (--no-journal writes it without them)")
-                          .arg(path, ReasonText(saved))};
+        return Failed(Tool::tr("%1: %2; nothing was written (--no-journal writes it without them)")
+                          .arg(path, ReasonText(saved)));
     if (saved.File.Problem == twFileProblem::ChangedSinceRead)
-        throw Failure{Tool::tr("%1: %2; nothing was written").arg(path, ReasonText(saved))};
+        return Failed(Tool::tr("%1: %2; nothing was written").arg(path, ReasonText(saved)));
     if (!saved.ok())
-        throw Failure{QStringLiteral("%1: %2").arg(path, ReasonText(saved))};
+        return Failed(QStringLiteral("%1: %2").arg(path, ReasonText(saved)));
+    return ExitOk;
 }
 
 // What --no-journal lets a write go on without.
@@ -276,9 +321,9 @@ unsigned Allows(bool unprotected)
     return unprotected ? SaveWithoutJournal | SaveWithoutUnreadableAttributes : SaveAllowsNothing;
 }
 
-void WriteSkin(twJDSkin& skin, const QString& path, bool unprotected)
+int WriteSkin(twJDSkin& skin, const QString& path, bool unprotected)
 {
-    ThrowUnlessWritten(SaveSkinFile(skin, path, Allows(unprotected)), path);
+    return WriteOutcome(SaveSkinFile(skin, path, Allows(unprotected)), path);
 }
 
 // A file's name for `peltwright-skin journal`, or "?" for an entry that cannot tell.
@@ -379,26 +424,28 @@ struct CommandSyntax
     qsizetype maximum;  // -1: any number
 };
 
-// Parses a command's arguments (the command itself first) into its operands. False when
-// --help was asked for: the help is printed and the command has nothing more to do.
-bool ParseCommand(QCommandLineParser& parser, const QStringList& arguments, const CommandSyntax& syntax,
-                  QStringList& operands)
+// Parses a command's arguments (the command itself first) into its operands; then
+// std::nullopt. When the command has nothing more to do, the exit code it ends with:
+// ExitOk when --help was asked for and the help is printed, ExitUsage after a usage error,
+// which is printed.
+std::optional<int> ParseCommand(QCommandLineParser& parser, const QStringList& arguments,
+                                const CommandSyntax& syntax, QStringList& operands)
 {
     parser.setApplicationDescription(syntax.description);
     const QCommandLineOption help = parser.addHelpOption();
     parser.addPositionalArgument(arguments.value(1), Tool::tr("The command."), arguments.value(1));
     parser.addPositionalArgument(syntax.operands, syntax.operandHelp, syntax.operands);
     if (!parser.parse(arguments))
-        throw UsageError{parser.errorText()};
+        return UsageFailed(parser.errorText());
     if (parser.isSet(help)) {
         Print(parser.helpText());
-        return false;
+        return ExitOk;
     }
     const QStringList rest = parser.positionalArguments().mid(1);
     if (rest.size() < syntax.minimum || (syntax.maximum >= 0 && rest.size() > syntax.maximum))
-        throw UsageError{Tool::tr("%1 takes %2").arg(arguments.value(1), syntax.operands)};
+        return UsageFailed(Tool::tr("%1 takes %2").arg(arguments.value(1), syntax.operands));
     operands = rest;
-    return true;
+    return std::nullopt;
 }
 
 int Info(const QStringList& arguments)
@@ -407,10 +454,10 @@ int Info(const QStringList& arguments)
     const QCommandLineOption json("json", Tool::tr("Print one JSON object."));
     parser.addOption(json);
     QStringList files;
-    if (!ParseCommand(parser, arguments,
-                      {"FILE", Tool::tr("The skin file."), Tool::tr("Shows every field of a skin file."), 1, 1},
-                      files))
-        return ExitOk;
+    if (const std::optional<int> done = ParseCommand(
+            parser, arguments,
+            {"FILE", Tool::tr("The skin file."), Tool::tr("Shows every field of a skin file."), 1, 1}, files))
+        return *done;
     NoteWaitingSave(files[0]);
     const SkinFileReport report = ReadSkinFile(files[0]);
     if (parser.isSet(json)) {
@@ -429,12 +476,12 @@ int Verify(const QStringList& arguments)
 {
     QCommandLineParser parser;
     QStringList files;
-    if (!ParseCommand(parser, arguments,
-                      {"FILE...", Tool::tr("Skin files."),
-                       Tool::tr("Checks skin files as the editor reads them; exits with 1 if any is refused."), 1,
-                       -1},
-                      files))
-        return ExitOk;
+    if (const std::optional<int> done = ParseCommand(
+            parser, arguments,
+            {"FILE...", Tool::tr("Skin files."),
+             Tool::tr("Checks skin files as the editor reads them; exits with 1 if any is refused."), 1, -1},
+            files))
+        return *done;
     bool allAccepted = true;
     for (const QString& file : files) {
         NoteWaitingSave(file);
@@ -449,21 +496,24 @@ int Export(const QStringList& arguments)
 {
     QCommandLineParser parser;
     QStringList files;
-    if (!ParseCommand(parser, arguments,
-                      {"FILE.tws OUT", Tool::tr("The skin file and the picture file to write."),
-                       Tool::tr("Writes the skin's picture as BMP or PNG, by OUT's extension."), 2, 2},
-                      files))
-        return ExitOk;
+    if (const std::optional<int> done =
+            ParseCommand(parser, arguments,
+                         {"FILE.tws OUT", Tool::tr("The skin file and the picture file to write."),
+                          Tool::tr("Writes the skin's picture as BMP or PNG, by OUT's extension."), 2, 2},
+                         files))
+        return *done;
     const char* format = ImageFormatForName(files[1]);
     if (!format)
-        throw UsageError{Tool::tr("%1: the picture is written as .bmp or .png").arg(files[1])};
+        return UsageFailed(Tool::tr("%1: the picture is written as .bmp or .png").arg(files[1]));
     NoteWaitingSave(files[0]);
-    const SkinFileReport report = ReadAcceptedSkin(files[0]);
-    if (report.skin->Picture->Width() == 0 || report.skin->Picture->Height() == 0)
-        throw Failure{Tool::tr("%1: the skin has no picture").arg(files[0])};
-    const TFileResult saved = SaveImageFile(SkinPictureToImage(*report.skin->Picture), files[1], format);
+    const std::optional<SkinFileReport> report = ReadAcceptedSkin(files[0]);
+    if (!report)
+        return ExitFailed;
+    if (report->skin->Picture->Width() == 0 || report->skin->Picture->Height() == 0)
+        return Failed(Tool::tr("%1: the skin has no picture").arg(files[0]));
+    const TFileResult saved = SaveImageFile(SkinPictureToImage(*report->skin->Picture), files[1], format);
     if (!saved.ok())
-        throw Failure{QStringLiteral("%1: %2").arg(files[1], ReasonText(saved))};
+        return Failed(QStringLiteral("%1: %2").arg(files[1], ReasonText(saved)));
     return ExitOk;
 }
 
@@ -473,19 +523,24 @@ int Create(const QStringList& arguments)
     const FieldOptions options;
     options.AddTo(parser);
     QStringList files;
-    if (!ParseCommand(parser, arguments,
-                      {"OUT.tws", Tool::tr("The skin file to write."),
-                       Tool::tr("Makes a skin file as the editor saves it: Jotter Desk, \"[no name]\", "
-                                "transparent colour 000000 and a white picture unless given."),
-                       1, 1},
-                      files))
-        return ExitOk;
-    const FieldValues values = CheckFieldOptions(parser, options);
+    if (const std::optional<int> done =
+            ParseCommand(parser, arguments,
+                         {"OUT.tws", Tool::tr("The skin file to write."),
+                          Tool::tr("Makes a skin file as the editor saves it: Jotter Desk, \"[no name]\", "
+                                   "transparent colour 000000 and a white picture unless given."),
+                          1, 1},
+                         files))
+        return *done;
+    const std::optional<FieldValues> values = CheckFieldOptions(parser, options);
+    if (!values)
+        return ExitUsage;
     const std::unique_ptr<twJDSkin> skin = MakeSavedSkin(TSkinContent());
-    ApplyFields(values, ReadFieldFiles(values), *skin);
+    const std::optional<FieldFiles> fieldFiles = ReadFieldFiles(*values);
+    if (!fieldFiles)
+        return ExitFailed;
+    ApplyFields(*values, *fieldFiles, *skin);
     FinishWaitingSaves(files[0]);
-    WriteSkin(*skin, files[0], parser.isSet(options.noJournal));
-    return ExitOk;
+    return WriteSkin(*skin, files[0], parser.isSet(options.noJournal));
 }
 
 int Set(const QStringList& arguments)
@@ -494,13 +549,18 @@ int Set(const QStringList& arguments)
     const FieldOptions options;
     options.AddTo(parser);
     QStringList files;
-    if (!ParseCommand(parser, arguments,
-                      {"FILE.tws", Tool::tr("The skin file to change."),
-                       Tool::tr("Changes the given fields of a skin file and keeps every other field."), 1, 1},
-                      files))
-        return ExitOk;
-    const FieldValues values = CheckFieldOptions(parser, options);
-    const FieldFiles fieldFiles = ReadFieldFiles(values);
+    if (const std::optional<int> done = ParseCommand(
+            parser, arguments,
+            {"FILE.tws", Tool::tr("The skin file to change."),
+             Tool::tr("Changes the given fields of a skin file and keeps every other field."), 1, 1},
+            files))
+        return *done;
+    const std::optional<FieldValues> values = CheckFieldOptions(parser, options);
+    if (!values)
+        return ExitUsage;
+    const std::optional<FieldFiles> fieldFiles = ReadFieldFiles(*values);
+    if (!fieldFiles)
+        return ExitFailed;
     FinishWaitingSaves(files[0]);
     // Read, changed and written under the file's lock: another set waits, then changes
     // what this one wrote.
@@ -510,13 +570,12 @@ int Set(const QStringList& arguments)
         files[0], *skin,
         [&](twJDSkin& accepted) {
             read = true;
-            ApplyFields(values, fieldFiles, accepted);
+            ApplyFields(*values, *fieldFiles, accepted);
         },
         Allows(parser.isSet(options.noJournal)));
     if (!read)
-        throw Failure{Refusal(files[0], ReportOf(changed, std::move(skin)))};
-    ThrowUnlessWritten(changed, files[0]);
-    return ExitOk;
+        return Failed(Refusal(files[0], ReportOf(changed, std::move(skin))));
+    return WriteOutcome(changed, files[0]);
 }
 
 int Thumbnail(const QStringList& arguments)
@@ -526,24 +585,27 @@ int Thumbnail(const QStringList& arguments)
                                         "SIZE", "128");
     parser.addOption(sizeOption);
     QStringList files;
-    if (!ParseCommand(parser, arguments,
-                      {"FILE.tws OUT.png", Tool::tr("The skin file and the PNG file to write."),
-                       Tool::tr("Draws the skin's picture, its transparent colour see-through, as a PNG for file "
-                                "managers."),
-                       2, 2},
-                      files))
-        return ExitOk;
+    if (const std::optional<int> done = ParseCommand(
+            parser, arguments,
+            {"FILE.tws OUT.png", Tool::tr("The skin file and the PNG file to write."),
+             Tool::tr("Draws the skin's picture, its transparent colour see-through, as a PNG for file "
+                      "managers."),
+             2, 2},
+            files))
+        return *done;
     bool ok = false;
     const int size = parser.value(sizeOption).toInt(&ok);
     if (!ok || size < 1 || size > 4096)
-        throw UsageError{Tool::tr("--size takes 1 to 4096, not \"%1\"").arg(parser.value(sizeOption))};
+        return UsageFailed(Tool::tr("--size takes 1 to 4096, not \"%1\"").arg(parser.value(sizeOption)));
     NoteWaitingSave(files[0]);
-    const SkinFileReport report = ReadAcceptedSkin(files[0]);
-    if (report.skin->Picture->Width() == 0 || report.skin->Picture->Height() == 0)
-        throw Failure{Tool::tr("%1: the skin has no picture").arg(files[0])};
-    const TFileResult saved = SaveImageFile(MakeThumbnail(*report.skin, size), files[1], "png");
+    const std::optional<SkinFileReport> report = ReadAcceptedSkin(files[0]);
+    if (!report)
+        return ExitFailed;
+    if (report->skin->Picture->Width() == 0 || report->skin->Picture->Height() == 0)
+        return Failed(Tool::tr("%1: the skin has no picture").arg(files[0]));
+    const TFileResult saved = SaveImageFile(MakeThumbnail(*report->skin, size), files[1], "png");
     if (!saved.ok())
-        throw Failure{QStringLiteral("%1: %2").arg(files[1], ReasonText(saved))};
+        return Failed(QStringLiteral("%1: %2").arg(files[1], ReasonText(saved)));
     return ExitOk;
 }
 
@@ -557,37 +619,38 @@ int Journal(const QStringList& arguments)
     const QCommandLineOption discard("discard", Tool::tr("Remove the entry NAME for good."), "NAME");
     parser.addOptions({finish, exportEntry, discard});
     QStringList files;
-    if (!ParseCommand(parser, arguments,
-                      {"[OUT.tws]", Tool::tr("With --export: the skin file to write."),
-                       Tool::tr("Lists the saves in place that a kill or a crash cut short: those that wait to be "
-                                "finished and those set aside, with the file, the time and the reason."),
-                       0, 1},
-                      files))
-        return ExitOk;
+    if (const std::optional<int> done = ParseCommand(
+            parser, arguments,
+            {"[OUT.tws]", Tool::tr("With --export: the skin file to write."),
+             Tool::tr("Lists the saves in place that a kill or a crash cut short: those that wait to be "
+                      "finished and those set aside, with the file, the time and the reason."),
+             0, 1},
+            files))
+        return *done;
     const int chosen = int(parser.isSet(finish)) + int(parser.isSet(exportEntry)) + int(parser.isSet(discard));
     if (chosen > 1)
-        throw UsageError{Tool::tr("journal takes one of --finish, --export and --discard")};
+        return UsageFailed(Tool::tr("journal takes one of --finish, --export and --discard"));
     if (parser.isSet(exportEntry) != (files.size() == 1))
-        throw UsageError{Tool::tr("journal --export NAME takes OUT.tws, and only it")};
+        return UsageFailed(Tool::tr("journal --export NAME takes OUT.tws, and only it"));
     const std::string folder = twJournalFolder();
     if (folder.empty())
-        throw Failure{Tool::tr("there is no journal folder: neither XDG_STATE_HOME nor HOME is usable")};
+        return Failed(Tool::tr("there is no journal folder: neither XDG_STATE_HOME nor HOME is usable"));
     if (parser.isSet(exportEntry)) {
         const QString name = parser.value(exportEntry);
         const twFileError error = twExportJournalEntry(LayerFileName(name), LayerFileName(files[0]));
         if (error.Failed())
-            throw Failure{QStringLiteral("%1: %2").arg(error.Problem == twFileProblem::DamagedEntry ||
-                                                                   error.Problem == twFileProblem::NoSuchFile
-                                                               ? name
-                                                               : files[0],
-                                                           ReasonText(error))};
+            return Failed(QStringLiteral("%1: %2").arg(error.Problem == twFileProblem::DamagedEntry ||
+                                                               error.Problem == twFileProblem::NoSuchFile
+                                                           ? name
+                                                           : files[0],
+                                                       ReasonText(error)));
         return ExitOk;
     }
     if (parser.isSet(discard)) {
         const QString name = parser.value(discard);
         const twFileError error = twDiscardJournalEntry(LayerFileName(name));
         if (error.Failed())
-            throw Failure{QStringLiteral("%1: %2").arg(name, ReasonText(error))};
+            return Failed(QStringLiteral("%1: %2").arg(name, ReasonText(error)));
         return ExitOk;
     }
     if (parser.isSet(finish)) {
@@ -650,7 +713,7 @@ int Run(const QStringList& arguments)
     parser.addPositionalArgument("command", Tool::tr("info, verify, export, create, set, thumbnail or journal."), "COMMAND");
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     if (!parser.parse(arguments))
-        throw UsageError{parser.errorText()};
+        return UsageFailed(parser.errorText());
     if (parser.isSet(version)) {
         Print(QStringLiteral("%1 %2\n").arg(QLatin1String(ToolName), QCoreApplication::applicationVersion()));
         return ExitOk;
@@ -661,25 +724,11 @@ int Run(const QStringList& arguments)
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        throw UsageError{Tool::tr("no command given")};
+        return UsageFailed(Tool::tr("no command given"));
     const auto command = Commands.find(positional[0]);
     if (command == Commands.end())
-        throw UsageError{Tool::tr("unknown command \"%1\"").arg(positional[0])};
+        return UsageFailed(Tool::tr("unknown command \"%1\"").arg(positional[0]));
     return command->second(QStringList{arguments[0]} + positional);
-}
-
-int RunCatching(const QStringList& arguments)
-{
-    try {
-        return Run(arguments);
-    } catch (const UsageError& error) {
-        PrintError(error.message);
-        std::fprintf(stderr, "%s\n", Tool::tr("Try \"%1 --help\".").arg(QLatin1String(ToolName)).toUtf8().constData());
-        return ExitUsage;
-    } catch (const Failure& failure) {
-        PrintError(failure.message);
-        return ExitFailed;
-    }
 }
 
 // Output that did not reach its file (a full disk, a closed pipe) is a failed command.
@@ -715,7 +764,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments.append(QtFileName(argv[i]));
 #endif
-    const int code = RunCatching(arguments);
+    const int code = Run(arguments);
     if (!StandardOutputWritten() && code == ExitOk)
         return ExitFailed;
     return code;

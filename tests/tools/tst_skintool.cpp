@@ -704,6 +704,12 @@ private slots:
             << QStringList{"thumbnail", "-s", "0", "good.tws", "new.png"} << 2 << QByteArray("--size");
         QTest::newRow("thumbnail size not a number")
             << QStringList{"thumbnail", "-s", "big", "good.tws", "new.png"} << 2 << QByteArray("--size");
+        QTest::newRow("journal with two actions")
+            << QStringList{"journal", "--finish", "--discard", "x"} << 2 << QByteArray("one of");
+        QTest::newRow("journal --export without OUT.tws")
+            << QStringList{"journal", "--export", "x"} << 2 << QByteArray("OUT.tws");
+        QTest::newRow("journal OUT.tws without --export")
+            << QStringList{"journal", "new.tws"} << 2 << QByteArray("OUT.tws");
     }
 
     void usage()
@@ -715,6 +721,9 @@ private slots:
         const Outcome outcome = Run(arguments, dir_.path());
         QCOMPARE(outcome.exitCode, exitCode);
         QVERIFY2((exitCode == 0 ? outcome.out : outcome.err).contains(message), outcome.err.constData());
+        // Every usage error points to the help.
+        if (exitCode == 2)
+            QVERIFY2(outcome.err.endsWith("\nTry \"peltwright-skin --help\".\n"), outcome.err.constData());
         // Wrong usage is caught before any file is touched.
         QVERIFY(!QFile::exists(Path("new.tws")) && !QFile::exists(Path("new.png")) &&
                 !QFile::exists(Path("new.jpg")));
