@@ -46,16 +46,20 @@ std::string twStateFolder();
 std::string twJournalFolder();
 
 // What a file is at one moment: another file renamed into its place, or new content,
-// gives another identity.
+// gives another identity. On unix the status change time moves with every write, rename,
+// link or change of mode, even when the modification time is put back afterwards; no
+// program can set it. Windows tells no such time through the file's handle: ChangedNs is 0
+// there, and a write with its time put back keeps the identity.
 struct twFileIdentity {
     std::uint64_t Device = 0;
     std::uint64_t Inode = 0;
     std::int64_t Size = -1;
     std::int64_t ModifiedNs = 0;  // since the epoch
+    std::int64_t ChangedNs = 0;   // the status change time since the epoch; 0 on Windows
     bool operator==(const twFileIdentity& other) const
     {
         return Device == other.Device && Inode == other.Inode && Size == other.Size &&
-               ModifiedNs == other.ModifiedNs;
+               ModifiedNs == other.ModifiedNs && ChangedNs == other.ChangedNs;
     }
     bool operator!=(const twFileIdentity& other) const { return !(*this == other); }
 };
@@ -133,6 +137,12 @@ public:
     twFileError Write(const void* data, std::size_t size);
     // Syncs the new bytes, checks every step, then puts them in place; closes either way.
     twFileError Commit();
+    // After a Commit() that succeeded: the file as written, looked at through the file
+    // itself once it is in place (the new file after its rename, the file written in place
+    // after its last sync), so that the writer's own rename and sync count. Size -1 when
+    // nothing was committed or the system could not tell; on Windows, where the new copy is
+    // closed before it replaces the old file, the file its name gives just after.
+    twFileIdentity WrittenIdentity() const;
     // Drops the new bytes; the old file is as it was before Open().
     void Cancel();
 

@@ -356,6 +356,8 @@ twFileIdentity IdentityOf(const struct stat& status)
     identity.Size = static_cast<std::int64_t>(status.st_size);
     identity.ModifiedNs =
         static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    identity.ChangedNs =
+        static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
     return identity;
 }
 
@@ -614,10 +616,9 @@ bool twFileWriter::Platform::CommitBeside()
 {
     if (!Synced(static_cast<int>(file)))
         return Failing(errno);
-    const int closing = static_cast<int>(file);
-    file = twNoFileHandle;
-    if (osClose(closing) != 0)
-        return Failing(errno);
+    // The new file stays open through the rename, so that what it is once in place (a
+    // rename moves its change time) is told by the file itself, not by whatever its name
+    // gives a moment later.
     // Writers of this layer wait for the lock held since Open(); a program that takes no
     // lock and renames or writes the file between this look and the rename below (a window
     // of two system calls, microseconds) is the one change this cannot see.
@@ -634,6 +635,14 @@ bool twFileWriter::Platform::CommitBeside()
         return Failing(refusal);
     }
     os->temporary.clear();
+    const int placed = static_cast<int>(file);
+    file = twNoFileHandle;
+    struct stat status = {};
+    if (osFstat(placed, &status) == 0)
+        writtenIdentity = IdentityOf(status);
+    // Its bytes reached the disk at the sync and it is in place: what the close says
+    // changes neither.
+    osClose(placed);
     return true;
 }
 

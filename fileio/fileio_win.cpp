@@ -353,6 +353,7 @@ twFileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information)
     const std::uint64_t ticks = (static_cast<std::uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32) |
                                 information.ftLastWriteTime.dwLowDateTime;
     identity.ModifiedNs = (static_cast<std::int64_t>(ticks) - 116444736000000000LL) * 100;
+    // BY_HANDLE_FILE_INFORMATION holds no status change time: ChangedNs stays 0.
     return identity;
 }
 
@@ -752,6 +753,22 @@ twFileError twFileWriter::Platform::OpenLocked(const std::string& final)
     return {};
 }
 
+namespace {
+
+// The new copy is closed before it replaces the old file (ReplaceFileW opens it without
+// sharing), so the file as written is the one its name gives just after, when it holds as
+// many bytes as were written.
+void NoteWritten(twFileWriter::Platform& p)
+{
+    BY_HANDLE_FILE_INFORMATION information = {};
+    bool regular = false;
+    int error = 0;
+    if (LookAt(p.os->target, information, regular, error) && regular && SizeOf(information) == p.written)
+        p.writtenIdentity = IdentityOf(information);
+}
+
+}  // namespace
+
 bool twFileWriter::Platform::CommitBeside()
 {
     if (!Synced(Native(file)))
@@ -778,11 +795,13 @@ bool twFileWriter::Platform::CommitBeside()
         if (refusal == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 &&
             ::MoveFileExW(os->temporary.c_str(), os->target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             os->temporary.clear();
+            NoteWritten(*this);
             return true;
         }
         return Failing(refusal);
     }
     os->temporary.clear();
+    NoteWritten(*this);
     return true;
 }
 

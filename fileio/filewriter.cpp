@@ -148,6 +148,9 @@ bool twFileWriter::Platform::CommitInPlace()
     }
     if (!twos::Sync(file))
         return Failing(twos::LastError());
+    bool regular = false;
+    if (!twos::Identity(file, writtenIdentity, regular))
+        writtenIdentity = twFileIdentity();
     entry.Drop();
     return true;
 }
@@ -220,6 +223,7 @@ twFileError twFileWriter::Open()
     p.written = 0;
     p.placed = 0;
     p.identity = twFileIdentity();
+    p.writtenIdentity = twFileIdentity();
     p.expecting = false;
     const twFileError opened = p.path.empty() ? twErrorFromSystem(twos::ErrorNoSuchFile) : p.Open();
     if (opened.Failed()) {
@@ -263,6 +267,8 @@ twFileError twFileWriter::Commit()
     const bool committed = !p.error.Failed() && (p.inPlace ? p.CommitInPlace() : p.CommitBeside());
     if (!committed && p.inPlace)
         p.PutOldBytesBack();
+    if (!committed)
+        p.writtenIdentity = twFileIdentity();
     p.Finish();
     return p.error;
 }
@@ -285,6 +291,11 @@ bool twFileWriter::IsOpen() const
 bool twFileWriter::WritesInPlace() const
 {
     return platform_->inPlace;
+}
+
+twFileIdentity twFileWriter::WrittenIdentity() const
+{
+    return platform_->writtenIdentity;
 }
 
 const twFileError& twFileWriter::Error() const

@@ -37,6 +37,8 @@ struct twFileWriter::Platform
     // what `expected` says; the write goes in place only while the file still is.
     bool expecting = false;
     twFileIdentity expected;
+    // The file as written, once it is in place (see WrittenIdentity()).
+    twFileIdentity writtenIdentity;
     std::unique_ptr<char[]> oldBytes;
     std::int64_t oldSize = 0;
     std::string newBytes;  // in place, until Commit()
@@ -62,8 +64,9 @@ struct twFileWriter::Platform
     // Each system's: opens `final` to write it in place and takes its lock, waiting at
     // most LockWait; keeps what PutTimesBack needs and sets `file`, `target` and `identity`.
     twFileError OpenLocked(const std::string& final);
-    // Each system's: syncs the new file and puts it in the target's place; where the
-    // system refuses that for a reason writing in place overcomes, InPlaceAfterAll.
+    // Each system's: syncs the new file and puts it in the target's place, and notes it as
+    // written; where the system refuses that for a reason writing in place overcomes,
+    // InPlaceAfterAll.
     bool CommitBeside();
     // Each system's: the new file beside the target, open to read it back; and the name
     // of the target to write in place.

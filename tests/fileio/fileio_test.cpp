@@ -696,6 +696,54 @@ TEST_F(FileLayer, RefusedReplacementWritesInPlace)
     }
 }
 
+// What a writer says it wrote is the file its name gives after the commit, however it was
+// written: the editor notes it as the file it saved and does not read it again. Nothing is
+// said before a commit, nor after one that failed.
+TEST_F(FileLayer, WrittenIdentityIsTheFileInPlace)
+{
+    const struct
+    {
+        const char* name;
+        bool old;
+        bool hardLink;
+        TFileFaults faults;
+        bool fails;
+    } cases[] = {
+        {"a new file", false, false, {}, false},
+        {"a new copy over the old file", true, false, {}, false},
+        {"in place, beside a hard link", true, true, {}, false},
+        {"in place after the replacement was refused", true, false, FailRename(EXDEV), false},
+        {"a failed sync", true, false, FailSync(1), true},
+        {"a failed sync in place", true, true, FailSync(1), true},
+    };
+    for (const auto& row : cases) {
+        RemoveTree(root_);
+        root_ = MakeTestFolder();
+        const std::string path = In("skin.tws");
+        if (row.old)
+            Put(path, Bytes(4000, 1));
+        if (row.hardLink)
+            ASSERT_TRUE(HardLink(path, In("other"))) << row.name;
+        twFileWriter writer(path, Journal());
+        ASSERT_FALSE(writer.Open().Failed()) << row.name;
+        const std::string bytes = Bytes(3000, 2);
+        ASSERT_FALSE(writer.Write(bytes.data(), bytes.size()).Failed()) << row.name;
+        EXPECT_EQ(writer.WrittenIdentity().Size, -1) << row.name;
+        SetFileFaults(row.faults);
+        const twFileError committed = writer.Commit();
+        SetFileFaults({});
+        EXPECT_EQ(committed.Failed(), row.fails) << row.name;
+        if (row.fails) {
+            EXPECT_EQ(writer.WrittenIdentity().Size, -1) << row.name;
+            continue;
+        }
+        twFileIdentity now;
+        ASSERT_FALSE(twIdentityOfPath(path, now).Failed()) << row.name;
+        EXPECT_EQ(writer.WrittenIdentity(), now) << row.name;
+        EXPECT_EQ(now.Size, 3000) << row.name;
+    }
+}
+
 // A writer in place waits for another's lock at most LockWait, then gives up with InUse
 // and leaves the file alone; one let go of in time, it waits for.
 TEST_F(FileLayer, WriterInPlaceWaitsForAnotherAtMostLockWait)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <cstdlib>
 #include <cstring>
@@ -377,6 +378,44 @@ TEST_F(FileLayer, FileReplacedSinceTheReadIsNeverWrittenOver)
         EXPECT_EQ(Get(path), Bytes(4000, 3)) << inPlace;
         if (inPlace)
             EXPECT_EQ(Get(In("other")), Bytes(4000, 1));
+    }
+}
+
+// A program that takes no lock writes bytes of the same length into the file read and puts
+// its modification time back: the status change time, which no program sets, still
+// moved, and nothing is written over the change, by a new copy or in place.
+TEST_F(FileLayer, ChangeWithItsTimePutBackIsNeverWrittenOver)
+{
+    for (const bool inPlace : {false, true}) {
+        const std::string path = In(inPlace ? "linked.tws" : "skin.tws");
+        Put(path, Bytes(4000, 1));
+        if (inPlace)
+            ASSERT_TRUE(HardLink(path, In("other")));
+        twFileWriter writer(path, Journal());
+        ASSERT_FALSE(writer.Open().Failed());
+        twFileIdentity read;
+        ASSERT_FALSE(twIdentityOfPath(path, read).Failed());
+        ASSERT_FALSE(writer.ExpectUnchanged(read).Failed());
+        const std::string written = Bytes(4000, 2);
+        ASSERT_FALSE(writer.Write(written.data(), written.size()).Failed());
+
+        // Past the grain of the system's clock for file times.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const struct stat before = Status(path);
+        const int other = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(other, 0);
+        const std::string theirs = Bytes(4000, 3);
+        ASSERT_EQ(::pwrite(other, theirs.data(), theirs.size(), 0), static_cast<ssize_t>(theirs.size()));
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::futimens(other, times), 0);
+        ::close(other);
+        twFileIdentity now;
+        ASSERT_FALSE(twIdentityOfPath(path, now).Failed());
+        ASSERT_EQ(now.ModifiedNs, read.ModifiedNs) << inPlace;
+        ASSERT_EQ(now.Size, read.Size) << inPlace;
+
+        EXPECT_EQ(writer.Commit().Problem, twFileProblem::ChangedSinceRead) << inPlace;
+        EXPECT_EQ(Get(path), theirs) << inPlace;
     }
 }
 
