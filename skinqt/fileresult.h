@@ -5,8 +5,18 @@
 #include "fileio.h"
 #include "twskin.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
+
+// What a file was when it was read or written whole: its identity and the SHA-256 of all
+// its bytes, so that whoever keeps them can tell a change later without reading it again.
+struct TFileFacts {
+    twFileIdentity Identity;  // Size -1 when not known
+    QByteArray Checksum;      // SHA-256 of every byte; empty when not known
+    // Both are known: the file can be compared with them.
+    bool Known() const { return Identity.Size >= 0 && !Checksum.isEmpty(); }
+};
 
 // The outcome of reading or writing one file, carried from the file layer up to the message.
 struct TFileResult {
@@ -16,6 +26,7 @@ struct TFileResult {
     twLoadProblem LoadProblem = twLoadProblem::None;  // the skin reader's finer reason
     QString Detail;                                   // the words of a Qt reader or writer, for what only it knows
     twFileIdentity Read;                              // a read: the file as it was opened (Size -1 before)
+    TFileFacts Facts;                                 // the file as read or written whole: see LoadSkinFile, SaveSkinFile
 
     // Nothing failed.
     bool ok() const;

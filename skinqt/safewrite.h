@@ -30,6 +30,9 @@ public:
     bool expectUnchanged(const twFileIdentity& read) { return !writer_.ExpectUnchanged(read).Failed(); }
     // Syncs the new bytes, checks every step, then puts them in place.
     bool commit();
+    // After a commit() that succeeded: the file as written, once in place (see
+    // twFileWriter::WrittenIdentity); Size -1 otherwise.
+    twFileIdentity writtenIdentity() const { return writer_.WrittenIdentity(); }
     // Drops the new bytes; the old file is as it was before open().
     void cancelWriting();
     // Without a commit() nothing replaces the old file: close() cancels.

@@ -4,6 +4,7 @@
 #include "layername.h"
 #include "safewrite.h"
 
+#include <QCryptographicHash>
 #include <QImageWriter>
 
 #ifdef _WIN32
@@ -37,6 +38,48 @@ TFileResult OpenForReading(QFile& file)
     return result;
 }
 
+namespace {
+
+// Hands on what another stream moves, and adds the bytes moved to a checksum.
+class twChecksumStream : public twStream
+{
+public:
+    twChecksumStream(twStream& inner, QCryptographicHash& hash) : inner_(inner), hash_(hash) {}
+
+    std::size_t Read(void* buffer, std::size_t count) override
+    {
+        const std::size_t moved = inner_.Read(buffer, count);
+        hash_.addData(QByteArrayView(static_cast<const char*>(buffer), static_cast<qsizetype>(moved)));
+        return moved;
+    }
+    std::size_t Write(const void* buffer, std::size_t count) override
+    {
+        const std::size_t moved = inner_.Write(buffer, count);
+        hash_.addData(QByteArrayView(static_cast<const char*>(buffer), static_cast<qsizetype>(moved)));
+        return moved;
+    }
+
+private:
+    twStream& inner_;
+    QCryptographicHash& hash_;
+};
+
+// Adds what is left of `file` to `hash`; false when it cannot all be read.
+bool ChecksumRest(QFile& file, QCryptographicHash& hash)
+{
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(buffer.data(), buffer.size());
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return file.error() == QFileDevice::NoError;
+        hash.addData(QByteArrayView(buffer.constData(), static_cast<qsizetype>(got)));
+    }
+}
+
+}  // namespace
+
 TFileResult LoadSkinFile(const QString& path, twJDSkin& skin)
 {
     QFile file(path);
@@ -45,10 +88,32 @@ TFileResult LoadSkinFile(const QString& path, twJDSkin& skin)
         result.SkinResult = SkinException;
         return result;
     }
-    twDeviceStream stream(file);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    twDeviceStream device(file);
+    twChecksumStream stream(device, hash);
     result.SkinResult = skin.LoadFromStream(stream);
     result.LoadProblem = skin.LastLoadProblem();
+    result.Facts.Identity = result.Read;
+    // Every byte counts, those after what the reader took too, so that the checksum is the
+    // file's whole; a read that failed leaves it unknown.
+    if (ChecksumRest(file, hash))
+        result.Facts.Checksum = hash.result();
     return result;
+}
+
+TFileFacts ReadFileFacts(const QString& path)
+{
+    QFile file(path);
+    const TFileResult opened = OpenForReading(file);
+    TFileFacts facts;
+    if (!opened.ok())
+        return facts;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!ChecksumRest(file, hash))
+        return facts;
+    facts.Identity = opened.Read;
+    facts.Checksum = hash.result();
+    return facts;
 }
 
 namespace {
@@ -58,7 +123,9 @@ TFileResult WriteSkin(twJDSkin& skin, twSafeFile& file, const QString& path)
 {
     TFileResult result;
     result.Path = path;
-    twDeviceStream stream(file);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    twDeviceStream device(file);
+    twChecksumStream stream(device, hash);
     result.SkinResult = skin.SaveToStream(stream);
     if (result.SkinResult != SkinOk) {
         file.cancelWriting();
@@ -68,7 +135,11 @@ TFileResult WriteSkin(twJDSkin& skin, twSafeFile& file, const QString& path)
     if (!file.commit()) {
         result.File = file.fileError();
         result.SkinResult = SkinException;
+        return result;
     }
+    result.Facts.Identity = file.writtenIdentity();
+    if (result.Facts.Identity.Size >= 0)
+        result.Facts.Checksum = hash.result();
     return result;
 }
 

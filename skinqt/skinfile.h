@@ -15,8 +15,13 @@
 TFileResult OpenForReading(QFile& file);
 
 // Reads the skin file at `path` into `skin`. SkinResult is LoadFromStream's result, or
-// SkinException when the file cannot be opened (then !opened()).
+// SkinException when the file cannot be opened (then !opened()). Facts: the file as it
+// was opened (Read) and the SHA-256 of all of its bytes, those after the skin too, read
+// once; the checksum is empty when they could not all be read.
 TFileResult LoadSkinFile(const QString& path, twJDSkin& skin);
+// The facts of the file at `path` as LoadSkinFile gives them, read whole without taking it
+// as a skin; not Known() when it cannot be opened as a regular file or read to its end.
+TFileFacts ReadFileFacts(const QString& path);
 
 // Both write through twSafeFile: a failure at any step leaves an existing file byte for
 // byte as it was and no temporary file behind; targets that are not regular files are
@@ -25,7 +30,8 @@ TFileResult LoadSkinFile(const QString& path, twJDSkin& skin);
 // cannot be written. A save that must write the file in place fails with NoJournal when
 // its journal entry cannot be written, and one that replaces a file with extended
 // attributes this user cannot read fails with AttributesUnreadable, each unless `allows`
-// lets it go on: only where the user chose so, knowing the reason.
+// lets it go on: only where the user chose so, knowing the reason. A skin written gives
+// Facts: the SHA-256 of the bytes written and the file as it is once in place.
 enum TSaveAllows : unsigned {
     SaveAllowsNothing = 0,
     SaveWithoutJournal = 1,

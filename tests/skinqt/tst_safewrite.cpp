@@ -7,6 +7,7 @@
 #include "skinfile.h"
 #include "whatthefileis.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -723,6 +724,7 @@ private slots:
         noFit[40] = 100;  // the name's count, after the length and the fixed part, reaches past the content
 
         QTest::newRow("good") << good << "file" << 0 << QString();
+        QTest::newRow("good, with bytes after it") << good + QByteArray("after", 5) << "file" << 0 << QString();
         QTest::newRow("three bytes") << good.left(3) << "file" << -2 << "file too short";
         QTest::newRow("cut short") << good.chopped(1) << "file" << -4 << "file too short";
         QTest::newRow("checksum") << mismatch << "file" << -3 << "checksum does not match";
@@ -757,16 +759,80 @@ private slots:
         if (kind == QLatin1String("pipe"))
             QCOMPARE(::mkfifo(local.constData(), 0666), 0);
 
+        // The facts of a file read: what it was as opened, and the checksum of all its
+        // bytes, those the reader left too; none for a file that was not opened.
         const auto load = [&] {
             twJDSkin skin;
             const TFileResult got = LoadSkinFile(path, skin);
-            return QStringLiteral("%1 %2 %3").arg(got.SkinResult).arg(got.opened()).arg(ReasonText(got));
+            const QString facts =
+                !got.Facts.Known() ? QStringLiteral("unknown")
+                : got.Facts.Identity == got.Read &&
+                        got.Facts.Checksum == QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)
+                    ? QStringLiteral("whole")
+                    : QStringLiteral("other");
+            return QStringLiteral("%1 %2 %3, facts %4")
+                .arg(got.SkinResult)
+                .arg(got.opened())
+                .arg(ReasonText(got), facts);
         };
         const QString got = kind == QLatin1String("unreadable") ? InChild(load, {{}, true}) : load();
         const bool opened = result != -1;
         if (kind == QLatin1String("unreadable") && ::geteuid() != 0)
             QSKIP("the file is this user's own");
-        QCOMPARE(got, QStringLiteral("%1 %2 %3").arg(result).arg(opened).arg(reason));
+        QCOMPARE(got, QStringLiteral("%1 %2 %3, facts %4")
+                          .arg(result)
+                          .arg(opened)
+                          .arg(reason, opened ? QStringLiteral("whole") : QStringLiteral("unknown")));
+    }
+
+    // A skin saved says what it wrote: the checksum of the bytes now in the file and the
+    // file as it is once in place, however it was written; nothing when the save failed.
+    void saveTellsWhatItWrote_data()
+    {
+        QTest::addColumn<Old>("old");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("new file") << Old::None << QString();
+        QTest::newRow("over a file") << Old::Large << QString();
+        QTest::newRow("over a hard link, in place") << Old::HardLink << QString();
+        QTest::newRow("through a symbolic link") << Old::SymbolicLink << QString();
+        QTest::newRow("in place after the replacement was refused") << Old::Large << "rename refused";
+        QTest::newRow("a failed sync") << Old::Large << "sync";
+        QTest::newRow("a failed sync in place") << Old::HardLink << "sync";
+    }
+
+    void saveTellsWhatItWrote()
+    {
+        QFETCH(Old, old);
+        QFETCH(QString, fault);
+        const QString folder = NewFolder();
+        MakeOld(folder, old);
+        const QString target = folder + QStringLiteral("/target");
+        const QByteArray before = ReadBytes(target);
+        if (fault == QLatin1String("rename refused"))
+            SetFileFaults(FailRename(EXDEV));
+        else if (fault == QLatin1String("sync"))
+            SetFileFaults(FailSync(1));
+        twJDSkin skin;
+        FillSkin(skin, 308, 90);
+        const TFileResult saved = SaveSkinFile(skin, target);
+        SetFileFaults({});
+
+        if (fault == QLatin1String("sync")) {
+            QVERIFY(!saved.ok());
+            QVERIFY(!saved.Facts.Known());
+            QCOMPARE(ReadBytes(target), before);
+            return;
+        }
+        QVERIFY2(saved.ok(), qPrintable(ReasonText(saved)));
+        QVERIFY(saved.Facts.Known());
+        QCOMPARE(saved.Facts.Checksum, QCryptographicHash::hash(ReadBytes(target), QCryptographicHash::Sha256));
+        twFileIdentity now;
+        QVERIFY(!twIdentityOfPath(QFile::encodeName(target).toStdString(), now).Failed());
+        QVERIFY(saved.Facts.Identity == now);
+        // Read again, the file gives the same facts.
+        const TFileFacts read = ReadFileFacts(target);
+        QVERIFY(read.Identity == now);
+        QCOMPARE(read.Checksum, saved.Facts.Checksum);
     }
 };
 
