@@ -39,10 +39,12 @@ TChangedOnDiskBar::TChangedOnDiskBar(TSkinDocument* document, QWidget* parent)
         emit Reload();
     });
     connect(ignore_, &QPushButton::clicked, this, &QWidget::hide);
-    connect(document_, &TSkinDocument::Loaded, this, [this] { Saved(document_->SkinFileName()); });
+    connect(document_, &TSkinDocument::Loaded, this,
+            [this] { Saved(document_->SkinFileName(), document_->FileFacts()); });
     connect(watch_, &TSkinFileWatch::ChangedOnDisk, this,
             [this] { ShowChanged(watch_->Path(), document_->SkinChanged()); });
     connect(watch_, &TSkinFileWatch::RemovedFromDisk, this, [this] { ShowRemoved(watch_->Path()); });
+    connect(watch_, &TSkinFileWatch::BackAsNoted, this, &QWidget::hide);
     hide();
 }
 
@@ -74,10 +76,19 @@ bool TChangedOnDiskBar::MayReplace(const QString& path, TUserDialogs& dialogs, Q
     return dialogs.ShowMessage(parent, request) == QMessageBox::Yes;
 }
 
-void TChangedOnDiskBar::Saved(const QString& path)
+void TChangedOnDiskBar::Saved(const QString& path, const TFileFacts& facts)
 {
-    watch_->Note(path);
+    // Hidden first: a file that differs from the facts already shows the bar at once.
     hide();
+    if (facts.Known())
+        watch_->Note(path, facts);
+    else
+        watch_->Note(path);
+}
+
+TFileFacts TChangedOnDiskBar::Noted() const
+{
+    return watch_->Noted();
 }
 
 void TChangedOnDiskBar::ShowChanged(const QString& path, bool unsavedChanges)

@@ -1,25 +1,9 @@
 #include "filewatch.h"
 
 #include "layername.h"
+#include "skinfile.h"
 
-#include <QCryptographicHash>
-#include <QFile>
 #include <QFileInfo>
-
-namespace {
-
-QByteArray ChecksumOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return QByteArray();
-    return hash.result();
-}
-
-}  // namespace
 
 TSkinFileWatch::TSkinFileWatch(QObject* parent) : QObject(parent)
 {
@@ -27,7 +11,7 @@ TSkinFileWatch::TSkinFileWatch(QObject* parent) : QObject(parent)
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &TSkinFileWatch::Check);
 }
 
-void TSkinFileWatch::Note(const QString& path)
+void TSkinFileWatch::Watch(const QString& path)
 {
     if (!watcher_.files().isEmpty())
         watcher_.removePaths(watcher_.files());
@@ -36,37 +20,87 @@ void TSkinFileWatch::Note(const QString& path)
     path_ = path;
     reported_ = State::AsNoted;
     exists_ = false;
+    identity_ = twFileIdentity();
     checksum_.clear();
     if (path_.isEmpty())
         return;
-    exists_ = !twIdentityOfPath(LayerFileName(path_), identity_).Failed();
-    if (exists_)
-        checksum_ = ChecksumOf(path_);
     watcher_.addPath(QFileInfo(path_).absolutePath());
     Arm();
 }
 
+void TSkinFileWatch::Note(const QString& path)
+{
+    Watch(path);
+    if (path_.isEmpty())
+        return;
+    exists_ = !twIdentityOfPath(LayerFileName(path_), identity_).Failed();
+    if (!exists_)
+        return;
+    // The identity of the file the bytes were read from, when they could be read.
+    const TFileFacts read = ReadFileFacts(path_);
+    if (read.Known()) {
+        identity_ = read.Identity;
+        checksum_ = read.Checksum;
+    }
+}
+
+void TSkinFileWatch::Note(const QString& path, const TFileFacts& facts)
+{
+    if (!facts.Known()) {
+        Note(path);
+        return;
+    }
+    Watch(path);
+    if (path_.isEmpty())
+        return;
+    exists_ = true;
+    identity_ = facts.Identity;
+    checksum_ = facts.Checksum;
+    Check();
+}
+
+TFileFacts TSkinFileWatch::Noted() const
+{
+    TFileFacts facts;
+    if (exists_ && !checksum_.isEmpty()) {
+        facts.Identity = identity_;
+        facts.Checksum = checksum_;
+    }
+    return facts;
+}
+
 void TSkinFileWatch::Arm()
 {
-    // A file replaced by a rename is a new file: the watch on the old one ended with it.
-    if (QFileInfo::exists(path_) && !watcher_.files().contains(path_))
+    // A file replaced by a rename is a new file: the watch on the old one ended with it. A
+    // file this user may not read cannot be watched itself; its folder still is.
+    const QFileInfo file(path_);
+    if (file.exists() && file.isReadable() && !watcher_.files().contains(path_))
         watcher_.addPath(path_);
 }
 
-bool TSkinFileWatch::SameBytesAsNoted(const twFileIdentity& now)
+TSkinFileWatch::State TSkinFileWatch::Look()
 {
-    if (exists_ && now == identity_)
-        return true;
-    return exists_ && now.Size == identity_.Size && ChecksumOf(path_) == checksum_;
+    twFileIdentity now;
+    if (twIdentityOfPath(LayerFileName(path_), now).Failed())
+        return exists_ ? State::Removed : State::AsNoted;
+    if (!exists_)
+        return State::Changed;
+    if (now == identity_)
+        return State::AsNoted;
+    if (checksum_.isEmpty() || now.Size != identity_.Size)
+        return State::Changed;
+    const TFileFacts read = ReadFileFacts(path_);
+    if (!read.Known() || read.Checksum != checksum_)
+        return State::Changed;
+    // Touched, or written with the same bytes: what the file is now is what was noted.
+    identity_ = read.Identity;
+    return State::AsNoted;
 }
 
 bool TSkinFileWatch::ChangedSinceNoted()
 {
-    twFileIdentity now;
     // A file that is gone is written anew: nothing of another program's is lost.
-    if (path_.isEmpty() || !exists_ || twIdentityOfPath(LayerFileName(path_), now).Failed())
-        return false;
-    return !SameBytesAsNoted(now);
+    return !path_.isEmpty() && Look() == State::Changed;
 }
 
 void TSkinFileWatch::Check()
@@ -74,22 +108,19 @@ void TSkinFileWatch::Check()
     if (path_.isEmpty())
         return;
     Arm();
-    twFileIdentity now;
-    const bool gone = twIdentityOfPath(LayerFileName(path_), now).Failed();
-    if (!gone && SameBytesAsNoted(now)) {
-        // Touched, or written with the same bytes: what the file is now is what was noted.
-        identity_ = now;
-        reported_ = State::AsNoted;
-        return;
-    }
-    if (!exists_ && gone)
-        return;
-    const State state = gone ? State::Removed : State::Changed;
+    const State state = Look();
     if (state == reported_)
         return;
     reported_ = state;
-    if (gone)
-        emit RemovedFromDisk();
-    else
+    switch (state) {
+    case State::AsNoted:
+        emit BackAsNoted();
+        break;
+    case State::Changed:
         emit ChangedOnDisk();
+        break;
+    case State::Removed:
+        emit RemovedFromDisk();
+        break;
+    }
 }

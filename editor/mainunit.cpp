@@ -334,6 +334,7 @@ void TForm1::FormCreate()
         const QString startupSkin = BaseFolder + QLatin1String(StartupSkinName);
         const std::unique_ptr<twJDSkin> skin = TSkinDocument::BlankSkin();
         QString fileName;
+        TFileFacts facts;
         if (startupSkinFile_.isEmpty() && QFileInfo(startupSkin).isFile()) {
             fileName = startupSkin;
             // Read in place and without a box: whatever the file gave before a failure is
@@ -350,6 +351,7 @@ void TForm1::FormCreate()
             if (!read.ok())
                 qWarning().noquote() << QDir::toNativeSeparators(read.Path) + QStringLiteral(": ") +
                                             ReasonText(read);
+            facts = read.Facts;
         }
         // A read that failed part-way leaves the file's width and height; a size no
         // readable skin can have would make a picture of gigabytes out of nothing.
@@ -359,7 +361,7 @@ void TForm1::FormCreate()
         }
         if (skin->ProgramId < 1 || skin->ProgramId > 3)
             skin->ProgramId = 1;
-        Document->Load(*skin, fileName);
+        Document->Load(*skin, fileName, facts);
         UpdateTitle();
     });
     // Asked and opened once the event loop runs, so that a question or an error box stands
@@ -639,10 +641,11 @@ void TForm1::OpenSkinFile(const QString& path)
         if (!AskToSaveChanges(tr("Skin has been changed. Save it before opening another skin?")))
             return;
         std::unique_ptr<twJDSkin> opened;
-        if (!ReadSkinFileInto(path, opened))
+        TFileFacts facts;
+        if (!ReadSkinFileInto(path, opened, facts))
             return;
         // Shown on a blank picture: nothing of an earlier one may show through or cut it.
-        Document->Load(*opened, path);
+        Document->Load(*opened, path, facts);
         Recent->Add(path);
         RememberFolderOf(TRememberedFolder::Skin, path);
     });
@@ -650,7 +653,7 @@ void TForm1::OpenSkinFile(const QString& path)
 
 // Reads into a skin of its own, so that a file that fails leaves the one being edited as
 // it was; a failure is shown.
-bool TForm1::ReadSkinFileInto(const QString& path, std::unique_ptr<twJDSkin>& skin)
+bool TForm1::ReadSkinFileInto(const QString& path, std::unique_ptr<twJDSkin>& skin, TFileFacts& facts)
 {
     std::int32_t result = SkinException;
     QString reason;
@@ -659,6 +662,7 @@ bool TForm1::ReadSkinFileInto(const QString& path, std::unique_ptr<twJDSkin>& sk
         const TFileResult loaded = LoadSkinFile(path, *skin);
         result = loaded.SkinResult;
         reason = ReasonText(loaded);
+        facts = loaded.Facts;
     } catch (...) {
         result = SkinException;
     }
@@ -673,8 +677,9 @@ void TForm1::ReloadSkinFile()
     Guarded([&] {
         const QString path = Document->SkinFileName();
         std::unique_ptr<twJDSkin> reloaded;
-        if (ReadSkinFileInto(path, reloaded))
-            Document->Load(*reloaded, path);
+        TFileFacts facts;
+        if (ReadSkinFileInto(path, reloaded, facts))
+            Document->Load(*reloaded, path, facts);
     });
 }
 
@@ -690,9 +695,10 @@ void TForm1::Save1Click()
         // step leaves the old file as it was and no partial file behind.
         bool saved = false;
         QString reason;
+        TFileResult written;
         try {
             unsigned allows = SaveAllowsNothing;
-            TFileResult written = SaveSkinFile(*SkinRecord, path);
+            written = SaveSkinFile(*SkinRecord, path);
             // Nothing was written: the file stays as it is unless the user knowingly
             // lets the save go on unprotected, or without what it cannot carry over.
             if (written.File.Problem == twFileProblem::NoJournal &&
@@ -710,8 +716,8 @@ void TForm1::Save1Click()
             dialogs_.ShowMessage(this, ErrorBox(tr("File write error"), path, reason));
             return;
         }
-        Document->MarkSaved(path);
-        ChangedOnDiskBar->Saved(path);
+        Document->MarkSaved(path, written.Facts);
+        ChangedOnDiskBar->Saved(path, written.Facts);
         Recent->Add(path);
         RememberFolderOf(TRememberedFolder::Skin, path);
     });

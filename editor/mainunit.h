@@ -30,6 +30,7 @@ class TSkinUndo;
 class TSkinDocument;
 class TToolbarPreview;
 class twJDSkin;
+struct TFileFacts;
 
 namespace Ui {
 class TForm1;
@@ -178,7 +179,7 @@ private:
     // drops them (true), Cancel keeps them (false).
     bool AskToSaveChanges(const QString& question);
     void ReloadSkinFile();
-    bool ReadSkinFileInto(const QString& path, std::unique_ptr<twJDSkin>& skin);
+    bool ReadSkinFileInto(const QString& path, std::unique_ptr<twJDSkin>& skin, TFileFacts& facts);
     TFileDialogRequest WithCurrentSkinFile(TFileDialogRequest request) const;
     static TFileDialogRequest InRememberedFolder(TFileDialogRequest request, TRememberedFolder kind);
     template <class Work> void Guarded(Work&& work) { RunGuarded(dialogs_, this, work); }

@@ -114,7 +114,7 @@ QImage TSkinDocument::BlankPicture()
     return picture;
 }
 
-void TSkinDocument::LoadContent(twJDSkin& skin, const QString& fileName)
+void TSkinDocument::LoadContent(twJDSkin& skin, const QString& fileName, const TFileFacts& facts)
 {
     skin.Picture->SetWidth(skin.Width);
     skin.Picture->SetHeight(skin.Height);
@@ -139,23 +139,25 @@ void TSkinDocument::LoadContent(twJDSkin& skin, const QString& fileName)
     ++session_;
     dragging_ = false;
     SetSkinFileName(fileName);
-    emit Loaded();
+    facts_ = facts;
 }
 
-void TSkinDocument::Load(twJDSkin& skin, const QString& fileName)
+void TSkinDocument::Load(twJDSkin& skin, const QString& fileName, const TFileFacts& facts)
 {
-    LoadContent(skin, fileName);
+    LoadContent(skin, fileName, facts);
     // A fresh history, clean at the skin just shown (clear() alone keeps a clean point
     // that was reset).
     history_->clear();
     history_->setClean();
+    emit Loaded();
 }
 
-void TSkinDocument::LoadUnsaved(twJDSkin& skin, const QString& fileName)
+void TSkinDocument::LoadUnsaved(twJDSkin& skin, const QString& fileName, const TFileFacts& facts)
 {
-    LoadContent(skin, fileName);
+    LoadContent(skin, fileName, facts);
     history_->clear();
     history_->resetClean();
+    emit Loaded();
 }
 
 void TSkinDocument::DropChanges()
@@ -163,9 +165,10 @@ void TSkinDocument::DropChanges()
     history_->setClean();
 }
 
-void TSkinDocument::MarkSaved(const QString& fileName)
+void TSkinDocument::MarkSaved(const QString& fileName, const TFileFacts& facts)
 {
     SetSkinFileName(fileName);
+    facts_ = facts;
     history_->setClean();
     ++session_;
 }
@@ -272,6 +275,7 @@ void TSkinDocument::SetSkinFileName(const QString& fileName)
     if (fileName_ == fileName)
         return;
     fileName_ = fileName;
+    facts_ = TFileFacts();
     emit SkinFileNameChanged();
 }
 

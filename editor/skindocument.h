@@ -10,6 +10,7 @@
 #pragma once
 
 #include "colorref.h"
+#include "fileresult.h"
 #include "savedskin.h"
 
 #include <QImage>
@@ -67,17 +68,24 @@ public:
 
     // Takes over the skin read from `fileName` (empty: none), with no unsaved changes and a
     // fresh history. The skin's picture is made its width × height first and shown from
-    // the top-left of a blank picture, as far as 308 × 90 reach.
-    void Load(twJDSkin& skin, const QString& fileName);
+    // the top-left of a blank picture, as far as 308 × 90 reach. `facts`: what the file
+    // was as it was read, kept as the document's FileFacts(). Loaded is emitted once the
+    // history is fresh too.
+    void Load(twJDSkin& skin, const QString& fileName, const TFileFacts& facts = {});
     // The same for a skin that no file holds as it is (a recovered copy of unsaved edits):
-    // it is unsaved, and no undo makes it saved, until it is saved.
-    void LoadUnsaved(twJDSkin& skin, const QString& fileName);
+    // it is unsaved, and no undo makes it saved, until it is saved. `facts`: what its file
+    // was when the edits were made.
+    void LoadUnsaved(twJDSkin& skin, const QString& fileName, const TFileFacts& facts = {});
 
     std::int32_t ProgramId() const { return content_.ProgramId; }
     const QString& Text(TextField field) const;
     const QImage& Picture() const { return content_.Picture; }
     COLORREF TransparentColor() const { return content_.TransparentColor; }
     const QString& SkinFileName() const { return fileName_; }
+    // What the document's file was when it was last read or written whole, as Load,
+    // LoadUnsaved or MarkSaved were told; not known (!Known()) when they were told nothing,
+    // and once the file name changes otherwise.
+    const TFileFacts& FileFacts() const { return facts_; }
     // Unsaved: the history is not at its clean point.
     bool SkinChanged() const;
     QUndoStack* History() const { return history_; }
@@ -97,8 +105,9 @@ public:
 
     // The user dropped the unsaved changes as the window closes: nothing is unsaved any more.
     void DropChanges();
-    // The skin as it is now was saved to `fileName`.
-    void MarkSaved(const QString& fileName);
+    // The skin as it is now was saved to `fileName`, which is now what `facts` say.
+    void MarkSaved(const QString& fileName, const TFileFacts& facts = {});
+    // Another name forgets the facts of the file before.
     void SetSkinFileName(const QString& fileName);
 
     // The complete skin exactly as Save would write it now, as a record of its own; neither
@@ -131,10 +140,11 @@ private:
     void PutTransparentColor(COLORREF color);
 
     QString& TextRef(TextField field);
-    void LoadContent(twJDSkin& skin, const QString& fileName);
+    void LoadContent(twJDSkin& skin, const QString& fileName, const TFileFacts& facts);
 
     TSkinContent content_;
     QString fileName_;
+    TFileFacts facts_;
     QUndoStack* history_;
     int session_ = 0;
     bool dragging_ = false;

@@ -3,15 +3,21 @@
 #include "changedondiskbar.h"
 #include "editortest.h"
 #include "filewatch.h"
+#include "inchild.h"
+#include "skinfile.h"
 #include "skinimage.h"
 #include "tntcontrols.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -39,6 +45,29 @@ void Touch(const QString& path)
     QVERIFY(::utime(QFile::encodeName(path).constData(), &times) == 0);
 }
 
+// Another program writing bytes of the same length into the file and putting its times
+// back: only the status change time, which no program sets, tells. It waits first, past
+// the grain of the system's clock for file times.
+void WriteInPlaceWithTheTimesPutBack(const QString& path, const QByteArray& bytes)
+{
+    QThread::msleep(30);
+    const QByteArray local = QFile::encodeName(path);
+    struct stat before = {};
+    QCOMPARE(::stat(local.constData(), &before), 0);
+    QCOMPARE(qint64(before.st_size), qint64(bytes.size()));
+    WriteInPlace(path, bytes);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, local.constData(), times, 0), 0);
+}
+
+TFileFacts FactsOf(const QString& path, const QByteArray& bytes)
+{
+    TFileFacts facts;
+    twIdentityOfPath(QFile::encodeName(path).toStdString(), facts.Identity);
+    facts.Checksum = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return facts;
+}
+
 QByteArray OtherSkinBytes(const QString& name)
 {
     auto skin = MakeSkin();
@@ -55,7 +84,14 @@ class FileWatchTest : public QObject
 private slots:
     void watch_data();
     void watch();
+    void unreadableFileCountsAsChanged_data();
+    void unreadableFileCountsAsChanged();
+    void notedFactsAreComparedAtOnce_data();
+    void notedFactsAreComparedAtOnce();
     void watchFollowsRenamesOverTheFile();
+    void barFollowsTheFileBack_data();
+    void barFollowsTheFileBack();
+    void factsAreTheFileAsOpenedAndSaved();
     void barOffersReload_data();
     void barOffersReload();
     void ignoreKeepsTheEdits();
@@ -71,9 +107,11 @@ void FileWatchTest::watch_data()
     QTest::addColumn<int>("changed");
     QTest::addColumn<int>("removed");
     QTest::newRow("written in place") << "in place" << 1 << 0;
+    QTest::newRow("written in place, its times put back") << "times back" << 1 << 0;
     QTest::newRow("replaced by a rename") << "rename" << 1 << 0;
     QTest::newRow("deleted") << "delete" << 0 << 1;
     QTest::newRow("touched: the same bytes") << "touch" << 0 << 0;
+    QTest::newRow("another mode: the same bytes") << "mode" << 0 << 0;
     QTest::newRow("the same bytes renamed over it") << "same rename" << 0 << 0;
 }
 
@@ -94,6 +132,10 @@ void FileWatchTest::watch()
     const QByteArray other = OtherSkinBytes(QStringLiteral("B"));
     if (change == QLatin1String("in place"))
         WriteInPlace(path, other);
+    else if (change == QLatin1String("times back"))
+        WriteInPlaceWithTheTimesPutBack(path, other);
+    else if (change == QLatin1String("mode"))
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     else if (change == QLatin1String("rename"))
         ReplaceByRename(path, other);
     else if (change == QLatin1String("delete"))
@@ -107,6 +149,118 @@ void FileWatchTest::watch()
         QTRY_COMPARE(changedSpy.size() + removedSpy.size(), 1);
     else
         QTest::qWait(200);
+    QCOMPARE(changedSpy.size(), changed);
+    QCOMPARE(removedSpy.size(), removed);
+    QCOMPARE(watch.ChangedSinceNoted(), bool(changed));
+    // What the watch knows now: the file as it is, when it holds the bytes noted.
+    if (!changed && !removed) {
+        const TFileFacts noted = watch.Noted();
+        const TFileFacts now = ReadFileFacts(path);
+        QVERIFY(noted.Identity == now.Identity);
+        QCOMPARE(noted.Checksum, now.Checksum);
+    }
+}
+
+// Bytes that cannot be read are never taken for the bytes noted. The file is made
+// unreadable by its owner, user nobody when the tests run as root, who could read it
+// anyway; a named pipe put in its place is not waited on.
+void FileWatchTest::unreadableFileCountsAsChanged_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("outcome");  // "<ChangedOnDisk signals> <ChangedSinceNoted, 1 or 0>"
+    QTest::newRow("other bytes of the same length, then unreadable") << "changed" << "1 1";
+    QTest::newRow("only made unreadable") << "unreadable" << "1 1";
+    QTest::newRow("unreadable when noted, then touched") << "noted unreadable" << "0 1";
+    QTest::newRow("unreadable, noted as it is: not read") << "noted as it is" << "0 0";
+    QTest::newRow("a named pipe in its place") << "pipe" << "1 1";
+}
+
+void FileWatchTest::unreadableFileCountsAsChanged()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, outcome);
+    TNobodysFolder folder;
+    QVERIFY(folder.isValid());
+    const QString files = folder.NewFolder(QStringLiteral("files"), ::geteuid() == 0 ? NobodyId : ::geteuid(), 0700);
+    QVERIFY(!files.isEmpty());
+    const QString path = files + QStringLiteral("/a.tws");
+    const QByteArray bytes = OtherSkinBytes(QStringLiteral("A"));
+    const QByteArray local = QFile::encodeName(path);
+
+    const QString got = InChild(
+        [&] {
+            // A named pipe holds no bytes: an empty file has the same length.
+            const QByteArray first = change == QLatin1String("pipe") ? QByteArray() : bytes;
+            WriteFile(path, first);
+            const TFileFacts read = ReadFileFacts(path);
+            if (!read.Known())
+                return QStringLiteral("(not read at first)");
+            TSkinFileWatch watch;
+            QSignalSpy changed(&watch, &TSkinFileWatch::ChangedOnDisk);
+            if (change == QLatin1String("changed")) {
+                WriteInPlace(path, OtherSkinBytes(QStringLiteral("B")));
+                ::chmod(local.constData(), 0);
+                watch.Note(path, read);
+            } else if (change == QLatin1String("unreadable")) {
+                ::chmod(local.constData(), 0);
+                watch.Note(path, read);
+            } else if (change == QLatin1String("noted unreadable")) {
+                ::chmod(local.constData(), 0);
+                watch.Note(path);
+                Touch(path);
+            } else if (change == QLatin1String("noted as it is")) {
+                ::chmod(local.constData(), 0);
+                watch.Note(path, FactsOf(path, first));
+            } else {
+                ::unlink(local.constData());
+                ::mkfifo(local.constData(), 0600);
+                watch.Note(path, read);
+            }
+            return QStringLiteral("%1 %2").arg(changed.size()).arg(int(watch.ChangedSinceNoted()));
+        },
+        {{}, true});
+    QCOMPARE(got, outcome);
+}
+
+// Facts handed to the watch are what the file was: one that differs from them already is
+// reported before Note returns, without waiting for the system's notice.
+void FileWatchTest::notedFactsAreComparedAtOnce_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<int>("removed");
+    QTest::newRow("as the facts say") << "none" << 0 << 0;
+    QTest::newRow("other bytes") << "other" << 1 << 0;
+    QTest::newRow("other bytes, the times put back") << "times back" << 1 << 0;
+    QTest::newRow("the same bytes written again") << "same" << 0 << 0;
+    QTest::newRow("gone") << "delete" << 0 << 1;
+}
+
+void FileWatchTest::notedFactsAreComparedAtOnce()
+{
+    QFETCH(QString, change);
+    QFETCH(int, changed);
+    QFETCH(int, removed);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("a.tws"));
+    const QByteArray bytes = OtherSkinBytes(QStringLiteral("A"));
+    WriteFile(path, bytes);
+    twJDSkin skin;
+    const TFileResult read = LoadSkinFile(path, skin);
+    QVERIFY(read.Facts.Known());
+    if (change == QLatin1String("other"))
+        ReplaceByRename(path, OtherSkinBytes(QStringLiteral("Other")));
+    else if (change == QLatin1String("times back"))
+        WriteInPlaceWithTheTimesPutBack(path, OtherSkinBytes(QStringLiteral("B")));
+    else if (change == QLatin1String("same"))
+        ReplaceByRename(path, bytes);
+    else if (change == QLatin1String("delete"))
+        QVERIFY(QFile::remove(path));
+
+    TSkinFileWatch watch;
+    QSignalSpy changedSpy(&watch, &TSkinFileWatch::ChangedOnDisk);
+    QSignalSpy removedSpy(&watch, &TSkinFileWatch::RemovedFromDisk);
+    watch.Note(path, read.Facts);
     QCOMPARE(changedSpy.size(), changed);
     QCOMPARE(removedSpy.size(), removed);
     QCOMPARE(watch.ChangedSinceNoted(), bool(changed));
@@ -130,6 +284,45 @@ void FileWatchTest::watchFollowsRenamesOverTheFile()
     QCOMPARE(changed.size(), 0);
     WriteInPlace(path, OtherSkinBytes(QStringLiteral("B")));
     QTRY_COMPARE(changed.size(), 1);
+}
+
+// The bar follows each notice: a file that comes back after it was removed shows Reload
+// when it holds other bytes, and takes the bar away when it holds the bytes noted.
+void FileWatchTest::barFollowsTheFileBack_data()
+{
+    QTest::addColumn<bool>("otherBytes");
+    QTest::newRow("back with other bytes") << true;
+    QTest::newRow("back as it was") << false;
+}
+
+void FileWatchTest::barFollowsTheFileBack()
+{
+    QFETCH(bool, otherBytes);
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+    const QString path = fixture.Path(QStringLiteral("default_jd.tws"));
+    const QString moved = fixture.Path(QStringLiteral("moved.tws"));
+    QVERIFY(QFile::rename(path, moved));
+    QTRY_VERIFY(!form.ChangedOnDiskBar->isHidden());
+    QVERIFY(form.ChangedOnDiskBar->ReloadButton()->isHidden());
+
+    if (otherBytes)
+        ReplaceByRename(path, OtherSkinBytes(QStringLiteral("From Elsewhere")));
+    else
+        QVERIFY(QFile::rename(moved, path));
+    if (otherBytes) {
+        QTRY_VERIFY(!form.ChangedOnDiskBar->ReloadButton()->isHidden());
+        QVERIFY(!form.ChangedOnDiskBar->isHidden());
+        QCOMPARE(form.ChangedOnDiskBar->Text()->text(),
+                 QDir::toNativeSeparators(path) + QStringLiteral(" was changed by another program."));
+        form.ChangedOnDiskBar->ReloadButton()->click();
+        QCOMPARE(form.TntEdit1->text(), QStringLiteral("From Elsewhere"));
+    } else {
+        QTRY_VERIFY(form.ChangedOnDiskBar->isHidden());
+    }
+    QVERIFY(fixture.dialogs.messages.isEmpty());
 }
 
 void FileWatchTest::barOffersReload_data()
@@ -251,6 +444,50 @@ void FileWatchTest::ownSavesRaiseNothing()
     QVERIFY(form.ChangedOnDiskBar->isHidden());
     QVERIFY(fixture.dialogs.messages.isEmpty());
     QCOMPARE(QStringFromSkinText(ReadSkinFile(path)->SkinName), QStringLiteral("Blue Steelxxxy"));
+}
+
+// The document and the watch keep what the file was as it was read and as it was saved,
+// the same as reading it again gives; a document whose facts no longer hold the file
+// shows the bar as it is loaded, saying whether Reload drops unsaved edits.
+void FileWatchTest::factsAreTheFileAsOpenedAndSaved()
+{
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+    const QString path = fixture.Path(QStringLiteral("default_jd.tws"));
+    const auto isTheFile = [&](const TFileFacts& facts) {
+        const TFileFacts now = ReadFileFacts(path);
+        return now.Known() && facts.Identity == now.Identity && facts.Checksum == now.Checksum;
+    };
+    QVERIFY(isTheFile(form.Document->FileFacts()));
+    QVERIFY(isTheFile(form.ChangedOnDiskBar->Noted()));
+
+    QTest::keyClicks(form.TntEdit1, QStringLiteral("x"));
+    fixture.dialogs.fileAnswers = {path};
+    form.Save1Click();
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+    QVERIFY(isTheFile(form.Document->FileFacts()));
+    QVERIFY(isTheFile(form.ChangedOnDiskBar->Noted()));
+
+    // Facts of the file before another program changed it, as a recovered copy has them.
+    const TFileFacts before = form.Document->FileFacts();
+    QByteArray theirs = ReadFile(path);
+    theirs[theirs.size() / 2] = char(theirs[theirs.size() / 2] ^ 1);
+    WriteInPlaceWithTheTimesPutBack(path, theirs);
+    auto recovered = MakeSkin();
+    for (const bool unsaved : {false, true}) {
+        if (unsaved)
+            form.Document->LoadUnsaved(*recovered, path, before);
+        else
+            form.Document->Load(*recovered, path, before);
+        QVERIFY(!form.ChangedOnDiskBar->isHidden());
+        QVERIFY(!form.ChangedOnDiskBar->ReloadButton()->isHidden());
+        QCOMPARE(form.ChangedOnDiskBar->Text()->text(),
+                 QDir::toNativeSeparators(path) +
+                     (unsaved ? QStringLiteral(" was changed by another program. Reload drops your unsaved changes.")
+                              : QStringLiteral(" was changed by another program.")));
+    }
 }
 
 void FileWatchTest::removedFileIsWrittenAnew()
