@@ -198,6 +198,8 @@ void TForm1::SetUpForm()
 
     Document = new TSkinDocument(this);
     Recovery = new TRecoveryCopies(Document, TRecoveryCopies::DefaultFolder(), this);
+    // Each copy's note keeps what its file was as the watch last knew it.
+    Recovery->SetFileFacts([this] { return ChangedOnDiskBar->Noted(); });
     ChangedOnDiskBar = TChangedOnDiskBar::AddTo(this, Document);
     SkinRecord = std::make_unique<twJDSkin>();
     ConnectHandlers();
@@ -698,6 +700,9 @@ void TForm1::Save1Click()
         TFileResult written;
         try {
             unsigned allows = SaveAllowsNothing;
+            // A copy that holds what this save writes tells the next start, should the save
+            // be cut short, that the file it finishes is this editor's own.
+            Recovery->Flush();
             written = SaveSkinFile(*SkinRecord, path);
             // Nothing was written: the file stays as it is unless the user knowingly
             // lets the save go on unprotected, or without what it cannot carry over.

@@ -24,12 +24,44 @@
 
 namespace {
 
-// What a copy says of itself, beside it.
-bool WriteNote(const QString& path, const QString& skinName, const QString& skinFileName, const QDateTime& written)
+// What the skin's file was when the edits were made, as the note keeps it: numbers as
+// decimal texts, which JSON's doubles would round.
+QJsonObject FactsToJson(const TFileFacts& facts)
 {
-    const QJsonObject note{{QStringLiteral("skinName"), skinName},
-                           {QStringLiteral("skinFile"), skinFileName},
-                           {QStringLiteral("written"), written.toString(Qt::ISODateWithMs)}};
+    const auto number = [](auto value) { return QString::number(value); };
+    return QJsonObject{{QStringLiteral("device"), number(facts.Identity.Device)},
+                       {QStringLiteral("inode"), number(facts.Identity.Inode)},
+                       {QStringLiteral("size"), number(facts.Identity.Size)},
+                       {QStringLiteral("modifiedNs"), number(facts.Identity.ModifiedNs)},
+                       {QStringLiteral("changedNs"), number(facts.Identity.ChangedNs)},
+                       {QStringLiteral("sha256"), QString::fromLatin1(facts.Checksum.toHex())}};
+}
+
+TFileFacts FactsFromJson(const QJsonObject& json)
+{
+    TFileFacts facts;
+    bool ok[5] = {};
+    const auto text = [&](const char* key) { return json.value(QLatin1String(key)).toString(); };
+    facts.Identity.Device = text("device").toULongLong(&ok[0]);
+    facts.Identity.Inode = text("inode").toULongLong(&ok[1]);
+    facts.Identity.Size = text("size").toLongLong(&ok[2]);
+    facts.Identity.ModifiedNs = text("modifiedNs").toLongLong(&ok[3]);
+    facts.Identity.ChangedNs = text("changedNs").toLongLong(&ok[4]);
+    facts.Checksum = QByteArray::fromHex(text("sha256").toLatin1());
+    if (std::find(std::begin(ok), std::end(ok), false) != std::end(ok) || facts.Checksum.size() != 32)
+        return TFileFacts();
+    return facts;
+}
+
+// What a copy says of itself, beside it.
+bool WriteNote(const QString& path, const QString& skinName, const QString& skinFileName, const TFileFacts& facts,
+               const QDateTime& written)
+{
+    QJsonObject note{{QStringLiteral("skinName"), skinName},
+                     {QStringLiteral("skinFile"), skinFileName},
+                     {QStringLiteral("written"), written.toString(Qt::ISODateWithMs)}};
+    if (facts.Known())
+        note.insert(QStringLiteral("fileAsEdited"), FactsToJson(facts));
     const QByteArray bytes = QJsonDocument(note).toJson();
     twSafeFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
@@ -217,6 +249,12 @@ void TRecoveryCopies::WriteNow()
     WaitForWrites();
 }
 
+void TRecoveryCopies::Flush()
+{
+    if (idle_.isActive() || latest_.isActive() || writing_)
+        WriteNow();
+}
+
 void TRecoveryCopies::WaitForWrites()
 {
     while (writing_) {
@@ -240,15 +278,16 @@ void TRecoveryCopies::StartWrite()
     // megabytes, and typing must not wait for them.
     const TSkinContent content = document_->SnapshotContent();
     const QString skinFileName = document_->SkinFileName();
+    const TFileFacts facts = skinFileName.isEmpty() || !fileFacts_ ? TFileFacts() : fileFacts_();
     const QString copy = CopyPath();
     const QString note = PathOf(id_, ".json");
-    writer_.start([this, content, skinFileName, copy, note] {
+    writer_.start([this, content, skinFileName, facts, copy, note] {
         const QDateTime written = QDateTime::currentDateTime();
         const std::unique_ptr<twJDSkin> skin = MakeSavedSkin(content);
         // A new copy takes the place of the one before only once it is whole (SaveSkinFile):
         // a write that fails leaves the last good copy.
         const bool done = SaveSkinFile(*skin, copy).ok() && MakePrivate(copy, PrivateFile).isEmpty() &&
-                          WriteNote(note, content.SkinName, skinFileName, written) &&
+                          WriteNote(note, content.SkinName, skinFileName, facts, written) &&
                           MakePrivate(note, PrivateFile).isEmpty();
         QMetaObject::invokeMethod(this, [this, done] { WriteFinished(done); }, Qt::QueuedConnection);
     });
@@ -320,6 +359,7 @@ QList<TRecoveryCopies::TCopy> TRecoveryCopies::LeftBehind()
             const QJsonObject note = QJsonDocument::fromJson(noteFile.read(1 << 20)).object();
             copy.SkinName = note.value(QStringLiteral("skinName")).toString();
             copy.SkinFileName = note.value(QStringLiteral("skinFile")).toString();
+            copy.FileAsEdited = FactsFromJson(note.value(QStringLiteral("fileAsEdited")).toObject());
             const QDateTime written =
                 QDateTime::fromString(note.value(QStringLiteral("written")).toString(), Qt::ISODateWithMs);
             if (written.isValid())
@@ -391,8 +431,18 @@ void TRecoveryCopies::Offer(QWidget* parent, TUserDialogs& dialogs)
             dialogs.ShowMessage(parent, request);
             continue;
         }
-        // No file holds it: unsaved until it is saved, whatever is undone.
-        document_->LoadUnsaved(*skin, copy.SkinFileName);
+        // No file holds it: unsaved until it is saved, whatever is undone. Its file is taken
+        // as it was when the edits were made, so that a change another program made since
+        // shows at once and Save asks before replacing it; a file that holds just these
+        // bytes (a save of them that a start finished, or that ended as the editor was
+        // killed) is this editor's own.
+        TFileFacts asEdited = copy.FileAsEdited;
+        if (asEdited.Known() && !read.Facts.Checksum.isEmpty()) {
+            const TFileFacts file = ReadFileFacts(copy.SkinFileName);
+            if (file.Known() && file.Checksum == read.Facts.Checksum)
+                asEdited = file;
+        }
+        document_->LoadUnsaved(*skin, copy.SkinFileName, asEdited);
         // The recovered skin is this editor's unsaved work now. The copy it came from stays,
         // locked, until this editor's own copy of it is whole (or the skin is saved): should
         // that write fail, or the editor stop before it, the next start offers it again.

@@ -5,6 +5,8 @@
 // a live editor from one that is gone; the next start offers what the gone ones left.
 #pragma once
 
+#include "fileresult.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QLockFile>
@@ -13,6 +15,7 @@
 #include <QString>
 #include <QThreadPool>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,7 +24,6 @@ class QWidget;
 class TSkinDocument;
 class TUserDialogs;
 class twJDSkin;
-struct TFileResult;
 
 class TRecoveryCopies : public QObject
 {
@@ -37,6 +39,7 @@ public:
         QString Id;
         QString SkinName;      // empty when the copy says nothing of it
         QString SkinFileName;  // the file it belongs to; empty when it was never saved
+        TFileFacts FileAsEdited;  // that file as the editor knew it when the edits were made
         QDateTime Written;
     };
 
@@ -50,6 +53,9 @@ public:
     static QString DefaultFolder();
 
     QString Folder() const { return folder_; }
+    // Where a copy learns what the skin's file was as the editor last knew it, for the note
+    // beside it (the changed-on-disk watch's knowledge).
+    void SetFileFacts(std::function<TFileFacts()> source) { fileFacts_ = std::move(source); }
     QString CopyPath() const;  // this editor's copy, whether it exists or not
     // Delays other than IdleDelay and LatestDelay, for tests.
     void SetDelays(int idleMs, int latestMs);
@@ -66,6 +72,8 @@ public:
 
     // Writes this editor's copy now, and waits for writes under way (for tests).
     void WriteNow();
+    // Writes this editor's copy now when a write is due or under way, and waits for it.
+    void Flush();
     void WaitForWrites();
 
 signals:
@@ -103,4 +111,5 @@ private:
     // Where the copy was offered, to tell the user when it cannot be removed after all.
     QPointer<QWidget> offeredIn_;
     TUserDialogs* offeredWith_ = nullptr;
+    std::function<TFileFacts()> fileFacts_;
 };

@@ -5,6 +5,7 @@
 #include "editortest.h"
 #include "filefaults.h"
 #include "inchild.h"
+#include "changedondiskbar.h"
 #include "recoverycopies.h"
 #include "recoverydialog.h"
 #include "skinundo.h"
@@ -16,6 +17,7 @@
 #include <QSignalSpy>
 #include <QDir>
 #include <QProcess>
+#include <QPushButton>
 #include <QSemaphore>
 #include <QtTest>
 #include <csignal>
@@ -83,6 +85,8 @@ private slots:
     void leftCopyThatStaysIsReported();
     void ownCopyThatStaysIsReported();
     void copiesArePrivate();
+    void recoveredSkinKnowsItsFile_data();
+    void recoveredSkinKnowsItsFile();
     void recoveredCopyStaysUntilItsSuccessorIsWritten();
     void recoveredWorkStaysUnsavedWhenUndone();
     void leftBehindCopiesNewestFirst();
@@ -491,6 +495,59 @@ void RecoveryTest::copiesArePrivate()
     QCOMPARE(mode(QFileInfo(form.Recovery->CopyPath()).path() + u'/' +
                   QFileInfo(form.Recovery->CopyPath()).completeBaseName() + QStringLiteral(".json")),
              0600);
+}
+
+void RecoveryTest::recoveredSkinKnowsItsFile_data()
+{
+    QTest::addColumn<QString>("since");  // what became of the file while the editor was dead
+    QTest::newRow("changed by another program") << "changed";
+    QTest::newRow("holds the copy's bytes (a save the start finished)") << "saved";
+    QTest::newRow("as it was") << "kept";
+}
+
+// A recovered skin knows its file as it was when the edits were made: a change another
+// program made since shows at once, and Save asks before replacing it (No keeps it); a file
+// that holds just the recovered bytes, or is as it was, is this editor's own.
+void RecoveryTest::recoveredSkinKnowsItsFile()
+{
+    QFETCH(QString, since);
+    QTemporaryDir childFolder;
+    auto skin = MakeSkin();
+    const QString path = childFolder.filePath(QStringLiteral("default_jd.tws"));
+    WriteSkinFile(path, *skin);
+    KillChildEditor(QStringLiteral("Lost Work"), childFolder.path());
+    const QString copy = RecoveryFolder() + u'/' + CopiesIn(RecoveryFolder()).first();
+    if (since == QLatin1String("changed")) {
+        skin->AuthorName = u"Colleague";
+        WriteSkinFile(path, *skin);
+    } else if (since == QLatin1String("saved")) {
+        WriteFile(path, ReadFile(copy));
+    }
+    const QByteArray before = ReadFile(path);
+
+    TFormFixture fixture;
+    fixture.dialogs.modalAnswer = [](QDialog&) { return int(TRecoveryDialog::Recover); };
+    TForm1& form = fixture.Start();
+    QTRY_COMPARE(fixture.dialogs.modalDialogs.size(), 1);
+    QCOMPARE(form.TntEdit1->text(), QStringLiteral("Lost Work"));
+    QCOMPARE(form.Document->SkinFileName(), path);
+    const bool changed = since == QLatin1String("changed");
+    QCOMPARE(!form.ChangedOnDiskBar->isHidden(), changed);
+    if (changed)
+        QVERIFY(form.ChangedOnDiskBar->ReloadButton()->isVisibleTo(form.ChangedOnDiskBar));
+
+    fixture.dialogs.fileAnswers = {path};
+    fixture.dialogs.messageAnswers = {QMessageBox::No};
+    form.Save1Click();
+    QCOMPARE(fixture.dialogs.messages.size(), changed ? 1 : 0);
+    if (changed) {
+        QVERIFY(fixture.dialogs.messages.first().Text.contains(QStringLiteral("was changed by another program")));
+        QCOMPARE(ReadFile(path), before);
+        QVERIFY(form.Document->SkinChanged());
+    } else {
+        QVERIFY(!form.Document->SkinChanged());
+        QCOMPARE(QStringFromSkinText(ReadSkinFile(path)->SkinName), QStringLiteral("Lost Work"));
+    }
 }
 
 // The copy a skin was recovered from goes only once the editor's own copy of it is whole:

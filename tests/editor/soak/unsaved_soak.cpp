@@ -14,6 +14,7 @@
 //   RC_PARAMS is read after the settings made here (e.g. RC_PARAMS="verbose_progress=1").
 #include "editortest.h"
 #include "inchild.h"
+#include "changedondiskbar.h"
 #include "recoverycopies.h"
 #include "recoverydialog.h"
 #include "skinimage.h"
@@ -178,6 +179,7 @@ struct TLeftCopy
     TSkinModel skin;
     QString file;
     TSkinModel baseline;
+    TSkinModel noted;  // its file as the editor knew it when the copy was written
 };
 
 // One state of the undo history, and how the step that led to it came about.
@@ -199,9 +201,11 @@ struct TModel
     TSkinModel baseline;   // the file as last saved or loaded (a new skin: the blank one)
     std::map<QString, TSkinModel> disk{{"a.tws", FileA()}, {"b.tws", FileB()}};
     std::vector<TLeftCopy> left;  // oldest first
-    // After Recover the editor takes its file as it is then as the one it knows: it asks
-    // before replacing only what changed since.
+    // After Recover the editor knows its file as it was when the edits were made (or as it
+    // is, when it holds just the recovered skin): it asks before replacing what changed
+    // since, also while it was not running.
     std::optional<TSkinModel> noted;
+    TSkinModel Noted() const { return noted ? *noted : AsSaved(baseline); }
 
     const TSkinModel& Skin() const { return history[pos].skin; }
     bool Unsaved() const { return Skin() != baseline; }
@@ -271,7 +275,7 @@ struct TModel
 
     bool ReplaceAsked(const QString& path) const
     {
-        return !file.isEmpty() && path == file && disk.at(file) != (noted ? *noted : AsSaved(baseline));
+        return !file.isEmpty() && path == file && disk.at(file) != Noted();
     }
     void Saved(const QString& path)
     {
@@ -835,7 +839,13 @@ const char* const ChoiceNames[] = {"Recover", "Discard", "Later"};
 struct KillAndRestart : TCommand
 {
     int choice;
-    explicit KillAndRestart(const TModel&) : choice(*rc::gen::inRange(0, 3)) {}
+    int otherWrites;  // the file another program writes while the editor is dead, or -1
+    int version;
+    explicit KillAndRestart(const TModel&)
+        : choice(*rc::gen::inRange(0, 3)), otherWrites(*rc::gen::inRange(-2, 2)), version(*rc::gen::inRange(0, 3))
+    {
+        otherWrites = std::max(otherWrites, -1);
+    }
     void checkPreconditions(const TModel& model) const override { RC_PRE(model.Certain()); }
 
     int Offers(const TModel& model) const
@@ -848,7 +858,9 @@ struct KillAndRestart : TCommand
     void apply(TModel& model) const override
     {
         if (model.Changed())
-            model.left.push_back({AsSaved(model.Skin()), model.file, model.baseline});
+            model.left.push_back({AsSaved(model.Skin()), model.file, model.baseline, model.Noted()});
+        if (otherWrites >= 0)
+            model.disk[FileNames[otherWrites]] = OtherVersion(version);
         model.Reset(BlankModel(), QString(), BlankModel());
         if (model.left.empty())
             return;
@@ -858,7 +870,7 @@ struct KillAndRestart : TCommand
             // No file holds the recovered skin as it is: unsaved until it is saved.
             model.Reset(copy.skin, copy.file, copy.baseline, -1);
             if (!copy.file.isEmpty())
-                model.noted = model.disk.at(copy.file);
+                model.noted = model.disk.at(copy.file) == copy.skin ? copy.skin : copy.noted;
         } else if (Choices[choice] == TRecoveryDialog::Discard) {
             model.left.pop_back();
         }
@@ -871,6 +883,7 @@ struct KillAndRestart : TCommand
         const QString left = InChild([&form]() -> QString {
             // Never destroyed: the child ends as a killed editor does, its copy and lock left.
             auto* killed = new TRecoveryCopies(form.Document, TRecoveryCopies::DefaultFolder());
+            killed->SetFileFacts([&form] { return form.ChangedOnDiskBar->Noted(); });
             killed->WriteNow();
             return QFile::exists(killed->CopyPath()) ? QStringLiteral("copy") : QStringLiteral("none");
         },
@@ -880,6 +893,8 @@ struct KillAndRestart : TCommand
         Expect(left == (model.Changed() ? QLatin1String("copy") : QLatin1String("none")), "left-copy",
                QStringLiteral("the killed editor left %1 of %2").arg(left, Describe(model.Skin())));
         sut.fixture.form.reset();
+        if (otherWrites >= 0)
+            TSoakSut::WriteSkin(sut.Path(FileNames[otherWrites]), OtherVersion(version));
         const int offers = sut.Start(Choices[choice]);
         Expect(offers == Offers(model), "offer",
                QStringLiteral("the next start offered %1 times, expected %2").arg(offers).arg(Offers(model)));
@@ -890,7 +905,10 @@ struct KillAndRestart : TCommand
     }
     void show(std::ostream& os) const override
     {
-        os << "Kill the editor, start it again, " << ChoiceNames[choice] << " in the recovery offer";
+        os << "Kill the editor, ";
+        if (otherWrites >= 0)
+            os << "another program writes " << FileNames[otherWrites] << " (\"Other " << version << "\"), ";
+        os << "start it again, " << ChoiceNames[choice] << " in the recovery offer";
     }
 };
 
