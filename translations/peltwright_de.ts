@@ -1232,6 +1232,10 @@ The next start offers it again.</source>
 Sie konnte nicht beiseitegelegt werden: %3
 Der nächste Start bietet sie erneut an.</translation>
     </message>
+    <message>
+        <source>%1: cannot be made private: %2</source>
+        <translation>%1: kann nicht nur für diesen Benutzer lesbar gemacht werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>TRecoveryDialog</name>

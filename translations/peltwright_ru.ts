@@ -1239,6 +1239,10 @@ The next start offers it again.</source>
 Отложить копию не удалось: %3
 При следующем запуске она будет предложена снова.</translation>
     </message>
+    <message>
+        <source>%1: cannot be made private: %2</source>
+        <translation>%1: не удаётся сделать доступным только этому пользователю: %2</translation>
+    </message>
 </context>
 <context>
     <name>TRecoveryDialog</name>
