@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QtEndian>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -783,6 +784,33 @@ private slots:
                           .arg(result)
                           .arg(opened)
                           .arg(reason, opened ? QStringLiteral("whole") : QStringLiteral("unknown")));
+    }
+
+    // A file's checksum is SHA-256 at every length, around the hash's blocks of 64 bytes and
+    // the reads of 16 and 64 KiB, whichever pieces the bytes come in: whole, as the skin
+    // reader takes them and then the rest.
+    void checksumOfEveryLength_data()
+    {
+        QTest::addColumn<int>("size");
+        for (const int size : {0, 1, 55, 56, 57, 63, 64, 65, 119, 120, 127, 128, 1000, 16383, 16384, 16385, 65535,
+                               65536, 65537, 200003})
+            QTest::addRow("%d bytes", size) << size;
+    }
+
+    void checksumOfEveryLength()
+    {
+        QFETCH(int, size);
+        const QString path = NewFolder() + QStringLiteral("/bytes");
+        QByteArray bytes = OldBytes(size);
+        // A skin's length first, a third of what follows: the reader takes that much, and
+        // the rest is read after it.
+        if (size >= 4)
+            qToLittleEndian<quint32>(quint32((size - 4) / 3), bytes.data());
+        WriteBytes(path, bytes);
+        const QByteArray expected = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+        QCOMPARE(ReadFileFacts(path).Checksum, expected);
+        twJDSkin skin;
+        QCOMPARE(LoadSkinFile(path, skin).Facts.Checksum, expected);
     }
 
     // A skin saved says what it wrote: the checksum of the bytes now in the file and the
