@@ -39,8 +39,8 @@ public:
         QString Id;
         QString SkinName;      // empty when the copy says nothing of it
         QString SkinFileName;  // the file it belongs to; empty when it was never saved
-        TFileFacts FileAsEdited;  // that file as the editor knew it when the edits were made
         QDateTime Written;
+        TFileFacts FileAsEdited;  // that file as the editor knew it when the edits were made
     };
 
     // Copies of `document` go into `folder`, which is made when missing.
