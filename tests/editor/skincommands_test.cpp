@@ -63,10 +63,8 @@ private slots:
     void saveKeepsTheFileItself();
     void saveKeepsWhatTheFileIs_data();
     void saveKeepsWhatTheFileIs();
-    void saveInPlaceWithoutAJournalAsks_data();
-    void saveInPlaceWithoutAJournalAsks();
-    void saveWithoutUnreadableAttributesAsks_data();
-    void saveWithoutUnreadableAttributesAsks();
+    void saveThatCannotKeepTheFileWholeAsks_data();
+    void saveThatCannotKeepTheFileWholeAsks();
     void fileSizeLimitReachedMidWrite();
     void pathsOutsideAnyCodePage();
     void close_data();
@@ -470,33 +468,54 @@ void SkinCommandsTest::saveKeepsWhatTheFileIs()
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("skin.tws")});
 }
 
-void SkinCommandsTest::saveInPlaceWithoutAJournalAsks_data()
+void SkinCommandsTest::saveThatCannotKeepTheFileWholeAsks_data()
 {
+    QTest::addColumn<bool>("attributes");  // else the journal
     QTest::addColumn<QMessageBox::StandardButton>("answer");
-    QTest::newRow("no: the file stays as it is") << QMessageBox::No;
-    QTest::newRow("yes: written without protection") << QMessageBox::Yes;
+    QTest::addColumn<QString>("question");
+    const QString journal = QStringLiteral("Save without protection against a crash?");
+    const QString attributes = QStringLiteral("Save without the file's extended attributes?");
+    QTest::newRow("no journal, no: the file stays as it is") << false << QMessageBox::No << journal;
+    QTest::newRow("no journal, yes: written without protection") << false << QMessageBox::Yes << journal;
+    QTest::newRow("unreadable attributes, no: the file stays as it is") << true << QMessageBox::No << attributes;
+    QTest::newRow("unreadable attributes, yes: written without them") << true << QMessageBox::Yes << attributes;
 }
 
-// A save in place whose journal entry cannot be written asks first, keeping the file as
-// it is unless told otherwise.
-void SkinCommandsTest::saveInPlaceWithoutAJournalAsks()
+// A save that cannot keep the file whole asks first, keeping the file as it is unless told
+// otherwise: one in place whose journal entry cannot be written (a file where the state
+// folder would be), and one whose new copy would lack the attributes this user cannot read
+// (a file its owner may write but not read; reading the attribute fails as it does there).
+void SkinCommandsTest::saveThatCannotKeepTheFileWholeAsks()
 {
+    QFETCH(bool, attributes);
     QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, question);
     TFormFixture fixture;
     StartEdited(fixture);
     const QString path = fixture.Path(QStringLiteral("skin.tws"));
+    const QByteArray local = QFile::encodeName(path);
     auto old = MakeSkin(10, 10);
     WriteSkinFile(path, *old);
-    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(fixture.Path("link.tws")).constData()),
-             0);
+    if (attributes)
+        QCOMPARE(::setxattr(local.constData(), "user.xdg.tags", "red", 3, 0), 0);
+    else
+        QCOMPARE(::link(local.constData(), QFile::encodeName(fixture.Path("link.tws")).constData()), 0);
     const QByteArray oldBytes = ReadFile(path);
-    // A file where the state folder would be.
     QVERIFY(QFile(fixture.Path(QStringLiteral("state"))).open(QIODevice::WriteOnly));
     fixture.dialogs.fileAnswers = {path};
     fixture.dialogs.messageAnswers = {answer};
 
     const QString outcome = InChild([&] {
-        qputenv("XDG_STATE_HOME", QFile::encodeName(fixture.Path(QStringLiteral("state"))));
+        if (attributes) {
+            using GetAttribute = ssize_t (*)(const char*, const char*, void*, std::size_t);
+            twSetSystemCall("getxattr", reinterpret_cast<twSystemCall>(static_cast<GetAttribute>(
+                                            [](const char*, const char*, void*, std::size_t) -> ssize_t {
+                                                errno = EACCES;
+                                                return -1;
+                                            })));
+        } else {
+            qputenv("XDG_STATE_HOME", QFile::encodeName(fixture.Path(QStringLiteral("state"))));
+        }
         fixture.form->Save1Click();
         QStringList seen;
         for (const TMessageRequest& box : fixture.dialogs.messages)
@@ -506,8 +525,7 @@ void SkinCommandsTest::saveInPlaceWithoutAJournalAsks()
     });
 
     const bool yes = answer == QMessageBox::Yes;
-    QStringList expected{QStringLiteral("Save without protection against a crash?"),
-                         QString::number(QMessageBox::No), QString::number(QMessageBox::No)};
+    QStringList expected{question, QString::number(QMessageBox::No), QString::number(QMessageBox::No)};
     if (!yes)
         expected << WriteError << QString::number(QMessageBox::Ok) << QString::number(QMessageBox::Ok);
     expected << (yes ? QStringLiteral("saved") : QStringLiteral("changed"));
@@ -516,61 +534,9 @@ void SkinCommandsTest::saveInPlaceWithoutAJournalAsks()
         QCOMPARE(QStringFromSkinText(ReadSkinFile(path)->SkinVersion), QStringLiteral("2.0b"));
     else
         QCOMPARE(ReadFile(path), oldBytes);
-}
-
-void SkinCommandsTest::saveWithoutUnreadableAttributesAsks_data()
-{
-    QTest::addColumn<QMessageBox::StandardButton>("answer");
-    QTest::newRow("no: the file stays as it is") << QMessageBox::No;
-    QTest::newRow("yes: written without them") << QMessageBox::Yes;
-}
-
-// The user's attributes of a file this user cannot read (one its owner may write but not
-// read) would be lost with a new copy: the save asks first, keeping the file as it is
-// unless told otherwise. Reading the attribute fails as it does for such a file.
-void SkinCommandsTest::saveWithoutUnreadableAttributesAsks()
-{
-    QFETCH(QMessageBox::StandardButton, answer);
-    TFormFixture fixture;
-    StartEdited(fixture);
-    const QString path = fixture.Path(QStringLiteral("skin.tws"));
-    auto old = MakeSkin(10, 10);
-    WriteSkinFile(path, *old);
-    QCOMPARE(::setxattr(QFile::encodeName(path).constData(), "user.xdg.tags", "red", 3, 0), 0);
-    const QByteArray oldBytes = ReadFile(path);
-    fixture.dialogs.fileAnswers = {path};
-    fixture.dialogs.messageAnswers = {answer};
-
-    const QString outcome = InChild([&] {
-        using GetAttribute = ssize_t (*)(const char*, const char*, void*, std::size_t);
-        twSetSystemCall("getxattr", reinterpret_cast<twSystemCall>(static_cast<GetAttribute>(
-                                        [](const char*, const char*, void*, std::size_t) -> ssize_t {
-                                            errno = EACCES;
-                                            return -1;
-                                        })));
-        fixture.form->Save1Click();
-        QStringList seen;
-        for (const TMessageRequest& box : fixture.dialogs.messages)
-            seen << box.Text << QString::number(box.DefaultButton) << QString::number(box.EscapeButton);
-        seen << (fixture.form->Document->SkinChanged() ? QStringLiteral("changed") : QStringLiteral("saved"));
-        return seen.join(u'|');
-    });
-
-    const bool yes = answer == QMessageBox::Yes;
-    QStringList expected{QStringLiteral("Save without the file's extended attributes?"),
-                         QString::number(QMessageBox::No), QString::number(QMessageBox::No)};
-    if (!yes)
-        expected << WriteError << QString::number(QMessageBox::Ok) << QString::number(QMessageBox::Ok);
-    expected << (yes ? QStringLiteral("saved") : QStringLiteral("changed"));
-    QCOMPARE(outcome, expected.join(u'|'));
-    char value[16];
-    const ssize_t kept = ::getxattr(QFile::encodeName(path).constData(), "user.xdg.tags", value, sizeof value);
-    if (yes) {
-        QCOMPARE(QStringFromSkinText(ReadSkinFile(path)->SkinVersion), QStringLiteral("2.0b"));
-        QCOMPARE(kept, ssize_t(-1));
-    } else {
-        QCOMPARE(ReadFile(path), oldBytes);
-        QCOMPARE(kept, ssize_t(3));
+    if (attributes) {
+        char value[16];
+        QCOMPARE(::getxattr(local.constData(), "user.xdg.tags", value, sizeof value), yes ? ssize_t(-1) : ssize_t(3));
     }
 }
 
