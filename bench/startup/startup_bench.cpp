@@ -108,9 +108,19 @@ Run Launch(const fs::path& program, const std::vector<std::string>& extraEnviron
     int report[2];
     if (pipe(report) != 0)
         Fail("pipe failed");
+    // The variables given replace the inherited ones of the same name (the first of a name
+    // is the one a program sees).
+    const auto given = [&](const std::string& entry) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        for (const std::string& e : extraEnvironment)
+            if (e.compare(0, name.size(), name) == 0)
+                return true;
+        return false;
+    };
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e)
-        environment.emplace_back(*e);
+        if (!given(*e))
+            environment.emplace_back(*e);
     for (const std::string& e : extraEnvironment)
         environment.push_back(e);
     environment.push_back("PELTWRIGHT_STARTUP_PROBE_FD=" + std::to_string(report[1]));
@@ -266,6 +276,15 @@ int main(int argc, char** argv)
         environment = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display->Name()};
     }
     environment.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+    // The editor's settings, recovery copies and journal go to a home of the run's own,
+    // never the user's.
+    for (const char* folder : {"home", "config", "state", "data", "cache"})
+        fs::create_directories(scratch / folder);
+    environment.push_back("HOME=" + (scratch / "home").string());
+    environment.push_back("XDG_CONFIG_HOME=" + (scratch / "config").string());
+    environment.push_back("XDG_STATE_HOME=" + (scratch / "state").string());
+    environment.push_back("XDG_DATA_HOME=" + (scratch / "data").string());
+    environment.push_back("XDG_CACHE_HOME=" + (scratch / "cache").string());
 
     constexpr std::size_t Cases = std::size(SkinCases);
     const double timeout = 60;
