@@ -25,8 +25,9 @@ struct TFileResult {
     std::int32_t SkinResult = SkinOk;                 // a skin read's or write's result code, where one was made
     twLoadProblem LoadProblem = twLoadProblem::None;  // the skin reader's finer reason
     QString Detail;                                   // the words of a Qt reader or writer, for what only it knows
-    twFileIdentity Read;                              // a read: the file as it was opened (Size -1 before)
-    TFileFacts Facts;                                 // the file as read or written whole: see LoadSkinFile, SaveSkinFile
+    // The file as it was opened for a read (Identity; Size -1 before), and as read or written
+    // whole (the checksum too): see LoadSkinFile, SaveSkinFile.
+    TFileFacts Facts;
 
     // Nothing failed.
     bool ok() const;

@@ -29,7 +29,7 @@ TFileResult OpenForReading(QFile& file)
     result.File = reader.Open(LayerFileName(file.fileName()));
     if (result.File.Failed())
         return result;
-    if (const twFileError looked = twIdentityOfFile(reader.Handle(), result.Read); looked.Failed()) {
+    if (const twFileError looked = twIdentityOfFile(reader.Handle(), result.Facts.Identity); looked.Failed()) {
         result.File = looked;
         return result;
     }
@@ -236,7 +236,6 @@ TFileResult LoadSkinFile(const QString& path, twJDSkin& skin)
     twChecksumStream stream(device, hash);
     result.SkinResult = skin.LoadFromStream(stream);
     result.LoadProblem = skin.LastLoadProblem();
-    result.Facts.Identity = result.Read;
     // Every byte counts, those after what the reader took too, so that the checksum is the
     // file's whole; a read that failed leaves it unknown.
     if (ChecksumRest(file, hash))
@@ -254,7 +253,7 @@ TFileFacts ReadFileFacts(const QString& path)
     TSha256 hash;
     if (!ChecksumRest(file, hash))
         return facts;
-    facts.Identity = opened.Read;
+    facts.Identity = opened.Facts.Identity;
     facts.Checksum = hash.Result();
     return facts;
 }
@@ -323,7 +322,7 @@ TFileResult ChangeSkinFile(const QString& path, twJDSkin& skin, const std::funct
     const TFileResult read = LoadSkinFile(path, skin);
     if (!read.ok())
         return read;
-    if (!file.expectUnchanged(read.Read))
+    if (!file.expectUnchanged(read.Facts.Identity))
         return NotOpened(file, path);
     change(skin);
     return WriteSkin(skin, file, path);

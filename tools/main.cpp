@@ -392,7 +392,7 @@ QString DescribeSkin(const QString& path, const SkinFileReport& report)
     const char* program = ProgramName(skin.ProgramId);
     QString out;
     out += line(path);
-    const qint64 fileSize = report.read.Read.Size;
+    const qint64 fileSize = report.read.Facts.Identity.Size;
     out += line(Tool::tr("%1 bytes", nullptr, PluralCount(fileSize)).arg(fileSize));
     out += line(ReadableSignature(skin.Signature));
     out += line(program ? QStringLiteral("%1 (%2)").arg(skin.ProgramId).arg(QLatin1String(program))

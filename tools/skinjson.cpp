@@ -137,8 +137,8 @@ QByteArray SkinReportToJson(const QString& path, const SkinFileReport& report)
         json.Number("storedChecksum", static_cast<std::uint32_t>(skin.Checksum));
         json.Number("computedChecksum", report.computedChecksum);
     }
-    if (report.read.Read.Size >= 0)
-        json.Number("fileSize", report.read.Read.Size);
+    if (report.read.Facts.Identity.Size >= 0)
+        json.Number("fileSize", report.read.Facts.Identity.Size);
     // A name that is not all text with \xNN escapes, and a field that says so.
     json.Text("file", ShownFileName(path).toStdU16String());
     if (!FileNameIsText(path))

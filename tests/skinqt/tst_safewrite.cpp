@@ -1,6 +1,7 @@
 // Skin files and pictures by path: every write either replaces the file with all of its
 // new bytes or leaves the old file byte for byte as it was, with nothing beside it, and
 // every failure says why in plain words.
+#include "layername.h"
 #include "filefaults.h"
 #include "inchild.h"
 #include "safewrite.h"
@@ -765,9 +766,11 @@ private slots:
         const auto load = [&] {
             twJDSkin skin;
             const TFileResult got = LoadSkinFile(path, skin);
+            twFileIdentity file;
+            twIdentityOfPath(LayerFileName(path), file);
             const QString facts =
                 !got.Facts.Known() ? QStringLiteral("unknown")
-                : got.Facts.Identity == got.Read &&
+                : got.Facts.Identity == file &&
                         got.Facts.Checksum == QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)
                     ? QStringLiteral("whole")
                     : QStringLiteral("other");
