@@ -272,7 +272,7 @@ QString Refusal(const QString& path, const SkinFileReport& report)
 // std::nullopt when the file is refused or cannot be opened; the refusal is printed.
 std::optional<SkinFileReport> ReadAcceptedSkin(const QString& path)
 {
-    SkinFileReport report = ReadSkinFile(path);
+    SkinFileReport report = ReadSkinFileReport(path);
     if (!report.ok()) {
         PrintError(Refusal(path, report));
         return std::nullopt;
@@ -459,7 +459,7 @@ int Info(const QStringList& arguments)
             {"FILE", Tool::tr("The skin file."), Tool::tr("Shows every field of a skin file."), 1, 1}, files))
         return *done;
     NoteWaitingSave(files[0]);
-    const SkinFileReport report = ReadSkinFile(files[0]);
+    const SkinFileReport report = ReadSkinFileReport(files[0]);
     if (parser.isSet(json)) {
         const QByteArray text = SkinReportToJson(files[0], report);
         WriteText(stdout, text.toStdString());
@@ -485,7 +485,7 @@ int Verify(const QStringList& arguments)
     bool allAccepted = true;
     for (const QString& file : files) {
         NoteWaitingSave(file);
-        const SkinFileReport report = ReadSkinFile(file);
+        const SkinFileReport report = ReadSkinFileReport(file);
         allAccepted = allAccepted && report.ok();
         Print(QStringLiteral("%1: %2\n").arg(file, report.verdict()));
     }

@@ -1,0 +1,72 @@
+#include "skinreport.h"
+
+#include "skinfile.h"
+#include "skintexts.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The same words as peltwright-skin has always used for them.
+class Tool
+{
+    Q_DECLARE_TR_FUNCTIONS(SkinTool)
+};
+
+}  // namespace
+
+QString SkinFileReport::verdict() const
+{
+    if (!read.opened())
+        return Tool::tr("cannot open: %1").arg(ReasonText(read));
+    if (read.ok())
+        return Tool::tr("OK");
+    if (read.LoadProblem == twLoadProblem::NotASkin)
+        return LoadProblemReason(twLoadProblem::NotASkin);
+    if (checksumMismatch())
+        return Tool::tr("checksum mismatch (stored %1, computed %2)")
+            .arg(Hex32(static_cast<std::uint32_t>(skin->Checksum)), Hex32(computedChecksum));
+    if (read.SkinResult == SkinCorrupt)
+        return LoadProblemReason(twLoadProblem::DoesNotFit);
+    return SkinResultReason(read.SkinResult);
+}
+
+SkinFileReport ReportOf(const TFileResult& read, std::unique_ptr<twJDSkin> skin)
+{
+    SkinFileReport report;
+    report.read = read;
+    report.skin = std::move(skin);
+    // Every field holds the file's value when only the checksum disagreed.
+    if (read.opened() &&
+        (read.SkinResult == SkinOk || read.LoadProblem == twLoadProblem::ChecksumMismatch)) {
+        report.takenApart = true;
+        report.computedChecksum = static_cast<std::uint32_t>(report.skin->LastComputedChecksum());
+    }
+    return report;
+}
+
+SkinFileReport ReadSkinFileReport(const QString& path)
+{
+    auto skin = std::make_unique<twJDSkin>();
+    const TFileResult read = LoadSkinFile(path, *skin);
+    return ReportOf(read, std::move(skin));
+}
+
+const char* ProgramName(std::int32_t programId)
+{
+    switch (programId) {
+    case 1:
+        return "Jotter Desk";
+    case 2:
+        return "Rally Desk";
+    case 3:
+        return "Moss Desk";
+    default:
+        return nullptr;
+    }
+}
+
+QString Hex32(std::uint32_t value)
+{
+    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(8, QLatin1Char('0'));
+}

@@ -1,0 +1,35 @@
+// A skin file read with the reader's full verdict: what peltwright-skin verify prints and
+// what the gallery shows for a file, in the same words.
+#pragma once
+
+#include "fileresult.h"
+#include "twskin.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+struct SkinFileReport
+{
+    TFileResult read;  // read.opened() false when the file could not be opened
+    std::unique_ptr<twJDSkin> skin = std::make_unique<twJDSkin>();
+    // True when every field holds the file's value: a result of 0, or a -3 that came
+    // from the checksum alone and not from content that does not fit its length.
+    bool takenApart = false;
+    std::uint32_t computedChecksum = 0;
+
+    bool ok() const { return read.ok(); }
+    bool checksumMismatch() const { return read.SkinResult == SkinCorrupt && takenApart; }
+    // "OK", or why the file is refused.
+    QString verdict() const;
+};
+
+SkinFileReport ReadSkinFileReport(const QString& path);
+// The report of a read another call made into `skin`.
+SkinFileReport ReportOf(const TFileResult& read, std::unique_ptr<twJDSkin> skin);
+
+// "Jotter Desk", "Rally Desk" or "Moss Desk"; nullptr for an id no program has.
+const char* ProgramName(std::int32_t programId);
+
+// "0x" and eight upper-case hex digits, as checksums are shown.
+QString Hex32(std::uint32_t value);
