@@ -8,7 +8,8 @@
 #include <QStringList>
 
 struct TSkinFolderListing {
-    QStringList Files;     // absolute paths, sorted by name within each folder
+    QStringList Files;     // the folder as given joined with each name (and subfolder),
+                           // sorted by name within each folder
     twFileError Error;     // the folder itself could not be read
     QStringList Unreadable;  // subfolders that could not be read (with recursive)
 };
