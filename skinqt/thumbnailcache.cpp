@@ -1,1 +1,333 @@
 #include "thumbnailcache.h"
+
+#include "layername.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <cstring>
+#include <string>
+
+#ifndef _WIN32
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The largest cache file read: a 256 × 256 thumbnail takes a fraction of it even stored
+// uncompressed, so that a hostile file under a cache name costs little to look at.
+constexpr qint64 MaxEntryBytes = 4 * 1024 * 1024;
+// And the most memory its picture may take to decode, in megabytes (QImageReader's unit).
+constexpr int MaxEntryMegabytes = 1;
+
+// The bytes a path keeps as they are in a file: URI; GLib escapes all others.
+bool LeftAsIs(unsigned char byte)
+{
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9'))
+        return true;
+    return byte != 0 && std::strchr("!$&'()*+,-./:=@_~", byte) != nullptr;
+}
+
+QString EntryName(const QByteArray& uri)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) +
+           QStringLiteral(".png");
+}
+
+// Whether the entry's keys say it was made from the file as it is now.
+bool MadeFrom(const QImage& entry, const TThumbnailSource& file)
+{
+    if (entry.text(QStringLiteral("Thumb::URI")).toUtf8() != ThumbnailUri(file.Path))
+        return false;
+    bool ok = false;
+    const qint64 mtime = entry.text(QStringLiteral("Thumb::MTime")).toLongLong(&ok);
+    if (!ok || mtime != file.MTime)
+        return false;
+    // Other programs may leave the size out.
+    const QString sizeKey = QStringLiteral("Thumb::Size");
+    if (entry.textKeys().contains(sizeKey)) {
+        const qint64 size = entry.text(sizeKey).toLongLong(&ok);
+        if (!ok || size != file.Size)
+            return false;
+    }
+    return true;
+}
+
+// The PNG checksum (ISO 3309 CRC-32) of the bytes.
+quint32 Crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void AppendBigEndian(QByteArray& bytes, quint32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes += static_cast<char>((value >> shift) & 0xFF);
+}
+
+// An uncompressed tEXt chunk: GLib finds the keys only in those, and Qt's writer would make
+// zTXt ones of values as long as most URIs.
+QByteArray TextChunk(const QByteArray& key, const QByteArray& value)
+{
+    const QByteArray typeAndData = "tEXt" + key + '\0' + value;
+    QByteArray chunk;
+    AppendBigEndian(chunk, static_cast<quint32>(typeAndData.size() - 4));
+    chunk += typeAndData;
+    AppendBigEndian(chunk, Crc32(typeAndData));
+    return chunk;
+}
+
+// The entry's PNG: the picture's pixels, without any text of its own, and the file's keys
+// right after the header, where readers look first. Empty when it cannot be made.
+QByteArray EncodedEntry(const QImage& image, const TThumbnailSource& file)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const QImage pixels(argb.constBits(), argb.width(), argb.height(), argb.bytesPerLine(),
+                        QImage::Format_ARGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    // The signature, then IHDR: 4 bytes of length, 4 of type, 13 of data and 4 of CRC.
+    constexpr qsizetype HeaderEnd = 8 + 4 + 4 + 13 + 4;
+    if (!writer.write(pixels) || bytes.size() < HeaderEnd || bytes.mid(12, 4) != "IHDR")
+        return {};
+    QByteArray keys = TextChunk("Thumb::URI", ThumbnailUri(file.Path)) +
+                      TextChunk("Thumb::MTime", QByteArray::number(static_cast<qlonglong>(file.MTime)));
+    if (file.Size >= 0)
+        keys += TextChunk("Thumb::Size", QByteArray::number(static_cast<qlonglong>(file.Size)));
+    keys += TextChunk("Software", "Peltwright");
+    bytes.insert(HeaderEnd, keys);
+    return bytes;
+}
+
+#ifndef _WIN32
+
+// The whole of the regular file at `path` when it holds at most `limit` bytes.
+bool ReadSmallFile(const std::string& path, qint64 limit, QByteArray& bytes)
+{
+    // Without blocking on a FIFO put under the name.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat status = {};
+    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= limit;
+    bytes.clear();
+    char chunk[16384];
+    while (ok) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        bytes.append(chunk, got);
+        // It may have grown since fstat.
+        ok = bytes.size() <= limit;
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat status = {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Makes the folder and those above it that are missing, each of mode 0700.
+bool MakeFolders(const std::string& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) == 0)
+        return true;
+    if (errno == EEXIST)
+        return IsFolder(folder);
+    const std::string::size_type slash = folder.find_last_of('/');
+    if (errno != ENOENT || slash == std::string::npos || slash == 0)
+        return false;
+    if (!MakeFolders(folder.substr(0, slash)))
+        return false;
+    return ::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && IsFolder(folder));
+}
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t done = ::write(fd, at, static_cast<std::size_t>(left));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        at += done;
+        left -= done;
+    }
+    return true;
+}
+
+// Puts the bytes under `path` whole or not at all: a new file of mode 0600 beside it, renamed
+// over it, so that a reader or a second writer never sees part of one. Unsynced: a cache
+// entry lost in a crash is drawn again.
+bool ReplaceFile(const std::string& path, const QByteArray& bytes)
+{
+    const std::string::size_type slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0 || !MakeFolders(path.substr(0, slash)))
+        return false;
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes);
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    ::unlink(temporary.c_str());
+    return false;
+}
+
+#else
+
+// Windows has no such cache (ThumbnailCacheFolder is empty there).
+bool ReadSmallFile(const std::string&, qint64, QByteArray&)
+{
+    return false;
+}
+
+bool ReplaceFile(const std::string&, const QByteArray&)
+{
+    return false;
+}
+
+#endif
+
+// The entry at `path` when it is a picture of at most box × box made from the file as it
+// is now; a null image otherwise.
+QImage ReadEntry(const QString& path, const TThumbnailSource& file, int box)
+{
+    QByteArray bytes;
+    if (path.isEmpty() || !ReadSmallFile(LayerFileName(path), MaxEntryBytes, bytes))
+        return {};
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setAllocationLimit(MaxEntryMegabytes);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > box || size.height() > box)
+        return {};
+    QImage entry = reader.read();
+    // The keys come from the whole file: some writers put them after the picture.
+    if (entry.isNull() || !MadeFrom(entry, file))
+        return {};
+    return entry;
+}
+
+bool WriteEntry(const QString& path, const QImage& image, const TThumbnailSource& file)
+{
+    if (path.isEmpty())
+        return false;
+    const QByteArray bytes = EncodedEntry(image, file);
+    return !bytes.isEmpty() && ReplaceFile(LayerFileName(path), bytes);
+}
+
+}  // namespace
+
+QByteArray ThumbnailUri(const QString& absolutePath)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    const std::string bytes = LayerFileName(absolutePath);
+    QByteArray uri("file://");
+    uri.reserve(uri.size() + static_cast<qsizetype>(bytes.size()) * 3);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (LeftAsIs(byte)) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += Hex[byte >> 4];
+            uri += Hex[byte & 0xF];
+        }
+    }
+    return uri;
+}
+
+QString ThumbnailCacheFolder()
+{
+#ifdef _WIN32
+    return {};
+#else
+    // The variables' bytes, as lossless names: the cache may lie under any name.
+    const auto absolute = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value && value[0] == '/' ? QtFileName(value) : QString();
+    };
+    QString folder = absolute("XDG_CACHE_HOME");
+    if (folder.isEmpty()) {
+        folder = absolute("HOME");
+        if (folder.isEmpty())
+            return {};
+        folder += QStringLiteral("/.cache");
+    }
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    if (folder == QLatin1String("/"))
+        folder.clear();
+    return folder + QStringLiteral("/thumbnails");
+#endif
+}
+
+QString ThumbnailPath(const QByteArray& uri, TThumbnailSize size)
+{
+    const QString folder = ThumbnailCacheFolder();
+    if (folder.isEmpty())
+        return {};
+    const QString subfolder =
+        size == TThumbnailSize::Large ? QStringLiteral("/large/") : QStringLiteral("/normal/");
+    return folder + subfolder + EntryName(uri);
+}
+
+QString FailedThumbnailPath(const QByteArray& uri)
+{
+    const QString folder = ThumbnailCacheFolder();
+    if (folder.isEmpty())
+        return {};
+    return folder + QStringLiteral("/fail/peltwright-" PELTWRIGHT_VERSION "/") + EntryName(uri);
+}
+
+QImage ReadCachedThumbnail(const TThumbnailSource& file, TThumbnailSize size)
+{
+    return ReadEntry(ThumbnailPath(ThumbnailUri(file.Path), size), file, static_cast<int>(size));
+}
+
+bool ThumbnailFailed(const TThumbnailSource& file)
+{
+    return !ReadEntry(FailedThumbnailPath(ThumbnailUri(file.Path)), file, 1).isNull();
+}
+
+bool WriteCachedThumbnail(const TThumbnailSource& file, TThumbnailSize size, const QImage& thumbnail)
+{
+    const int box = static_cast<int>(size);
+    if (thumbnail.isNull() || thumbnail.width() > box || thumbnail.height() > box)
+        return false;
+    return WriteEntry(ThumbnailPath(ThumbnailUri(file.Path), size), thumbnail, file);
+}
+
+bool WriteFailedThumbnail(const TThumbnailSource& file)
+{
+    QImage mark(1, 1, QImage::Format_ARGB32);
+    mark.fill(Qt::transparent);
+    return WriteEntry(FailedThumbnailPath(ThumbnailUri(file.Path)), mark, file);
+}

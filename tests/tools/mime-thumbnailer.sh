@@ -45,7 +45,17 @@ command=$(sed -n 's/^Exec=//p' "$entry")
 command=${command//%s/64}
 command=${command//%i/$(printf '%q' "$scratch/sample.tws")}
 command=${command//%o/$(printf '%q' "$scratch/thumb.png")}
-PATH="$(dirname "$tool"):$PATH" timeout 60 bash -c "$command"
+# It writes its output file and nothing else: the desktop's thumbnail cache is the file
+# manager's to fill, so a cache folder of its own stays empty.
+mkdir "$scratch/cache"
+before=$(cd "$scratch" && find . | LC_ALL=C sort)
+XDG_CACHE_HOME="$scratch/cache" PATH="$(dirname "$tool"):$PATH" timeout 60 bash -c "$command"
+after=$(cd "$scratch" && find . | LC_ALL=C sort)
+[ -z "$(ls -A "$scratch/cache")" ] ||
+    fail "the thumbnailer wrote into the cache: $(cd "$scratch/cache" && find . -mindepth 1)"
+added=$(LC_ALL=C comm -13 <(printf '%s\n' "$before") <(printf '%s\n' "$after"))
+[ "$added" = ./thumb.png ] || fail "the thumbnailer wrote more than its output file: $added"
+echo "ok: the thumbnailer wrote only its output file"
 description=$(file -b "$scratch/thumb.png")
 case $description in
 "PNG image data, 64 x 18, 8-bit/color RGBA"*) echo "ok: thumbnail $description" ;;
