@@ -68,6 +68,27 @@ struct twFileIdentity {
 twFileError twIdentityOfPath(const std::string& path, twFileIdentity& identity);
 twFileError twIdentityOfFile(twFileHandle handle, twFileIdentity& identity);
 
+// What an entry of a folder is. A symbolic link is looked through only to tell a link to a
+// regular file; a link to a folder, like a link that points nowhere, is Other and is never
+// followed.
+enum class twEntryKind {
+    RegularFile,
+    Folder,
+    LinkToRegularFile,
+    Other  // a pipe, a socket, a device, a link to anything but a regular file
+};
+
+// One entry of a folder: its name alone (bytes on unix, UTF-8 on Windows), never "." or "..".
+struct twFolderEntry {
+    std::string Name;
+    twEntryKind Kind = twEntryKind::Other;
+};
+
+// The entries of the folder a path names (the path's own links followed), in the order the
+// system gives them. NotAFolder when the path names something else; on a failure part way
+// the entries are dropped. An entry that goes while it is looked at is left out.
+twFileError twListFolder(const std::string& path, std::vector<twFolderEntry>& entries);
+
 // Writes a file by path so that its new bytes replace the old ones only at Commit(), once
 // they have all reached the disk; on any failure the old file stays byte for byte as it
 // was, with nothing left beside it.

@@ -32,7 +32,7 @@ int RealFcntlLock(int fd, int command, struct flock* lock)
 
 enum Call { Open, Close, Stat, Lstat, Fstat, Readlink, Faccessat, Pread, Pwrite, Fsync, Ftruncate, Fchmod,
             Rename, Unlink, Write, Fdatasync, Fchown, Futimens, FcntlLock, Mkdir, Listxattr, Getxattr,
-            Flistxattr, Fsetxattr, Fremovexattr, CallCount };
+            Flistxattr, Fsetxattr, Fremovexattr, Readdir, Fstatat, CallCount };
 
 using twos::SystemCall;
 
@@ -56,6 +56,7 @@ SystemCall calls[CallCount] = {
     {"listxattr", Erased(&::listxattr), nullptr}, {"getxattr", Erased(&::getxattr), nullptr},
     {"flistxattr", Erased(&::flistxattr), nullptr}, {"fsetxattr", Erased(&::fsetxattr), nullptr},
     {"fremovexattr", Erased(&::fremovexattr), nullptr},
+    {"readdir", Erased(&::readdir), nullptr},   {"fstatat", Erased(&::fstatat), nullptr},
 };
 
 template <Call call, typename Function>
@@ -164,6 +165,14 @@ int osFsetxattr(int fd, const char* name, const void* value, std::size_t size, i
 int osFremovexattr(int fd, const char* name)
 {
     return System<Fremovexattr, int (*)(int, const char*)>()(fd, name);
+}
+struct dirent* osReaddir(DIR* folder)
+{
+    return System<Readdir, struct dirent* (*)(DIR*)>()(folder);
+}
+int osFstatat(int folder, const char* name, struct stat* status, int flags)
+{
+    return System<Fstatat, int (*)(int, const char*, struct stat*, int)>()(folder, name, status, flags);
 }
 
 twFileError Problem(twFileProblem problem, int error = 0)
@@ -451,6 +460,75 @@ twFileError twIdentityOfFile(twFileHandle handle, twFileIdentity& identity)
         return twErrorFromSystem(errno);
     identity = IdentityOf(status);
     return {};
+}
+
+// --- Folders -----------------------------------------------------------------------------
+
+namespace {
+
+// What the entry `name` of the open folder is: false when it went meanwhile. The type the
+// folder gives serves where the file system keeps one; a link is looked through once.
+bool KindOfEntry(int folder, const char* name, unsigned char type, twEntryKind& kind)
+{
+    struct stat status = {};
+    if (type == DT_UNKNOWN) {
+        if (osFstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno != ENOENT;
+        type = S_ISREG(status.st_mode)   ? DT_REG
+               : S_ISDIR(status.st_mode) ? DT_DIR
+               : S_ISLNK(status.st_mode) ? DT_LNK
+                                         : DT_UNKNOWN;
+    }
+    kind = twEntryKind::Other;
+    if (type == DT_REG)
+        kind = twEntryKind::RegularFile;
+    else if (type == DT_DIR)
+        kind = twEntryKind::Folder;
+    else if (type == DT_LNK && osFstatat(folder, name, &status, 0) == 0 && S_ISREG(status.st_mode))
+        kind = twEntryKind::LinkToRegularFile;
+    return true;
+}
+
+}  // namespace
+
+twFileError twListFolder(const std::string& path, std::vector<twFolderEntry>& entries)
+{
+    entries.clear();
+    const int fd = osOpen(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0)
+        return twErrorFromSystem(errno);
+    DIR* const folder = ::fdopendir(fd);
+    if (!folder) {
+        const int error = errno;
+        osClose(fd);
+        return twErrorFromSystem(error);
+    }
+    twFileError failure;
+    try {
+        for (;;) {
+            errno = 0;
+            const struct dirent* const entry = osReaddir(folder);
+            if (!entry) {
+                if (errno != 0)
+                    failure = twErrorFromSystem(errno);
+                break;
+            }
+            const char* const name = entry->d_name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+                continue;
+            twFolderEntry listed;
+            if (!KindOfEntry(::dirfd(folder), name, entry->d_type, listed.Kind))
+                continue;
+            listed.Name = name;
+            entries.push_back(std::move(listed));
+        }
+    } catch (const std::bad_alloc&) {
+        failure = Problem(twFileProblem::OutOfMemory, ENOMEM);
+    }
+    ::closedir(folder);
+    if (failure.Failed())
+        entries.clear();
+    return failure;
 }
 
 // --- Writing -----------------------------------------------------------------------------

@@ -587,6 +587,92 @@ twFileError twIdentityOfFile(twFileHandle handle, twFileIdentity& identity)
     return {};
 }
 
+// --- Folders -----------------------------------------------------------------------------
+
+namespace {
+
+// A name in a folder the system knows by `folder` (a full name, or one with the prefix), with
+// the prefix when the two together are long.
+std::wstring InFolder(const std::wstring& folder, const std::wstring& name)
+{
+    std::wstring joined = folder;
+    if (!joined.empty() && joined.back() != L'\\' && joined.back() != L'/')
+        joined += L'\\';
+    joined += name;
+    if (joined.size() < LongPath || StartsWith(joined, LongPrefix))
+        return joined;
+    if (StartsWith(joined, L"\\\\"))
+        return LongUncPrefix + joined.substr(2);
+    return LongPrefix + joined;
+}
+
+// What an entry that the search found is. Links and other reparse points that are folders
+// (junctions among them) are never followed; a link to a file is looked through once.
+twEntryKind KindOfEntry(const std::wstring& folder, const WIN32_FIND_DATAW& found)
+{
+    const DWORD attributes = found.dwFileAttributes;
+    const bool reparse = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return reparse ? twEntryKind::Other : twEntryKind::Folder;
+    if (attributes & FILE_ATTRIBUTE_DEVICE)
+        return twEntryKind::Other;
+    if (!reparse)
+        return twEntryKind::RegularFile;
+    // A link, or a file another reparse point stands for (stored elsewhere, deduplicated):
+    // whatever opening it gives.
+    BY_HANDLE_FILE_INFORMATION information = {};
+    bool regular = false;
+    int error = 0;
+    if (!LookAt(InFolder(folder, found.cFileName), information, regular, error) || !regular)
+        return twEntryKind::Other;
+    return found.dwReserved0 == IO_REPARSE_TAG_SYMLINK ? twEntryKind::LinkToRegularFile
+                                                       : twEntryKind::RegularFile;
+}
+
+}  // namespace
+
+twFileError twListFolder(const std::string& path, std::vector<twFolderEntry>& entries)
+{
+    entries.clear();
+    const std::wstring name = SystemName(path);
+    if (name.empty())
+        return twErrorFromSystem(path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_NO_UNICODE_TRANSLATION);
+    BY_HANDLE_FILE_INFORMATION information = {};
+    bool regular = false;
+    int error = 0;
+    if (!LookAt(name, information, regular, error))
+        return twErrorFromSystem(error);
+    if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return twErrorFromSystem(ERROR_DIRECTORY);
+    WIN32_FIND_DATAW found = {};
+    const HANDLE search = ::FindFirstFileExW(InFolder(name, L"*").c_str(), FindExInfoBasic, &found,
+                                             FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+        // A folder without even "." and "..": the top of a drive with nothing in it.
+        const int failure = LastError();
+        return failure == ERROR_FILE_NOT_FOUND || failure == ERROR_NO_MORE_FILES ? twFileError()
+                                                                                 : twErrorFromSystem(failure);
+    }
+    twFileError failure;
+    try {
+        do {
+            const std::wstring entry = found.cFileName;
+            if (entry == L"." || entry == L"..")
+                continue;
+            entries.push_back({Utf8(entry), KindOfEntry(name, found)});
+        } while (::FindNextFileW(search, &found));
+        const int last = LastError();
+        if (last != ERROR_NO_MORE_FILES)
+            failure = twErrorFromSystem(last);
+    } catch (const std::bad_alloc&) {
+        failure = Problem(twFileProblem::OutOfMemory, ERROR_NOT_ENOUGH_MEMORY);
+    }
+    ::FindClose(search);
+    if (failure.Failed())
+        entries.clear();
+    return failure;
+}
+
 // --- Writing -----------------------------------------------------------------------------
 
 std::string twStateFolder()

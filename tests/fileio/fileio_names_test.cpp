@@ -106,6 +106,19 @@ TEST_P(Names, WrittenReadAndFinished)
     EXPECT_EQ(Entries(folder_).size(), 2u);
 }
 
+// Listed by the name it was given, in a folder of any name and length.
+TEST_P(Names, Listed)
+{
+    const std::string path = MakePath();
+    Put(path, "skin");
+    std::vector<twFolderEntry> entries;
+    const twFileError error = twListFolder(folder_, entries);
+    ASSERT_FALSE(error.Failed()) << static_cast<int>(error.Problem) << " " << twSystemErrorText(error.SystemError);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Name, GetParam().file);
+    EXPECT_EQ(entries[0].Kind, twEntryKind::RegularFile);
+}
+
 // Five folders of 60 characters: more than 260 in all.
 constexpr char LongFolders[] =
     u8"Ordner_für_Skins_aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/"

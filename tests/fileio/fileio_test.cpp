@@ -934,6 +934,50 @@ TEST(Journal, FolderFromTheEnvironment)
 
 #endif
 
+// --- Folders -------------------------------------------------------------------------------
+
+// Every entry once with what it is, a folder's own entries not among them, "." and ".."
+// never; an empty folder has none.
+TEST_F(FileLayer, FolderListsEachEntryOnceWithItsKind)
+{
+    Put(In("b.tws"), "skin");
+    Put(In("A.TWS"), "skin");
+    Put(In("empty"), "");
+    Put(In(u8"Ärger スキン.tws"), "skin");
+    ASSERT_TRUE(fs::create_directory(Native(In("sub"))));
+    Put(In("sub/inner.tws"), "skin");
+    ASSERT_TRUE(fs::create_directory(Native(In("sub/deeper"))));
+    ASSERT_TRUE(fs::create_directory(Native(In("void"))));
+
+    std::vector<twFolderEntry> entries;
+    ASSERT_FALSE(twListFolder(root_, entries).Failed());
+    EXPECT_EQ(Listed(entries), (std::vector<std::string>{"A.TWS file", "b.tws file", "empty file", "sub folder",
+                                                         "void folder", u8"Ärger スキン.tws file"}));
+    ASSERT_FALSE(twListFolder(In("sub"), entries).Failed());
+    EXPECT_EQ(Listed(entries), (std::vector<std::string>{"deeper folder", "inner.tws file"}));
+    ASSERT_FALSE(twListFolder(In("void"), entries).Failed());
+    EXPECT_TRUE(entries.empty());
+    // A separator at the end names the same folder.
+    ASSERT_FALSE(twListFolder(In("sub") + Separator, entries).Failed());
+    EXPECT_EQ(Listed(entries), (std::vector<std::string>{"deeper folder", "inner.tws file"}));
+}
+
+// What is not a folder is told from a folder that is not there; what was listed before goes.
+TEST_F(FileLayer, FolderThatCannotBeListed)
+{
+    Put(In("file.tws"), "skin");
+    const std::pair<const char*, twFileProblem> cases[] = {
+        {"missing", twFileProblem::NoSuchFile},
+        {"missing/below", twFileProblem::NoSuchFile},
+        {"file.tws", twFileProblem::NotAFolder},
+    };
+    for (const auto& [name, problem] : cases) {
+        std::vector<twFolderEntry> entries{{"left over", twEntryKind::RegularFile}};
+        EXPECT_EQ(twListFolder(In(name), entries).Problem, problem) << name;
+        EXPECT_TRUE(entries.empty()) << name;
+    }
+}
+
 // --- Identity ------------------------------------------------------------------------------
 
 TEST_F(FileLayer, IdentityChangesWhenTheFileDoes)

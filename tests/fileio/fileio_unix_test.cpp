@@ -12,6 +12,7 @@
 #include <functional>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -354,7 +355,7 @@ TEST_F(FileLayer, EntryMovedAsideByAnotherStartIsLeftAlone)
     EXPECT_EQ(Entries(Journal() + "/set-aside"), std::vector<std::string>{name});
 }
 
-}  // namespace
+
 
 // A program that takes no lock renames a new file over the one read: nothing is written
 // over it, by a new copy or in place.
@@ -489,3 +490,105 @@ TEST_F(FileLayer, UnreadableAttributesAreNeverDroppedSilently)
         EXPECT_EQ(Entries(folder), std::vector<std::string>{"skin.tws"});
     }
 }
+
+// --- Folders -------------------------------------------------------------------------------
+
+// readdir as a file system that keeps no type in its folders gives it (some network and
+// older ones): each entry is then looked at by itself.
+struct dirent* WithoutTypes(DIR* folder)
+{
+    struct dirent* const entry = ::readdir(folder);
+    if (entry)
+        entry->d_type = DT_UNKNOWN;
+    return entry;
+}
+
+struct dirent* FailingReaddir(DIR*)
+{
+    errno = EIO;
+    return nullptr;
+}
+
+class FolderKinds : public FileLayer, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void TearDown() override
+    {
+        twSetSystemCall("readdir", nullptr);
+        FileLayer::TearDown();
+    }
+};
+
+// Names are the bytes the system gives, UTF-8 or not; a link counts as a file only when it
+// leads to a regular file, and a link to a folder is never looked into.
+TEST_P(FolderKinds, NamesAsBytesLinksLookedThroughOnlyToFiles)
+{
+    Put(In("skin.tws"), "skin");
+    Put(In("x\xff\xfe.tws"), "skin");
+    ASSERT_EQ(::mkdir(In("sub").c_str(), 0777), 0);
+    Put(In("sub/inner.tws"), "skin");
+    ASSERT_EQ(::mkfifo(In("pipe.tws").c_str(), 0666), 0);
+    const std::pair<const char*, const char*> links[] = {
+        {"link.tws", "skin.tws"},           {"link to link.tws", "link.tws"},
+        {"folder link.tws", "sub"},         {"dangling.tws", "missing.tws"},
+        {"pipe link.tws", "pipe.tws"},      {"absolute.tws", nullptr},
+    };
+    for (const auto& [link, target] : links)
+        ASSERT_EQ(::symlink(target ? target : In("sub/inner.tws").c_str(), In(link).c_str()), 0) << link;
+    if (!GetParam())
+        ASSERT_TRUE(twSetSystemCall("readdir", reinterpret_cast<twSystemCall>(&WithoutTypes)));
+
+    std::vector<twFolderEntry> entries;
+    ASSERT_FALSE(twListFolder(root_, entries).Failed());
+    EXPECT_EQ(Listed(entries), (std::vector<std::string>{
+                                   "absolute.tws link to file",
+                                   "dangling.tws other",
+                                   "folder link.tws other",
+                                   "link to link.tws link to file",
+                                   "link.tws link to file",
+                                   "pipe link.tws other",
+                                   "pipe.tws other",
+                                   "skin.tws file",
+                                   "sub folder",
+                                   "x\xff\xfe.tws file",
+                               }));
+    // The folder given may itself be a link.
+    ASSERT_FALSE(twListFolder(In("folder link.tws"), entries).Failed());
+    EXPECT_EQ(Listed(entries), std::vector<std::string>{"inner.tws file"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, FolderKinds, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "kept" : "not_kept"); });
+
+// A folder that this user may not read, and one that fails while it is read, give their
+// reason and no entries.
+TEST_F(FileLayer, FolderThatCannotBeRead)
+{
+    Put(In("skin.tws"), "skin");
+    for (const mode_t mode : {0000, 0300}) {
+        const std::string folder = In("closed" + std::to_string(mode));
+        ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+        Put(folder + "/inner.tws", "skin");
+        ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+        // As the user nobody, for whom the mode counts (root reads every folder).
+        const std::string got = InChild(
+            [&] {
+                std::vector<twFolderEntry> entries{{"left over", twEntryKind::RegularFile}};
+                const twFileError error = twListFolder(folder, entries);
+                return std::to_string(static_cast<int>(error.Problem)) + " " + std::to_string(entries.size());
+            },
+            {{}, true});
+        EXPECT_EQ(got, std::to_string(static_cast<int>(twFileProblem::PermissionDenied)) + " 0") << mode;
+        ::chmod(folder.c_str(), 0777);
+    }
+
+    ASSERT_TRUE(twSetSystemCall("readdir", reinterpret_cast<twSystemCall>(&FailingReaddir)));
+    std::vector<twFolderEntry> entries{{"left over", twEntryKind::RegularFile}};
+    const twFileError error = twListFolder(root_, entries);
+    twSetSystemCall("readdir", nullptr);
+    EXPECT_EQ(error.Problem, twFileProblem::InputOutput);
+    EXPECT_EQ(error.SystemError, EIO);
+    EXPECT_TRUE(entries.empty());
+}
+
+}  // namespace

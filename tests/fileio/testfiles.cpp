@@ -24,6 +24,17 @@
 #include <unistd.h>
 #endif
 
+std::vector<std::string> Listed(const std::vector<twFolderEntry>& entries)
+{
+    std::vector<std::string> listed;
+    for (const twFolderEntry& entry : entries) {
+        const char* kinds[] = {"file", "folder", "link to file", "other"};
+        listed.push_back(entry.Name + " " + kinds[static_cast<int>(entry.Kind)]);
+    }
+    std::sort(listed.begin(), listed.end());
+    return listed;
+}
+
 std::string Bytes(std::size_t size, int seed)
 {
     std::string bytes(size, '\0');

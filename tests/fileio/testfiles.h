@@ -32,6 +32,10 @@ std::string Get(const std::string& path);  // "<unreadable>" when it cannot be r
 // The names in a folder (UTF-8), sorted.
 std::vector<std::string> Entries(const std::string& folder);
 
+// A listing of the layer (twListFolder) as "name kind" each, sorted, so that it reads as
+// one value: kind is file, folder, link to file or other.
+std::vector<std::string> Listed(const std::vector<twFolderEntry>& entries);
+
 // A new folder for one test, which every user may write in; empty on failure.
 std::string MakeTestFolder();
 // Removes a folder with everything in it, names of any length too.
