@@ -11,6 +11,7 @@
 #include "layername.h"
 #include "savedskin.h"
 #include "skinfile.h"
+#include "skinfolder.h"
 #include "skinimage.h"
 #include "skinjson.h"
 #include "skintool.h"
@@ -472,22 +473,56 @@ int Info(const QStringList& arguments)
     return ExitFailed;
 }
 
+// Whether a listing's failure says that the operand is no folder at all: then it is a file
+// (or names nothing), checked as a file. A folder that cannot be entered, and a path through
+// one, say so in the same words either way.
+bool NotAFolder(const twFileError& error)
+{
+    return error.Problem == twFileProblem::NotAFolder || error.Problem == twFileProblem::NoSuchFile ||
+           error.Problem == twFileProblem::NoSuchFolder;
+}
+
 int Verify(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    QStringList files;
+    const QCommandLineOption recursive({"r", "recursive"}, Tool::tr("Check the skin files of subfolders too."));
+    parser.addOption(recursive);
+    QStringList operands;
     if (const std::optional<int> done = ParseCommand(
             parser, arguments,
-            {"FILE...", Tool::tr("Skin files."),
-             Tool::tr("Checks skin files as the editor reads them; exits with 1 if any is refused."), 1, -1},
-            files))
+            {"FILE|FOLDER...", Tool::tr("Skin files, and folders whose .tws files are checked."),
+             Tool::tr("Checks skin files as the editor reads them; of a folder, the files whose names end in "
+                      ".tws in any letter case. Exits with 1 if any is refused or a folder cannot be read."),
+             1, -1},
+            operands))
         return *done;
     bool allAccepted = true;
-    for (const QString& file : files) {
+    const auto check = [&](const QString& file) {
         NoteWaitingSave(file);
         const SkinFileReport report = ReadSkinFileReport(file);
         allAccepted = allAccepted && report.ok();
         Print(QStringLiteral("%1: %2\n").arg(file, report.verdict()));
+    };
+    const auto unreadable = [&](const QString& folder, const twFileError& error) {
+        allAccepted = false;
+        Print(QStringLiteral("%1: %2\n").arg(folder, Tool::tr("cannot open: %1").arg(ReasonText(error))));
+    };
+    for (const QString& operand : operands) {
+        const TSkinFolderListing listing = ListSkinFolder(operand, parser.isSet(recursive));
+        if (NotAFolder(listing.Error)) {
+            check(operand);
+            continue;
+        }
+        if (listing.Error.Failed()) {
+            unreadable(operand, listing.Error);
+            continue;
+        }
+        for (const QString& file : listing.Files)
+            check(file);
+        for (qsizetype i = 0; i < listing.Unreadable.size(); ++i)
+            unreadable(listing.Unreadable[i], listing.UnreadableErrors.value(i));
+        if (listing.Files.isEmpty() && listing.Unreadable.isEmpty())
+            Print(Tool::tr("%1: no skin files\n").arg(operand));
     }
     return allAccepted ? ExitOk : ExitFailed;
 }
@@ -690,7 +725,9 @@ const char* const Description = QT_TRANSLATE_NOOP(
     "\n"
     "Commands:\n"
     "  info [--json] FILE        every field of a skin\n"
-    "  verify FILE...            OK or the reason, one line per file\n"
+    "  verify [-r] FILE|FOLDER...\n"
+    "                            OK or the reason, one line per file; for a folder\n"
+    "                            its .tws files, with -r those of subfolders too\n"
     "  export FILE.tws OUT       the picture as OUT.bmp or OUT.png\n"
     "  create OUT.tws [fields]   a new skin, as the editor saves it\n"
     "  set FILE.tws [fields]     change the given fields, keep the others\n"

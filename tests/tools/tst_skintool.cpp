@@ -16,9 +16,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -83,7 +85,7 @@ Outcome Run(const QStringList& arguments, const QString& folder, const std::func
 
 // Runs the tool with arguments that are bytes, as a shell passes them: QProcess would take
 // each argument for text and turn bytes that are not UTF-8 into other bytes.
-Outcome RunWithBytes(const QList<QByteArray>& arguments, const QString& folder)
+Outcome RunWithBytes(const QList<QByteArray>& arguments, const QString& folder, Start start = Start())
 {
     QString command = QStringLiteral("exec \"$0\"");
     for (const QByteArray& argument : arguments) {
@@ -92,9 +94,9 @@ Outcome RunWithBytes(const QList<QByteArray>& arguments, const QString& folder)
             octal += QStringLiteral("\\%1").arg(static_cast<unsigned char>(byte), 3, 8, QLatin1Char('0'));
         command += QStringLiteral(" \"$(printf '%1')\"").arg(octal);
     }
-    Start start;
+    const QString tool = start.program;
     start.program = QStringLiteral("/bin/sh");
-    return Run({QStringLiteral("-c"), command, Tool}, folder, start);
+    return Run({QStringLiteral("-c"), command, tool}, folder, start);
 }
 
 bool Exists(const QString& folder, const QByteArray& name)
@@ -233,6 +235,33 @@ QList<BrokenFile> BrokenFiles()
     };
 }
 
+// What verify says of mismatch.tws: the checksum the file stores and the one its bytes give.
+QByteArray MismatchVerdict()
+{
+    const QByteArray bytes = BrokenFiles().first().bytes;
+    twMemoryStream stream(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    twJDSkin skin;
+    if (skin.LoadFromStream(stream) != SkinCorrupt)
+        return "(mismatch.tws is not refused for its checksum)";
+    const auto hex = [](std::int32_t value) {
+        return "0x" + QByteArray::number(static_cast<std::uint32_t>(value), 16).toUpper().rightJustified(8, '0');
+    };
+    return "checksum mismatch (stored " + hex(skin.Checksum) + ", computed " + hex(skin.LastComputedChecksum()) +
+           ")";
+}
+
+// Writes `bytes` as the file `name` (bytes, '/' between folders) under `root`, making the
+// folders on the way.
+void PutFile(const QString& root, const QByteArray& name, const QByteArray& bytes)
+{
+    const QByteArray path = QFile::encodeName(root) + '/' + name;
+    for (qsizetype slash = path.indexOf('/', 1); slash >= 0; slash = path.indexOf('/', slash + 1))
+        QVERIFY2(::mkdir(path.left(slash).constData(), 0755) == 0 || errno == EEXIST, path.left(slash).constData());
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    QVERIFY2(fd >= 0, path.constData());
+    QCOMPARE(::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())), ssize_t(bytes.size()));
+    QCOMPARE(::close(fd), 0);
+}
 
 ino_t Inode(const QString& path)
 {
@@ -683,6 +712,8 @@ private slots:
         QTest::newRow("info takes no --version")
             << QStringList{"info", "--version", "good.tws"} << 2 << QByteArray("version");
         QTest::newRow("info without file") << QStringList{"info"} << 2 << QByteArray("FILE");
+        QTest::newRow("verify -r without operand")
+            << QStringList{"verify", "-r"} << 2 << QByteArray("FILE|FOLDER...");
         QTest::newRow("export with three operands")
             << QStringList{"export", "good.tws", "a.png", "b.png"} << 2 << QByteArray("FILE.tws OUT");
         QTest::newRow("export to an unknown format")
@@ -853,7 +884,8 @@ private slots:
         QCOMPARE(lines[3], QByteArray("short.tws: fewer bytes read or written than the file needs"));
         QCOMPARE(lines[4], QByteArray("tiny.tws: missing or out-of-range length"));
         QCOMPARE(lines[5], QByteArray("missing.tws: cannot open: no such file"));
-        QCOMPARE(lines[6], QByteArray("folder.tws: cannot open: is a directory"));
+        // A folder is checked as a folder: this one holds no skin file.
+        QCOMPARE(lines[6], QByteArray("folder.tws: no skin files"));
         QCOMPARE(lines[7], QByteArray("pipe.tws: cannot open: is not a regular file"));
         QCOMPARE(lines[8], QByteArray("text.tws: not a skin file"));
     }
@@ -878,6 +910,139 @@ private slots:
         const Outcome outcome = Run(QStringList{"verify"} + files, dir_.path());
         QCOMPARE(outcome.exitCode, exitCode);
         QCOMPARE(outcome.out.count('\n'), files.size());
+    }
+
+    // Folders: each .tws file in any letter case (links to files too) in the byte order of
+    // the names, one line each as for a file given alone; with -r then each subfolder's, in
+    // the same order, never through a link to a folder. A folder without skin files says
+    // so and fails nothing; one that cannot be read fails the command. The tool runs as
+    // nobody (as root, who reads everything; otherwise as this user), for whom the closed
+    // folders and the locked file are closed.
+    void verifyFolders_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("arguments");
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::addColumn<int>("exitCode");
+        using L = QList<QByteArray>;
+        const L mixed{
+            "mixed/Good Copy [1]; final.tws: OK",
+            "mixed/Mixed.Tws: OK",
+            "mixed/UPPER.TWS: OK",
+            "mixed/bad\\xff.tws: OK",
+            "mixed/good.tws: OK",
+            "mixed/huge.tws: missing or out-of-range length",
+            "mixed/link.tws: OK",
+            "mixed/locked.tws: cannot open: permission denied",
+            "mixed/mismatch.tws: " + MismatchVerdict(),
+            "mixed/nofit.tws: content does not fit its length",
+            "mixed/short.tws: fewer bytes read or written than the file needs",
+            "mixed/text.tws: not a skin file",
+            "mixed/tiny.tws: missing or out-of-range length",
+            "mixed/zero.tws: missing or out-of-range length",
+            "mixed/\xc3\x84rger \xe3\x82\xb9\xe3\x82\xad\xe3\x83\xb3.tws: OK",
+        };
+        const L mixedSubfolders{"mixed/sub/inner.tws: OK", "mixed/sub/deep/deeper.TWS: OK"};
+        const L clean{"clean/B.TWS: OK", "clean/a.tws: OK"};
+        QTest::newRow("every kind of file") << L{"verify", "mixed"} << mixed << 1;
+        QTest::newRow("with subfolders") << L{"verify", "-r", "mixed"} << mixed + mixedSubfolders << 1;
+        QTest::newRow("good files") << L{"verify", "clean"} << clean << 0;
+        QTest::newRow("good files, -r") << L{"verify", "-r", "clean"} << clean + L{"clean/sub/c.tws: OK"} << 0;
+        QTest::newRow("--recursive after the folder")
+            << L{"verify", "clean", "--recursive"} << clean + L{"clean/sub/c.tws: OK"} << 0;
+        QTest::newRow("no skin files") << L{"verify", "none"} << L{"none: no skin files"} << 0;
+        QTest::newRow("skin files in a subfolder only") << L{"verify", "-r", "none"} << L{"none/sub/x.tws: OK"} << 0;
+        QTest::newRow("empty folder") << L{"verify", "-r", "empty"} << L{"empty: no skin files"} << 0;
+        QTest::newRow("folder that cannot be read")
+            << L{"verify", "closed"} << L{"closed: cannot open: permission denied"} << 1;
+        QTest::newRow("subfolder that cannot be read, not looked at")
+            << L{"verify", "withclosed"} << L{"withclosed/a.tws: OK"} << 0;
+        QTest::newRow("subfolder that cannot be read")
+            << L{"verify", "-r", "withclosed"}
+            << L{"withclosed/a.tws: OK", "withclosed/shut: cannot open: permission denied"} << 1;
+        QTest::newRow("files and folders")
+            << L{"verify", "clean/a.tws", "none", "mixed/good.tws", "empty", "clean/a.tws"}
+            << L{"clean/a.tws: OK", "none: no skin files", "mixed/good.tws: OK", "empty: no skin files",
+                 "clean/a.tws: OK"}
+            << 0;
+        QTest::newRow("a refused file, then a good folder")
+            << L{"verify", "mixed/text.tws", "clean"} << L{"mixed/text.tws: not a skin file"} + clean << 1;
+        QTest::newRow("a good folder, then a missing file")
+            << L{"verify", "clean", "missing.tws"} << clean + L{"missing.tws: cannot open: no such file"} << 1;
+        QTest::newRow("written with a slash at the end")
+            << L{"verify", "clean/"} << clean << 0;
+        QTest::newRow("written as a path") << L{"verify", "./clean"} << L{"./clean/B.TWS: OK", "./clean/a.tws: OK"}
+                                          << 0;
+        QTest::newRow("a link to a folder, given") << L{"verify", "linked"}
+                                                  << L{"linked/B.TWS: OK", "linked/a.tws: OK"} << 0;
+        QTest::newRow("a name that is not UTF-8")
+            << L{"verify", "-r", "dir\xff"} << L{"dir\\xff/x\\xfe.tws: OK", "dir\\xff/sub/y.tws: OK"} << 0;
+    }
+
+    void verifyFolders()
+    {
+        QFETCH(QList<QByteArray>, arguments);
+        QFETCH(QList<QByteArray>, lines);
+        QFETCH(int, exitCode);
+        const TNobodysFolder place;
+        QVERIFY2(place.isValid(), qPrintable(place.path()));
+        Start start;
+        start.program = place.CopyProgram(Tool);
+        QVERIFY(!start.program.isEmpty());
+        const bool root = ::geteuid() == 0;
+        const uid_t user = root ? NobodyId : ::geteuid();
+        const QString home = place.NewFolder("home", user, 0700);
+        const QString state = place.NewFolder("state", user, 0700);
+        const QString folder = place.NewFolder("skins", ::geteuid(), 0755);
+        QVERIFY(!home.isEmpty() && !state.isEmpty() && !folder.isEmpty());
+        start.environment.insert("HOME", home);
+        start.environment.insert("XDG_STATE_HOME", state);
+        if (root)
+            start.inChild = AsNobody;
+        // Qt removes no file whose name is not UTF-8, nor what is in a closed folder.
+        const auto removeFolder =
+            qScopeGuard([&] { QProcess::execute("sh", {"-c", "chmod -R u+rwx \"$0\"; rm -rf \"$0\"", folder}); });
+
+        const QByteArray good = SampleBytes();
+        for (const char* name : {"good.tws", "Good Copy [1]; final.tws", "UPPER.TWS", "Mixed.Tws",
+                                 "\xc3\x84rger \xe3\x82\xb9\xe3\x82\xad\xe3\x83\xb3.tws", "bad\xff.tws",
+                                 "locked.tws", "sub/inner.tws", "sub/deep/deeper.TWS"})
+            PutFile(folder + "/mixed", name, good);
+        for (const BrokenFile& file : BrokenFiles())
+            PutFile(folder + "/mixed", file.name, file.bytes);
+        // Skins by their content, not by their names: none of these is checked.
+        for (const char* name : {"notes.txt", "good.tws.bak", "tws", "good.twsx", "good-tws", "good.t ws"})
+            PutFile(folder + "/mixed", name, good);
+        QVERIFY(QDir(folder).mkpath("mixed/folder.tws"));
+        const QByteArray mixed = QFile::encodeName(folder) + "/mixed/";
+        QCOMPARE(::chmod(mixed + "locked.tws", 0000), 0);
+        QCOMPARE(::symlink("good.tws", mixed + "link.tws"), 0);
+        QCOMPARE(::symlink("missing.tws", mixed + "dangling.tws"), 0);
+        QCOMPARE(::symlink("sub", mixed + "folder link.tws"), 0);
+        QCOMPARE(::symlink("sub", mixed + "folder link"), 0);
+        QCOMPARE(::symlink("..", mixed + "sub/up"), 0);  // a loop, were it followed
+        QCOMPARE(::mkfifo(mixed + "pipe.tws", 0644), 0);
+
+        for (const char* name : {"a.tws", "B.TWS", "sub/c.tws"})
+            PutFile(folder + "/clean", name, good);
+        PutFile(folder + "/clean", "sub/d.txt", good);
+        PutFile(folder + "/none", "readme.txt", "skins: none yet");
+        PutFile(folder + "/none", "sub/x.tws", good);
+        QVERIFY(QDir(folder).mkdir("empty"));
+        PutFile(folder + "/closed", "inside.tws", good);
+        PutFile(folder + "/withclosed", "a.tws", good);
+        PutFile(folder + "/withclosed", "shut/b.tws", good);
+        PutFile(folder, "dir\xff/x\xfe.tws", good);
+        PutFile(folder, "dir\xff/sub/y.tws", good);
+        QCOMPARE(::symlink("clean", QFile::encodeName(folder) + "/linked"), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder) + "/closed", 0000), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder) + "/withclosed/shut", 0000), 0);
+
+        QVERIFY(!QTest::currentTestFailed());
+
+        const Outcome outcome = RunWithBytes(arguments, folder, start);
+        QCOMPARE(outcome.err, QByteArray());
+        QCOMPARE(outcome.out, lines.join('\n') + '\n');
+        QCOMPARE(outcome.exitCode, exitCode);
     }
 
     // Standard output that cannot be written fails the command, with a message.
