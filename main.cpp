@@ -56,12 +56,13 @@ void SetUpCommandLine(QCommandLineParser& parser)
 {
     parser.setApplicationDescription(
         QCoreApplication::translate("Peltwright", "Editor for Jotter Desk and Rally Desk toolbar skins. Opens FILE, "
-                                                  "or else default_jd.tws beside the program when there is one."));
+                                                  "or else default_jd.tws beside the program when there is one. "
+                                                  "A FOLDER shows its skins in the skin gallery beside the editor."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QCoreApplication::translate("Peltwright", "The skin file (.tws) to open."),
-                                 QStringLiteral("[FILE]"));
+                                 QCoreApplication::translate("Peltwright", "The skin file (.tws) or folder to open."),
+                                 QStringLiteral("[FILE|FOLDER]"));
 }
 
 QStringList Arguments(int argc, char* argv[])
@@ -161,7 +162,9 @@ int main(int argc, char* argv[])
 
         form = std::make_unique<TForm1>(dialogs);
         Form1 = form.get();
-        if (!files.isEmpty())
+        if (!files.isEmpty() && QFileInfo(files.first()).isDir())
+            Form1->SetStartupGalleryFolder(QFileInfo(files.first()).absoluteFilePath());
+        else if (!files.isEmpty())
             Form1->SetStartupSkinFile(QFileInfo(files.first()).absoluteFilePath());
         Form1->FormCreate();
         aboutBox = std::make_unique<TAboutBox>();

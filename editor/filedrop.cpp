@@ -30,7 +30,9 @@ TFileDrop::Kind TFileDrop::KindOf(const QMimeData* data, QString* path)
     const QString file = urls.first().toLocalFile();
     const QString suffix = QFileInfo(file).suffix().toLower();
     Kind kind = Kind::NotOurs;
-    if (suffix == QLatin1String("tws"))
+    if (QFileInfo(file).isDir())
+        kind = Kind::Folder;
+    else if (suffix == QLatin1String("tws"))
         kind = Kind::Skin;
     else if (PictureFileSuffixes().contains(suffix))
         kind = Kind::Picture;
@@ -70,7 +72,9 @@ bool TFileDrop::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::Drop) {
         // Opened once the drop has finished, so that the source is not kept waiting
         // while a question or an error box is up.
-        const auto action = kind == Kind::Skin ? actions_.OpenSkin : actions_.LoadPicture;
+        const auto action = kind == Kind::Skin      ? actions_.OpenSkin
+                            : kind == Kind::Picture ? actions_.LoadPicture
+                                                    : actions_.ShowFolder;
         QTimer::singleShot(0, window_, [action, path] { action(path); });
     }
     return true;

@@ -156,6 +156,7 @@ QString THelpWindow::PageHtml(const TFacts& facts)
         {tr("Edit ▸ Redo"), Either(Key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Key(Qt::CTRL | Qt::Key_Y))},
         {tr("The picture's file again: Edit ▸ Reload Picture"), Key(Qt::CTRL | Qt::Key_R)},
         {tr("View ▸ Toolbar Preview..."), Key(Qt::CTRL | Qt::Key_T)},
+        {tr("View ▸ Skin Gallery..."), Key(Qt::CTRL | Qt::Key_G)},
         {tr("The colour dialog: Skin ▸ Transparent Colour..."),
          QStringList{facts.SkinMenu, facts.TransparentColourItem}.join(QStringLiteral(", "))},
         {tr("This help: About ▸ Peltwright Help"), Key(Qt::Key_F1)},
@@ -212,6 +213,19 @@ QString THelpWindow::PageHtml(const TFacts& facts)
                              "skin file is kept whole.")
                               .arg(facts.TextLimit)
                               .arg(facts.CommentsLimit));
+
+    page += Heading(tr("The skin gallery"));
+    page += Paragraph(tr("View ▸ Skin Gallery (%1) shows every skin of a folder as its picture, with its name "
+                         "and, below it, its author, version and program. A file that is not a valid skin is "
+                         "marked with the reason, and the line above the pictures counts the skins and the "
+                         "files that cannot be read.")
+                          .arg(Key(Qt::CTRL | Qt::Key_G)));
+    page += Paragraph(tr("Type in Find (%1) to narrow the skins down by name, author, version or comments; "
+                         "the arrow keys move between them, and Enter or a double-click opens one as Skin ▸ "
+                         "Open does. A skin can also be dragged onto this window or to a file manager.")
+                          .arg(Key(Qt::CTRL | Qt::Key_F)));
+    page += Paragraph(tr("A folder named when the editor starts (peltwright FOLDER) or dropped on its window "
+                         "opens in the gallery. The gallery follows the folder as other programs change it."));
 
     page += Heading(tr("Where the editor keeps its files"));
     if (!facts.RecoveryFolder.isEmpty())

@@ -16,6 +16,7 @@
 #include "skinfile.h"
 #include "skinimage.h"
 #include "skinundo.h"
+#include "skingallery.h"
 #include "tntcontrols.h"
 #include "toolbarpreview.h"
 #include "twskin.h"
@@ -141,6 +142,7 @@ void TForm1::SetUpForm()
     ReloadPicture1 = ui_->ReloadPicture1;
     View1 = ui_->View1;
     Preview1 = ui_->Preview1;
+    Gallery1 = ui_->Gallery1;
     About1 = ui_->About1;
     AboutPeltwright1 = ui_->AboutPeltwright1;
     Help1 = ui_->Help1;
@@ -214,7 +216,8 @@ void TForm1::SetUpForm()
     SetUpAccessibility();
     new TFileDrop(this, TntImage1,
                   {[this](const QString& path) { OpenSkinFile(path); },
-                   [this](const QString& path) { LoadPictureFile(path); }});
+                   [this](const QString& path) { LoadPictureFile(path); },
+                   [this](const QString& folder) { ShowGallery(folder); }});
 }
 
 // The layout is fixed in pixels, so the platform's font gets a pixel size to match it:
@@ -261,6 +264,7 @@ void TForm1::ConnectHandlers()
     connect(ReloadPicture1, &QAction::triggered, this, &TForm1::ReloadPicture1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(Preview1, &QAction::triggered, this, &TForm1::Preview1Click);
+    connect(Gallery1, &QAction::triggered, this, &TForm1::Gallery1Click);
     connect(AboutPeltwright1, &QAction::triggered, this, &TForm1::AboutPeltwright1Click);
     connect(Help1, &QAction::triggered, this, [this] { Guarded([&] { THelpWindow::ShowFor(this); }); });
     connect(JotterDeskLink1, &QAction::triggered, this, &TForm1::JotterDeskLink1Click);
@@ -375,6 +379,8 @@ void TForm1::FormCreate()
                                QFileInfo(Document->SkinFileName()) == QFileInfo(startupSkinFile_);
         if (!startupSkinFile_.isEmpty() && !recovered)
             OpenSkinFile(startupSkinFile_);
+        if (!startupGalleryFolder_.isEmpty())
+            ShowGallery(startupGalleryFolder_);
     });
 }
 
@@ -751,6 +757,9 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->setAccepted(closeAllowed);
     if (closeAllowed && shown_)
         SaveWindowPlace(*this);
+    // The gallery belongs to this window and goes with it.
+    if (closeAllowed && gallery_)
+        gallery_->close();
 }
 
 void TForm1::Preview1Click()
@@ -768,6 +777,42 @@ void TForm1::Preview1Click()
         UpdatePreview();
         preview_->raise();
         preview_->activateWindow();
+    });
+}
+
+void TForm1::Gallery1Click()
+{
+    ShowGallery();
+}
+
+void TForm1::ShowGallery(const QString& folder)
+{
+    Guarded([&] {
+        if (!gallery_) {
+            gallery_ = new TSkinGallery(dialogs_, this);
+            connect(gallery_, &TSkinGallery::OpenSkin, this, [this](const QString& path) {
+                OpenSkinFile(path);
+                // The skin opened: the user goes on in the window that shows it.
+                raise();
+                activateWindow();
+            });
+            connect(Document, &TSkinDocument::SkinFileNameChanged, gallery_,
+                    [this] { gallery_->SetOpenFile(Document->SkinFileName()); });
+        }
+        QString shown = folder;
+        if (shown.isEmpty() && !gallery_->Folder().isEmpty() && gallery_->isVisible())
+            shown = gallery_->Folder();
+        if (shown.isEmpty() && !Document->SkinFileName().isEmpty())
+            shown = QFileInfo(Document->SkinFileName()).absolutePath();
+        if (shown.isEmpty())
+            shown = TSkinGallery::RememberedFolder();
+        if (shown.isEmpty())
+            shown = QDir::homePath();
+        gallery_->SetOpenFile(Document->SkinFileName());
+        gallery_->SetFolder(shown);
+        gallery_->show();
+        gallery_->raise();
+        gallery_->activateWindow();
     });
 }
 

@@ -26,6 +26,7 @@ class TChangedOnDiskBar;
 class TPictureSource;
 class TRecentSkins;
 class TRecoveryCopies;
+class TSkinGallery;
 class TSkinUndo;
 class TSkinDocument;
 class TToolbarPreview;
@@ -55,6 +56,8 @@ public:
     void SetStartupSkinFile(const QString& path) { startupSkinFile_ = path; }
     // The box that "About Peltwright..." shows; the window does not own it.
     void SetAboutBox(QDialog* aboutBox) { aboutBox_ = aboutBox; }
+    // A folder whose skins the gallery shows beside the window once it has opened.
+    void SetStartupGalleryFolder(const QString& folder) { startupGalleryFolder_ = folder; }
 
     // Components, named as the form names them.
     QMenuBar* TntMainMenu1;
@@ -72,6 +75,7 @@ public:
     QAction* ReloadPicture1;
     QMenu* View1;
     QAction* Preview1;
+    QAction* Gallery1;
     QMenu* About1;
     QAction* AboutPeltwright1;
     QAction* Help1;
@@ -146,6 +150,10 @@ public:
     void ReloadPicture1Click();
     void Exit1Click();
     void Preview1Click();
+    void Gallery1Click();
+    // Shows the gallery on `folder`; empty: the open skin's folder, else the last one shown.
+    void ShowGallery(const QString& folder = QString());
+    TSkinGallery* Gallery() const { return gallery_; }
     void AboutPeltwright1Click();
     void JotterDeskLink1Click();
     void RallyDeskLink1Click();
@@ -189,6 +197,8 @@ private:
     std::unique_ptr<Ui::TForm1> ui_;
     QDialog* aboutBox_ = nullptr;
     TToolbarPreview* preview_ = nullptr;
+    TSkinGallery* gallery_ = nullptr;
+    QString startupGalleryFolder_;
     QString programFolder_;
     QString startupSkinFile_;
     bool shown_ = false;

@@ -102,20 +102,20 @@
 <context>
     <name>Peltwright</name>
     <message>
-        <source>Editor for Jotter Desk and Rally Desk toolbar skins. Opens FILE, or else default_jd.tws beside the program when there is one.</source>
-        <translation>Editor für Symbolleisten-Skins von Jotter Desk und Rally Desk. Öffnet FILE oder sonst default_jd.tws neben dem Programm, falls vorhanden.</translation>
-    </message>
-    <message>
-        <source>The skin file (.tws) to open.</source>
-        <translation>Die zu öffnende Skin-Datei (.tws).</translation>
-    </message>
-    <message>
         <source>one skin file at a time, not %1</source>
         <translation>nur eine Skin-Datei auf einmal, nicht %1</translation>
     </message>
     <message>
         <source>&quot;peltwright-skin journal&quot; lists the saves set aside and writes their content out as skin files.</source>
         <translation>„peltwright-skin journal“ listet die beiseitegelegten Speichervorgänge auf und schreibt ihren Inhalt als Skin-Dateien heraus.</translation>
+    </message>
+    <message>
+        <source>Editor for Jotter Desk and Rally Desk toolbar skins. Opens FILE, or else default_jd.tws beside the program when there is one. A FOLDER shows its skins in the skin gallery beside the editor.</source>
+        <translation>Editor für Symbolleisten-Skins von Jotter Desk und Rally Desk. Öffnet FILE oder sonst default_jd.tws neben dem Programm, falls vorhanden. Bei einem Ordner (FOLDER) zeigt die Skin-Galerie neben dem Editor seine Skins.</translation>
+    </message>
+    <message>
+        <source>The skin file (.tws) or folder to open.</source>
+        <translation>Die zu öffnende Skin-Datei (.tws) oder der zu öffnende Ordner.</translation>
     </message>
 </context>
 <context>
@@ -284,14 +284,6 @@
         <translation>Zeigt jedes Feld einer Skin-Datei.</translation>
     </message>
     <message>
-        <source>Skin files.</source>
-        <translation>Skin-Dateien.</translation>
-    </message>
-    <message>
-        <source>Checks skin files as the editor reads them; exits with 1 if any is refused.</source>
-        <translation>Prüft Skin-Dateien so, wie der Editor sie liest; endet mit 1, wenn eine abgelehnt wird.</translation>
-    </message>
-    <message>
         <source>The skin file and the picture file to write.</source>
         <translation>Die Skin-Datei und die zu schreibende Bilddatei.</translation>
     </message>
@@ -440,11 +432,47 @@
         <translation>gespeichert:</translation>
     </message>
     <message>
+        <source>info, verify, export, create, set, thumbnail or journal.</source>
+        <translation>info, verify, export, create, set, thumbnail oder journal.</translation>
+    </message>
+    <message>
+        <source>%1: %2; nothing was written</source>
+        <translation>%1: %2; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>Write a file that must be written in place even when its journal entry cannot be kept; a crash during the write can then leave the file broken. Also replace a file whose extended attributes cannot be read, without them.</source>
+        <translation>Eine Datei, die an Ort und Stelle geschrieben werden muss, auch dann schreiben, wenn ihr Journaleintrag nicht angelegt werden kann; ein Absturz während des Schreibens kann die Datei dann beschädigt zurücklassen. Ebenso eine Datei ersetzen, deren erweiterte Attribute nicht gelesen werden können, ohne diese.</translation>
+    </message>
+    <message>
+        <source>%1: %2; nothing was written (--no-journal writes it without them)</source>
+        <translation>%1: %2; es wurde nichts geschrieben (--no-journal schreibt sie ohne diese)</translation>
+    </message>
+    <message>
+        <source>Check the skin files of subfolders too.</source>
+        <translation>Auch die Skin-Dateien der Unterordner prüfen.</translation>
+    </message>
+    <message>
+        <source>Skin files, and folders whose .tws files are checked.</source>
+        <translation>Skin-Dateien und Ordner, deren .tws-Dateien geprüft werden.</translation>
+    </message>
+    <message>
+        <source>Checks skin files as the editor reads them; of a folder, the files whose names end in .tws in any letter case. Exits with 1 if any is refused or a folder cannot be read.</source>
+        <translation>Prüft Skin-Dateien so, wie der Editor sie liest; bei einem Ordner die Dateien, deren Name auf .tws endet, in beliebiger Groß- und Kleinschreibung. Endet mit 1, wenn eine abgelehnt wird oder ein Ordner nicht gelesen werden kann.</translation>
+    </message>
+    <message>
+        <source>%1: no skin files
+</source>
+        <translation>%1: keine Skin-Dateien
+</translation>
+    </message>
+    <message>
         <source>Inspects, checks, makes and edits Peltwright skin files (.tws).
 
 Commands:
   info [--json] FILE        every field of a skin
-  verify FILE...            OK or the reason, one line per file
+  verify [-r] FILE|FOLDER...
+                            OK or the reason, one line per file; for a folder
+                            its .tws files, with -r those of subfolders too
   export FILE.tws OUT       the picture as OUT.bmp or OUT.png
   create OUT.tws [fields]   a new skin, as the editor saves it
   set FILE.tws [fields]     change the given fields, keep the others
@@ -461,7 +489,9 @@ Fields: --program N --name T --version T --author T --email T --icq T
 
 Befehle:
   info [--json] FILE        jedes Feld eines Skins
-  verify FILE...            OK oder der Grund, eine Zeile je Datei
+  verify [-r] FILE|FOLDER...
+                            OK oder der Grund, eine Zeile je Datei; bei einem
+                            Ordner seine .tws-Dateien, mit -r auch die der Unterordner
   export FILE.tws OUT       das Bild als OUT.bmp oder OUT.png
   create OUT.tws [Felder]   ein neuer Skin, wie der Editor ihn speichert
   set FILE.tws [Felder]     die angegebenen Felder ändern, die anderen behalten
@@ -474,22 +504,6 @@ Felder: --program N --name T --version T --author T --email T --icq T
         --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
         --no-journal (create, set: ein Schreiben an Ort und Stelle darf ohne seinen Journaleintrag erfolgen)
 „COMMAND --help“ beschreibt einen Befehl.</translation>
-    </message>
-    <message>
-        <source>info, verify, export, create, set, thumbnail or journal.</source>
-        <translation>info, verify, export, create, set, thumbnail oder journal.</translation>
-    </message>
-    <message>
-        <source>%1: %2; nothing was written</source>
-        <translation>%1: %2; es wurde nichts geschrieben</translation>
-    </message>
-    <message>
-        <source>Write a file that must be written in place even when its journal entry cannot be kept; a crash during the write can then leave the file broken. Also replace a file whose extended attributes cannot be read, without them.</source>
-        <translation>Eine Datei, die an Ort und Stelle geschrieben werden muss, auch dann schreiben, wenn ihr Journaleintrag nicht angelegt werden kann; ein Absturz während des Schreibens kann die Datei dann beschädigt zurücklassen. Ebenso eine Datei ersetzen, deren erweiterte Attribute nicht gelesen werden können, ohne diese.</translation>
-    </message>
-    <message>
-        <source>%1: %2; nothing was written (--no-journal writes it without them)</source>
-        <translation>%1: %2; es wurde nichts geschrieben (--no-journal schreibt sie ohne diese)</translation>
     </message>
 </context>
 <context>
@@ -1003,6 +1017,49 @@ The saved file will not have them. No: keep the file as it is.</source>
 
 Die gespeicherte Datei wird sie nicht haben. Nein: die Datei bleibt, wie sie ist.</translation>
     </message>
+    <message>
+        <source>Skin &amp;Gallery...</source>
+        <translation>Skin-&amp;Galerie…</translation>
+    </message>
+    <message>
+        <source>Ctrl+G</source>
+        <translation>Ctrl+G</translation>
+    </message>
+</context>
+<context>
+    <name>TGalleryModel</name>
+    <message>
+        <source>program %1</source>
+        <translation>Programm %1</translation>
+    </message>
+    <message>
+        <source>Reading...</source>
+        <translation>Wird gelesen…</translation>
+    </message>
+    <message>
+        <source>Cannot be read: %1</source>
+        <translation>Kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>Name: %1</source>
+        <translation>Name: %1</translation>
+    </message>
+    <message>
+        <source>Author: %1</source>
+        <translation>Autor: %1</translation>
+    </message>
+    <message>
+        <source>Version: %1</source>
+        <translation>Version: %1</translation>
+    </message>
+    <message>
+        <source>Program: %1</source>
+        <translation>Programm: %1</translation>
+    </message>
+    <message>
+        <source>Open in the editor</source>
+        <translation>Im Editor geöffnet</translation>
+    </message>
 </context>
 <context>
     <name>THelpWindow</name>
@@ -1125,6 +1182,26 @@ Die gespeicherte Datei wird sie nicht haben. Nein: die Datei bleibt, wie sie ist
     <message>
         <source>You can type up to %1&#xa0;characters into each text field and up to %2 into Comments, where a line break counts as two. A few characters, such as most emoji, count as two, as the skin file stores them. A longer text read from a skin file is kept whole.</source>
         <translation>In jedes Textfeld können Sie bis zu %1&#xa0;Zeichen eingeben, in „Kommentare“ bis zu %2, wobei ein Zeilenumbruch als zwei zählt. Einige Zeichen, etwa die meisten Emoji, zählen als zwei, so wie die Skin-Datei sie speichert. Ein längerer Text aus einer Skin-Datei bleibt vollständig erhalten.</translation>
+    </message>
+    <message>
+        <source>View ▸ Skin Gallery...</source>
+        <translation>Ansicht ▸ Skin-Galerie…</translation>
+    </message>
+    <message>
+        <source>The skin gallery</source>
+        <translation>Die Skin-Galerie</translation>
+    </message>
+    <message>
+        <source>View ▸ Skin Gallery (%1) shows every skin of a folder as its picture, with its name and, below it, its author, version and program. A file that is not a valid skin is marked with the reason, and the line above the pictures counts the skins and the files that cannot be read.</source>
+        <translation>Ansicht ▸ Skin-Galerie (%1) zeigt jeden Skin eines Ordners als sein Bild, mit seinem Namen und darunter Autor, Version und Programm. Eine Datei, die kein gültiger Skin ist, wird mit dem Grund markiert, und die Zeile über den Bildern zählt die Skins und die Dateien, die nicht gelesen werden können.</translation>
+    </message>
+    <message>
+        <source>Type in Find (%1) to narrow the skins down by name, author, version or comments; the arrow keys move between them, and Enter or a double-click opens one as Skin ▸ Open does. A skin can also be dragged onto this window or to a file manager.</source>
+        <translation>Tippen Sie in „Suchen“ (%1), um die Skins nach Name, Autor, Version oder Kommentar einzugrenzen; die Pfeiltasten wechseln zwischen ihnen, und die Eingabetaste oder ein Doppelklick öffnet einen wie Skin ▸ Öffnen. Ein Skin lässt sich auch auf dieses Fenster oder in einen Dateimanager ziehen.</translation>
+    </message>
+    <message>
+        <source>A folder named when the editor starts (peltwright FOLDER) or dropped on its window opens in the gallery. The gallery follows the folder as other programs change it.</source>
+        <translation>Ein beim Start des Editors genannter (peltwright FOLDER) oder auf sein Fenster gezogener Ordner öffnet sich in der Galerie. Die Galerie folgt dem Ordner, wenn andere Programme ihn ändern.</translation>
     </message>
 </context>
 <context>
@@ -1286,6 +1363,133 @@ Der nächste Start bietet sie erneut an.</translation>
     <message>
         <source>&amp;Later</source>
         <translation>&amp;Später</translation>
+    </message>
+</context>
+<context>
+    <name>TSkinGallery</name>
+    <message>
+        <source>Skin Gallery</source>
+        <translation>Skin-Galerie</translation>
+    </message>
+    <message>
+        <source>F&amp;older:</source>
+        <translation>&amp;Ordner:</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>&amp;Durchsuchen…</translation>
+    </message>
+    <message>
+        <source>S&amp;ubfolders</source>
+        <translation>&amp;Unterordner</translation>
+    </message>
+    <message>
+        <source>&amp;Find:</source>
+        <translation>&amp;Suchen:</translation>
+    </message>
+    <message>
+        <source>Name, author, version or comments</source>
+        <translation>Name, Autor, Version oder Kommentar</translation>
+    </message>
+    <message>
+        <source>&amp;Program:</source>
+        <translation>&amp;Programm:</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Andere</translation>
+    </message>
+    <message>
+        <source>So&amp;rt by:</source>
+        <translation>So&amp;rtieren nach:</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Autor</translation>
+    </message>
+    <message>
+        <source>Date modified</source>
+        <translation>Änderungsdatum</translation>
+    </message>
+    <message>
+        <source>Skins</source>
+        <translation>Skins</translation>
+    </message>
+    <message>
+        <source>Skin Gallery - %1</source>
+        <translation>Skin-Galerie – %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Choose a folder of skins.</source>
+        <translation>Wählen Sie einen Ordner mit Skins.</translation>
+    </message>
+    <message>
+        <source>Looking for skins...</source>
+        <translation>Skins werden gesucht…</translation>
+    </message>
+    <message>
+        <source>1 skin</source>
+        <translation>1 Skin</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n skins</source>
+        <translation>
+            <numerusform>%n Skin</numerusform>
+            <numerusform>%n Skins</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, %n cannot be read</source>
+        <translation>
+            <numerusform>%1, %n kann nicht gelesen werden</numerusform>
+            <numerusform>%1, %n können nicht gelesen werden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 (reading %2 of %3)</source>
+        <translation>%1 (%2 von %3 gelesen)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1; %n shown</source>
+        <translation>
+            <numerusform>%1; %n angezeigt</numerusform>
+            <numerusform>%1; %n angezeigt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1; %n subfolders cannot be read</source>
+        <translation>
+            <numerusform>%1; %n Unterordner kann nicht gelesen werden</numerusform>
+            <numerusform>%1; %n Unterordner können nicht gelesen werden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: not a folder</source>
+        <translation>%1: kein Ordner</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>&amp;Öffnen</translation>
+    </message>
+    <message>
+        <source>Show in &amp;Folder</source>
+        <translation>Im &amp;Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Path</source>
+        <translation>Pfad &amp;kopieren</translation>
     </message>
 </context>
 <context>

@@ -107,20 +107,20 @@
 <context>
     <name>Peltwright</name>
     <message>
-        <source>Editor for Jotter Desk and Rally Desk toolbar skins. Opens FILE, or else default_jd.tws beside the program when there is one.</source>
-        <translation>Редактор скинов панели инструментов Jotter Desk и Rally Desk. Открывает FILE, а без него — файл default_jd.tws рядом с программой, если он есть.</translation>
-    </message>
-    <message>
-        <source>The skin file (.tws) to open.</source>
-        <translation>Открываемый файл скина (.tws).</translation>
-    </message>
-    <message>
         <source>one skin file at a time, not %1</source>
         <translation>можно открыть только один файл скина, а не %1</translation>
     </message>
     <message>
         <source>&quot;peltwright-skin journal&quot; lists the saves set aside and writes their content out as skin files.</source>
         <translation>«peltwright-skin journal» перечисляет отложенные сохранения и записывает их содержимое в файлы скинов.</translation>
+    </message>
+    <message>
+        <source>Editor for Jotter Desk and Rally Desk toolbar skins. Opens FILE, or else default_jd.tws beside the program when there is one. A FOLDER shows its skins in the skin gallery beside the editor.</source>
+        <translation>Редактор скинов панели инструментов Jotter Desk и Rally Desk. Открывает FILE, а без него — файл default_jd.tws рядом с программой, если он есть. Для папки (FOLDER) её скины показывает галерея скинов рядом с редактором.</translation>
+    </message>
+    <message>
+        <source>The skin file (.tws) or folder to open.</source>
+        <translation>Открываемый файл скина (.tws) или папка.</translation>
     </message>
 </context>
 <context>
@@ -290,14 +290,6 @@
         <translation>Показывает все поля файла скина.</translation>
     </message>
     <message>
-        <source>Skin files.</source>
-        <translation>Файлы скинов.</translation>
-    </message>
-    <message>
-        <source>Checks skin files as the editor reads them; exits with 1 if any is refused.</source>
-        <translation>Проверяет файлы скинов так, как их читает редактор; завершается с кодом 1, если хотя бы один отклонён.</translation>
-    </message>
-    <message>
         <source>The skin file and the picture file to write.</source>
         <translation>Файл скина и записываемый файл рисунка.</translation>
     </message>
@@ -446,11 +438,47 @@
         <translation>сохранено:</translation>
     </message>
     <message>
+        <source>info, verify, export, create, set, thumbnail or journal.</source>
+        <translation>info, verify, export, create, set, thumbnail или journal.</translation>
+    </message>
+    <message>
+        <source>%1: %2; nothing was written</source>
+        <translation>%1: %2; ничего не записано</translation>
+    </message>
+    <message>
+        <source>Write a file that must be written in place even when its journal entry cannot be kept; a crash during the write can then leave the file broken. Also replace a file whose extended attributes cannot be read, without them.</source>
+        <translation>Записывать файл, который нужно записать на месте, даже если его запись в журнале невозможна; сбой во время записи может тогда оставить файл повреждённым. Также заменять файл, расширенные атрибуты которого нельзя прочитать, без них.</translation>
+    </message>
+    <message>
+        <source>%1: %2; nothing was written (--no-journal writes it without them)</source>
+        <translation>%1: %2; ничего не записано (--no-journal записывает его без них)</translation>
+    </message>
+    <message>
+        <source>Check the skin files of subfolders too.</source>
+        <translation>Проверять и файлы скинов во вложенных папках.</translation>
+    </message>
+    <message>
+        <source>Skin files, and folders whose .tws files are checked.</source>
+        <translation>Файлы скинов и папки, файлы .tws которых проверяются.</translation>
+    </message>
+    <message>
+        <source>Checks skin files as the editor reads them; of a folder, the files whose names end in .tws in any letter case. Exits with 1 if any is refused or a folder cannot be read.</source>
+        <translation>Проверяет файлы скинов так, как их читает редактор; в папке — файлы, имена которых оканчиваются на .tws в любом регистре. Завершается с кодом 1, если хотя бы один отклонён или папку не удаётся прочитать.</translation>
+    </message>
+    <message>
+        <source>%1: no skin files
+</source>
+        <translation>%1: нет файлов скинов
+</translation>
+    </message>
+    <message>
         <source>Inspects, checks, makes and edits Peltwright skin files (.tws).
 
 Commands:
   info [--json] FILE        every field of a skin
-  verify FILE...            OK or the reason, one line per file
+  verify [-r] FILE|FOLDER...
+                            OK or the reason, one line per file; for a folder
+                            its .tws files, with -r those of subfolders too
   export FILE.tws OUT       the picture as OUT.bmp or OUT.png
   create OUT.tws [fields]   a new skin, as the editor saves it
   set FILE.tws [fields]     change the given fields, keep the others
@@ -467,7 +495,9 @@ Fields: --program N --name T --version T --author T --email T --icq T
 
 Команды:
   info [--json] FILE        все поля скина
-  verify FILE...            OK или причина, по строке на файл
+  verify [-r] FILE|FOLDER...
+                            OK или причина, по строке на файл; для папки —
+                            её файлы .tws, с -r и файлы вложенных папок
   export FILE.tws OUT       рисунок в OUT.bmp или OUT.png
   create OUT.tws [поля]     новый скин, как его сохраняет редактор
   set FILE.tws [поля]       изменить указанные поля, остальные оставить
@@ -480,22 +510,6 @@ Fields: --program N --name T --version T --author T --email T --icq T
       --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
       --no-journal (create, set: запись на месте может пройти без записи в журнале)
 «COMMAND --help» описывает одну команду.</translation>
-    </message>
-    <message>
-        <source>info, verify, export, create, set, thumbnail or journal.</source>
-        <translation>info, verify, export, create, set, thumbnail или journal.</translation>
-    </message>
-    <message>
-        <source>%1: %2; nothing was written</source>
-        <translation>%1: %2; ничего не записано</translation>
-    </message>
-    <message>
-        <source>Write a file that must be written in place even when its journal entry cannot be kept; a crash during the write can then leave the file broken. Also replace a file whose extended attributes cannot be read, without them.</source>
-        <translation>Записывать файл, который нужно записать на месте, даже если его запись в журнале невозможна; сбой во время записи может тогда оставить файл повреждённым. Также заменять файл, расширенные атрибуты которого нельзя прочитать, без них.</translation>
-    </message>
-    <message>
-        <source>%1: %2; nothing was written (--no-journal writes it without them)</source>
-        <translation>%1: %2; ничего не записано (--no-journal записывает его без них)</translation>
     </message>
 </context>
 <context>
@@ -1009,6 +1023,49 @@ The saved file will not have them. No: keep the file as it is.</source>
 
 У сохранённого файла их не будет. Нет: оставить файл как есть.</translation>
     </message>
+    <message>
+        <source>Skin &amp;Gallery...</source>
+        <translation>&amp;Галерея скинов…</translation>
+    </message>
+    <message>
+        <source>Ctrl+G</source>
+        <translation>Ctrl+G</translation>
+    </message>
+</context>
+<context>
+    <name>TGalleryModel</name>
+    <message>
+        <source>program %1</source>
+        <translation>программа %1</translation>
+    </message>
+    <message>
+        <source>Reading...</source>
+        <translation>Чтение…</translation>
+    </message>
+    <message>
+        <source>Cannot be read: %1</source>
+        <translation>Не удаётся прочитать: %1</translation>
+    </message>
+    <message>
+        <source>Name: %1</source>
+        <translation>Название: %1</translation>
+    </message>
+    <message>
+        <source>Author: %1</source>
+        <translation>Автор: %1</translation>
+    </message>
+    <message>
+        <source>Version: %1</source>
+        <translation>Версия: %1</translation>
+    </message>
+    <message>
+        <source>Program: %1</source>
+        <translation>Программа: %1</translation>
+    </message>
+    <message>
+        <source>Open in the editor</source>
+        <translation>Открыт в редакторе</translation>
+    </message>
 </context>
 <context>
     <name>THelpWindow</name>
@@ -1131,6 +1188,26 @@ The saved file will not have them. No: keep the file as it is.</source>
     <message>
         <source>You can type up to %1&#xa0;characters into each text field and up to %2 into Comments, where a line break counts as two. A few characters, such as most emoji, count as two, as the skin file stores them. A longer text read from a skin file is kept whole.</source>
         <translation>В каждое текстовое поле можно ввести до %1&#xa0;символов, в поле «Комментарии» — до %2, причём перевод строки считается за два. Некоторые символы, например большинство эмодзи, тоже считаются за два — так их хранит файл скина. Более длинный текст, прочитанный из файла скина, сохраняется целиком.</translation>
+    </message>
+    <message>
+        <source>View ▸ Skin Gallery...</source>
+        <translation>Вид ▸ Галерея скинов…</translation>
+    </message>
+    <message>
+        <source>The skin gallery</source>
+        <translation>Галерея скинов</translation>
+    </message>
+    <message>
+        <source>View ▸ Skin Gallery (%1) shows every skin of a folder as its picture, with its name and, below it, its author, version and program. A file that is not a valid skin is marked with the reason, and the line above the pictures counts the skins and the files that cannot be read.</source>
+        <translation>Вид ▸ Галерея скинов (%1) показывает каждый скин папки его рисунком с названием, а под ним — автора, версию и программу. Файл, который не является правильным скином, отмечен вместе с причиной, а строка над рисунками считает скины и файлы, которые не удаётся прочитать.</translation>
+    </message>
+    <message>
+        <source>Type in Find (%1) to narrow the skins down by name, author, version or comments; the arrow keys move between them, and Enter or a double-click opens one as Skin ▸ Open does. A skin can also be dragged onto this window or to a file manager.</source>
+        <translation>Введите текст в поле «Найти» (%1), чтобы отобрать скины по названию, автору, версии или комментарию; клавиши со стрелками переходят между ними, а Enter или двойной щелчок открывает скин, как Скин ▸ Открыть. Скин можно также перетащить в это окно или в файловый менеджер.</translation>
+    </message>
+    <message>
+        <source>A folder named when the editor starts (peltwright FOLDER) or dropped on its window opens in the gallery. The gallery follows the folder as other programs change it.</source>
+        <translation>Папка, указанная при запуске редактора (peltwright FOLDER) или перетащенная на его окно, открывается в галерее. Галерея следит за папкой, когда её меняют другие программы.</translation>
     </message>
 </context>
 <context>
@@ -1293,6 +1370,137 @@ The next start offers it again.</source>
     <message>
         <source>&amp;Later</source>
         <translation>&amp;Позже</translation>
+    </message>
+</context>
+<context>
+    <name>TSkinGallery</name>
+    <message>
+        <source>Skin Gallery</source>
+        <translation>Галерея скинов</translation>
+    </message>
+    <message>
+        <source>F&amp;older:</source>
+        <translation>&amp;Папка:</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>&amp;Обзор…</translation>
+    </message>
+    <message>
+        <source>S&amp;ubfolders</source>
+        <translation>&amp;Вложенные папки</translation>
+    </message>
+    <message>
+        <source>&amp;Find:</source>
+        <translation>&amp;Найти:</translation>
+    </message>
+    <message>
+        <source>Name, author, version or comments</source>
+        <translation>Название, автор, версия или комментарий</translation>
+    </message>
+    <message>
+        <source>&amp;Program:</source>
+        <translation>П&amp;рограмма:</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Все</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Другие</translation>
+    </message>
+    <message>
+        <source>So&amp;rt by:</source>
+        <translation>&amp;Сортировка:</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Автор</translation>
+    </message>
+    <message>
+        <source>Date modified</source>
+        <translation>Дата изменения</translation>
+    </message>
+    <message>
+        <source>Skins</source>
+        <translation>Скины</translation>
+    </message>
+    <message>
+        <source>Skin Gallery - %1</source>
+        <translation>Галерея скинов — %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Choose a folder of skins.</source>
+        <translation>Выберите папку со скинами.</translation>
+    </message>
+    <message>
+        <source>Looking for skins...</source>
+        <translation>Поиск скинов…</translation>
+    </message>
+    <message>
+        <source>1 skin</source>
+        <translation>1 скин</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n skins</source>
+        <translation>
+            <numerusform>%n скин</numerusform>
+            <numerusform>%n скина</numerusform>
+            <numerusform>%n скинов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, %n cannot be read</source>
+        <translation>
+            <numerusform>%1, %n не удаётся прочитать</numerusform>
+            <numerusform>%1, %n не удаётся прочитать</numerusform>
+            <numerusform>%1, %n не удаётся прочитать</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 (reading %2 of %3)</source>
+        <translation>%1 (прочитано %2 из %3)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1; %n shown</source>
+        <translation>
+            <numerusform>%1; показан %n</numerusform>
+            <numerusform>%1; показано %n</numerusform>
+            <numerusform>%1; показано %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1; %n subfolders cannot be read</source>
+        <translation>
+            <numerusform>%1; %n вложенную папку не удаётся прочитать</numerusform>
+            <numerusform>%1; %n вложенные папки не удаётся прочитать</numerusform>
+            <numerusform>%1; %n вложенных папок не удаётся прочитать</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: not a folder</source>
+        <translation>%1: это не папка</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>&amp;Открыть</translation>
+    </message>
+    <message>
+        <source>Show in &amp;Folder</source>
+        <translation>Показать в &amp;папке</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Path</source>
+        <translation>&amp;Копировать путь</translation>
     </message>
 </context>
 <context>

@@ -271,7 +271,8 @@ void HelpTest::everyTextIsTranslatable()
     // F10 before F1, which would leave its 0.
     for (const QKeyCombination key :
          {Qt::CTRL | Qt::Key_N, Qt::CTRL | Qt::Key_O, Qt::CTRL | Qt::Key_S, Qt::CTRL | Qt::Key_Z,
-          Qt::CTRL | Qt::Key_R, Qt::CTRL | Qt::Key_T, QKeyCombination(Qt::Key_F10),
+          Qt::CTRL | Qt::Key_R, Qt::CTRL | Qt::Key_T, Qt::CTRL | Qt::Key_G, Qt::CTRL | Qt::Key_F,
+          QKeyCombination(Qt::Key_F10),
           QKeyCombination(Qt::Key_F1), Qt::ALT | Qt::Key_S, Qt::ALT | Qt::Key_E, Qt::ALT | Qt::Key_V,
           Qt::ALT | Qt::Key_A})
         rest.remove(Key(key));

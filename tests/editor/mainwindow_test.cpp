@@ -185,7 +185,8 @@ void MainWindowTest::menu()
                           " -", "TransparentColour1 &Transparent Colour...", "N1 -", "Exit1 E&xit Ctrl+F4"}));
     QCOMPARE(describe(form.EditMenu1->actions()),
              (QStringList{"Undo1 &Undo Ctrl+Z", "Redo1 &Redo Ctrl+Shift+Z", " -", "ReloadPicture1 Reload &Picture Ctrl+R"}));
-    QCOMPARE(describe(form.View1->actions()), (QStringList{"Preview1 &Toolbar Preview... Ctrl+T"}));
+    QCOMPARE(describe(form.View1->actions()),
+             (QStringList{"Preview1 &Toolbar Preview... Ctrl+T", "Gallery1 Skin &Gallery... Ctrl+G"}));
     QCOMPARE(describe(form.About1->actions()),
              (QStringList{"AboutPeltwright1 &About Peltwright...", "Help1 Peltwright &Help F1", "N2 -",
                           "JotterDeskLink1 &Jotter Desk", "RallyDeskLink1 &Rally Desk"}));

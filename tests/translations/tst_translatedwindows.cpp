@@ -6,10 +6,12 @@
 #include "about.h"
 #include "changedondiskbar.h"
 #include "editortest.h"
+#include "gallerymodel.h"
 #include "languages.h"
 #include "scopedenvironment.h"
 #include "picturefiledialog.h"
 #include "recoverydialog.h"
+#include "skingallery.h"
 #include "toolbarpreview.h"
 #include "tsfile.h"
 
@@ -157,6 +159,35 @@ TShownTexts EditorTexts(const QString& language)
         QTest::qWaitForWindowExposed(preview);
         Gather(preview, texts);
         Keep(preview, language, QStringLiteral("preview"));
+    }
+
+    // The gallery over a folder with a skin and a file that is none.
+    const QString skins = fixture.Path(QStringLiteral("skins"));
+    QDir().mkpath(skins);
+    auto gallerySkin = MakeSkin();
+    WriteSkinFile(skins + QStringLiteral("/blue.tws"), *gallerySkin);
+    WriteFile(skins + QStringLiteral("/broken.tws"), "not a skin");
+    form.ShowGallery(skins);
+    if (QTest::qWaitForWindowExposed(form.Gallery()) &&
+        QTest::qWaitFor([&] { return form.Gallery()->Loaded(); }, 10000)) {
+        TShownTexts gallery;
+        Gather(form.Gallery(), gallery);
+        // The folders are the user's, not texts.
+        for (const TShownText& text : gallery)
+            if (!text.Where.contains(QLatin1String("FolderBox item")))
+                texts << text;
+        const TGalleryModel& model = *form.Gallery()->Model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            // A valid skin's second line is its own texts; a broken one's is the reason.
+            const QString what = QStringLiteral("gallery item %1").arg(row);
+            if (!model.index(row).data(TGalleryModel::ValidRole).toBool())
+                Add(texts, what + QStringLiteral(", details"),
+                    model.index(row).data(TGalleryModel::DetailsRole).toString());
+            Add(texts, what + QStringLiteral(", tooltip"), model.index(row).data(Qt::ToolTipRole).toString());
+        }
+        Keep(form.Gallery(), language, QStringLiteral("gallery"));
+    } else {
+        qWarning("the gallery did not show its folder");
     }
 
     form.ChangedOnDiskBar->ShowChanged(fixture.Path(QStringLiteral("blue.tws")), true);
@@ -486,10 +517,10 @@ void TranslatedWindowsTest::programsOnTheTerminal_data()
                                         << QStringList{"info erwartet FILE", "Versuchen Sie „peltwright-skin --help“."};
     QTest::newRow("tool usage, French") << tool << usage << french << QStringList();
     QTest::newRow("editor help, German") << editor << help << german
-                                         << QStringList{"Aufruf: peltwright [Optionen] [FILE]",
-                                                        "Die zu öffnende Skin-Datei (.tws)."};
+                                         << QStringList{"Aufruf: peltwright [Optionen] [FILE|FOLDER]",
+                                                        "Die zu öffnende Skin-Datei (.tws) oder der zu öffnende Ordner."};
     QTest::newRow("editor help, Russian") << editor << help << russian
-                                          << QStringList{"Использование: peltwright [параметры] [FILE]",
+                                          << QStringList{"Использование: peltwright [параметры] [FILE|FOLDER]",
                                                          "Редактор скинов панели инструментов"};
     QTest::newRow("editor help, French") << editor << help << french << QStringList();
     QTest::newRow("editor help, C") << editor << help << c << QStringList();

@@ -1,0 +1,265 @@
+#include "galleryloader.h"
+
+#include "layername.h"
+#include "skinfolder.h"
+#include "skinreport.h"
+#include "skinimage.h"
+#include "skinthumbnail.h"
+#include "thumbnailcache.h"
+
+#include <QMetaObject>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Results wait this long to go to the window together: a folder of thousands of files then
+// costs the view a few layouts a second, not one per file.
+constexpr int BatchMilliseconds = 60;
+constexpr int ThumbnailSide = int(TThumbnailSize::Large);
+
+// The thread gives way to the rest of the system, the window's own thread included.
+void LowerThisThread()
+{
+#ifdef Q_OS_LINUX
+    thread_local bool lowered = false;
+    if (!lowered) {
+        lowered = true;
+        // Linux keeps a nice value per thread; the pool's priority alone means nothing to
+        // its normal scheduler.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+    }
+#endif
+}
+
+TThumbnailSource SourceOf(const QString& path, const twFileIdentity& identity)
+{
+    TThumbnailSource source;
+    source.Path = path;
+    source.MTime = identity.ModifiedNs >= 0 ? identity.ModifiedNs / 1000000000
+                                            : -((-identity.ModifiedNs + 999999999) / 1000000000);
+    source.Size = identity.Size;
+    return source;
+}
+
+TGalleryFacts FactsOf(const SkinFileReport& report)
+{
+    TGalleryFacts facts;
+    facts.Valid = report.ok();
+    facts.Verdict = report.verdict();
+    if (report.takenApart || report.ok()) {
+        const twJDSkin& skin = *report.skin;
+        facts.Name = QStringFromSkinText(skin.SkinName);
+        facts.Author = QStringFromSkinText(skin.AuthorName);
+        facts.Version = QStringFromSkinText(skin.SkinVersion);
+        facts.Comments = QStringFromSkinText(skin.Comments);
+        facts.ProgramId = skin.ProgramId;
+    }
+    return facts;
+}
+
+}  // namespace
+
+TGalleryLoader::TGalleryLoader(TGalleryFactsCache* facts, QObject* parent) : QObject(parent), facts_(facts)
+{
+    qRegisterMetaType<TGalleryResult>();
+    pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    pool_.setThreadPriority(QThread::LowPriority);
+    pool_.setExpiryTimeout(2000);
+}
+
+TGalleryLoader::~TGalleryLoader()
+{
+    Restart();
+    WaitForDone();
+}
+
+void TGalleryLoader::Restart()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++generation_;
+    urgent_.clear();
+    queued_.clear();
+    urgentPaths_.clear();
+    queuedPaths_.clear();
+    batch_.clear();
+}
+
+void TGalleryLoader::List(const QString& folder, bool recursive)
+{
+    const quint64 generation = generation_.load();
+    pool_.start([this, folder, recursive, generation] {
+        LowerThisThread();
+        const TSkinFolderListing listing = ListSkinFolder(folder, recursive);
+        const QString error = listing.Error.Failed() ? ReasonText(listing.Error) : QString();
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, folder, listing, error] {
+                if (generation == generation_.load())
+                    emit Listed(folder, listing.Files, listing.Unreadable, error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TGalleryLoader::Examine(const QStringList& paths)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const QString& path : paths) {
+            if (queuedPaths_.contains(path))
+                continue;
+            queuedPaths_.insert(path);
+            queued_.push_back({path, false});
+        }
+    }
+    StartWorkers();
+}
+
+void TGalleryLoader::WantThumbnail(const QString& path)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (urgentPaths_.contains(path))
+            return;
+        urgentPaths_.insert(path);
+        // Asked last, shown last: the newest request goes first.
+        urgent_.push_front({path, true});
+    }
+    StartWorkers();
+}
+
+bool TGalleryLoader::Busy() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return running_ > 0 || active_ > 0 || !urgent_.empty() || !queued_.empty() || !batch_.isEmpty();
+}
+
+void TGalleryLoader::WaitForDone()
+{
+    pool_.waitForDone();
+}
+
+void TGalleryLoader::StartWorkers()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int wanted = std::min<int>(pool_.maxThreadCount(), int(urgent_.size() + queued_.size()));
+    for (; running_ < wanted; ++running_)
+        pool_.start([this] { Work(); });
+}
+
+bool TGalleryLoader::Take(TJob& job, quint64& generation)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    generation = generation_.load();
+    if (!urgent_.empty()) {
+        job = urgent_.front();
+        urgent_.pop_front();
+        urgentPaths_.remove(job.Path);
+        // Done with the thumbnail, the file needs no examining of its own.
+        if (queuedPaths_.remove(job.Path))
+            queued_.erase(std::find_if(queued_.begin(), queued_.end(),
+                                       [&](const TJob& queued) { return queued.Path == job.Path; }));
+    } else if (!queued_.empty()) {
+        job = queued_.front();
+        queued_.pop_front();
+        queuedPaths_.remove(job.Path);
+    } else {
+        --running_;
+        return false;
+    }
+    ++active_;
+    return true;
+}
+
+void TGalleryLoader::Work()
+{
+    LowerThisThread();
+    TJob job;
+    quint64 generation = 0;
+    while (Take(job, generation)) {
+        TGalleryResult result;
+        if (generation == generation_.load())
+            result = Run(job);
+        Deliver(generation, result);
+    }
+}
+
+TGalleryResult TGalleryLoader::Run(const TJob& job)
+{
+    TGalleryResult result;
+    result.Path = job.Path;
+    result.WithThumbnail = job.Thumbnail;
+    const twFileError looked = twIdentityOfPath(LayerFileName(job.Path), result.Identity);
+    if (looked.Failed()) {
+        result.Identity = {};
+        TFileResult failed;
+        failed.File = looked;
+        result.Facts.Verdict = ReportOf(failed, nullptr).verdict();
+        return result;
+    }
+    if (const std::optional<TGalleryFacts> known = facts_->Find(job.Path, result.Identity)) {
+        result.Facts = *known;
+        if (!job.Thumbnail || !known->Valid)
+            return result;
+        result.Thumbnail = ReadCachedThumbnail(SourceOf(job.Path, result.Identity), TThumbnailSize::Large);
+        if (!result.Thumbnail.isNull())
+            return result;
+    }
+    ++fullReads_;
+    const SkinFileReport report = ReadSkinFileReport(job.Path);
+    if (report.read.Facts.Identity.Size >= 0)
+        result.Identity = report.read.Facts.Identity;
+    result.Facts = FactsOf(report);
+    facts_->Put(job.Path, result.Identity, result.Facts);
+    const TThumbnailSource source = SourceOf(job.Path, result.Identity);
+    const twSkinPicture& picture = *report.skin->Picture;
+    if (report.ok() && picture.Width() > 0 && picture.Height() > 0) {
+        QImage thumbnail = MakeThumbnail(*report.skin, ThumbnailSide);
+        WriteCachedThumbnail(source, TThumbnailSize::Large, thumbnail);
+        if (job.Thumbnail)
+            result.Thumbnail = std::move(thumbnail);
+    } else if (report.read.opened()) {
+        WriteFailedThumbnail(source);
+    }
+    return result;
+}
+
+void TGalleryLoader::Deliver(quint64 generation, const TGalleryResult& result)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, result] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            --active_;
+            if (generation != generation_.load())
+                return;
+            batch_.push_back(result);
+            if (!flushPlanned_) {
+                flushPlanned_ = true;
+                lock.unlock();
+                QTimer::singleShot(BatchMilliseconds, this, &TGalleryLoader::Flush);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void TGalleryLoader::Flush()
+{
+    QVector<TGalleryResult> results;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        flushPlanned_ = false;
+        results.swap(batch_);
+    }
+    if (!results.isEmpty())
+        emit Examined(results);
+    if (!Busy())
+        emit Idle();
+}

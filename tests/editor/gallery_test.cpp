@@ -1,0 +1,468 @@
+// The skin gallery: a folder's skins listed and checked in the tool's words, found by
+// search, program and order, opened through Open's path, kept in step with the folder,
+// and a warm folder shown from the caches without reading the files again.
+#include "editortest.h"
+#include "gallerymodel.h"
+#include "layername.h"
+#include "skingallery.h"
+#include "skinreport.h"
+#include "tntcontrols.h"
+#include "thumbnailcache.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+#include <utime.h>
+
+namespace {
+
+// A valid skin file with these texts.
+void PutSkin(const QString& path, const QString& name, const QString& author = QStringLiteral("Anna"),
+             std::int32_t program = 1, const QString& version = QStringLiteral("1.0"),
+             const QString& comments = QString())
+{
+    auto skin = MakeSkin();
+    skin->SkinName = name.toStdU16String();
+    skin->AuthorName = author.toStdU16String();
+    skin->ProgramId = program;
+    skin->SkinVersion = version.toStdU16String();
+    skin->Comments = comments.toStdU16String();
+    QDir().mkpath(QFileInfo(path).path());
+    WriteSkinFile(path, *skin);
+}
+
+// The gallery's files by name, as shown (sorted as it sorts them).
+QStringList Shown(const TGalleryModel& model)
+{
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row)
+        names << model.index(row).data(Qt::DisplayRole).toString();
+    return names;
+}
+
+QStringList ShownFiles(const TGalleryModel& model)
+{
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row)
+        names << QFileInfo(model.PathAt(row)).fileName();
+    return names;
+}
+
+bool WaitLoaded(TSkinGallery& gallery, int timeout = 20000)
+{
+    return QTest::qWaitFor([&] { return gallery.Loaded(); }, timeout);
+}
+
+void SetModified(const QString& path, long seconds)
+{
+    const utimbuf times{seconds, seconds};
+    QVERIFY(::utime(QFile::encodeName(path).constData(), &times) == 0);
+}
+
+}  // namespace
+
+class GalleryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void folders_data();
+    void folders();
+    void searchFilterAndSort();
+    void enterOpensThroughOpen();
+    void openSkinIsMarked();
+    void followsTheFolder();
+    void warmFolderNeedsNoReads();
+    void thumbnailsOnlyForWhatIsShown();
+    void anotherFolderDropsTheOldWork();
+    void waysIn();
+};
+
+void GalleryTest::folders_data()
+{
+    QTest::addColumn<bool>("subfolders");
+    QTest::addColumn<QStringList>("expected");  // file names shown, as "name=verdict" for broken ones
+    QTest::addColumn<QString>("count");
+    QTest::newRow("folder") << false
+                            << QStringList{"[brackets] ok.tws", "broken-sum.tws", "cut.tws", "not-a-skin.tws",
+                                           "plain.tws", "semi;colon.tws", "UPPER.TWS", "with space.tws",
+                                           "Снег.tws"}
+                            << "9 skins, 3 cannot be read";
+    QTest::newRow("with subfolders")
+        << true
+        << QStringList{"[brackets] ok.tws", "broken-sum.tws", "cut.tws", "deep.tws", "not-a-skin.tws",
+                       "plain.tws", "semi;colon.tws", "UPPER.TWS", "with space.tws", "Снег.tws"}
+        << "10 skins, 3 cannot be read";
+}
+
+// Every .tws file in any letter case, broken ones with the tool's own reason; nothing else.
+void GalleryTest::folders()
+{
+    QFETCH(bool, subfolders);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, count);
+    TFormFixture fixture;
+    const QString folder = fixture.Path(QStringLiteral("skins"));
+    for (const char* name : {"plain.tws", "UPPER.TWS", "with space.tws", "[brackets] ok.tws", "semi;colon.tws",
+                             "Снег.tws"})
+        PutSkin(folder + u'/' + QString::fromUtf8(name), QString::fromUtf8(name).section(u'.', 0, 0));
+    PutSkin(folder + QStringLiteral("/sub/deep.tws"), QStringLiteral("deep"));
+    WriteFile(folder + QStringLiteral("/not-a-skin.tws"), "this is no skin at all");
+    WriteFile(folder + QStringLiteral("/notes.txt"), "not listed");
+    auto skin = MakeSkin();
+    QByteArray bytes = SkinFileBytes(*skin);
+    WriteFile(folder + QStringLiteral("/cut.tws"), bytes.left(bytes.size() / 2));
+    for (int i = 100; i < 104; ++i)
+        bytes[bytes.size() - i] = char(bytes[bytes.size() - i] ^ 0x55);
+    WriteFile(folder + QStringLiteral("/broken-sum.tws"), bytes);
+
+    TForm1& form = fixture.Start();
+    TSkinGallery gallery(fixture.dialogs, &form);
+    gallery.findChild<QCheckBox*>(QStringLiteral("SubfoldersBox"))->setChecked(subfolders);
+    gallery.findChild<QComboBox*>(QStringLiteral("SortBox"))->setCurrentIndex(0);
+    gallery.SetFolder(folder);
+    QVERIFY(WaitLoaded(gallery));
+    TGalleryModel& model = *gallery.Model();
+    QStringList files = ShownFiles(model);
+    files.sort(Qt::CaseInsensitive);
+    expected.sort(Qt::CaseInsensitive);
+    QCOMPARE(files, expected);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QString path = model.PathAt(row);
+        const SkinFileReport report = ReadSkinFileReport(path);
+        QCOMPARE(model.index(row).data(TGalleryModel::VerdictRole).toString(), report.verdict());
+        QCOMPARE(model.index(row).data(TGalleryModel::ValidRole).toBool(), report.ok());
+    }
+    QCOMPARE(gallery.CountText(), count);
+    QCOMPARE(gallery.findChild<QLabel*>(QStringLiteral("CountLabel"))->text(), count);
+
+    // An empty folder says so.
+    const QString empty = fixture.Path(QStringLiteral("empty"));
+    QVERIFY(QDir().mkpath(empty));
+    gallery.SetFolder(empty);
+    QVERIFY(WaitLoaded(gallery));
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(gallery.CountText(), QStringLiteral("0 skins"));
+}
+
+void GalleryTest::searchFilterAndSort()
+{
+    TFormFixture fixture;
+    const QString folder = fixture.Path(QStringLiteral("skins"));
+    PutSkin(folder + QStringLiteral("/a.tws"), QStringLiteral("Autumn"), QStringLiteral("Zoe"), 1,
+            QStringLiteral("2.1"));
+    PutSkin(folder + QStringLiteral("/b.tws"), QStringLiteral("Blossom"), QStringLiteral("Ben"), 2,
+            QStringLiteral("1.0"), QStringLiteral("pink petals"));
+    PutSkin(folder + QStringLiteral("/c.tws"), QStringLiteral("cobalt"), QStringLiteral("Anna"), 3,
+            QStringLiteral("0.9 beta"));
+    SetModified(folder + QStringLiteral("/a.tws"), 1000000000);
+    SetModified(folder + QStringLiteral("/b.tws"), 1200000000);
+    SetModified(folder + QStringLiteral("/c.tws"), 1100000000);
+    TForm1& form = fixture.Start();
+    TSkinGallery gallery(fixture.dialogs, &form);
+    gallery.show();
+    gallery.SetFolder(folder);
+    QVERIFY(WaitLoaded(gallery));
+    TGalleryModel& model = *gallery.Model();
+    auto* search = gallery.findChild<QLineEdit*>(QStringLiteral("SearchField"));
+    auto* program = gallery.findChild<QComboBox*>(QStringLiteral("ProgramBox"));
+    auto* sort = gallery.findChild<QComboBox*>(QStringLiteral("SortBox"));
+
+    sort->setCurrentIndex(0);
+    QCOMPARE(Shown(model), (QStringList{"Autumn", "Blossom", "cobalt"}));
+    sort->setCurrentIndex(1);
+    QCOMPARE(Shown(model), (QStringList{"cobalt", "Blossom", "Autumn"}));
+    sort->setCurrentIndex(2);
+    QCOMPARE(Shown(model), (QStringList{"Blossom", "cobalt", "Autumn"}));
+    sort->setCurrentIndex(0);
+
+    const struct {
+        const char* typed;
+        QStringList shown;
+    } searches[] = {
+        {"blos", {"Blossom"}},    // name, any case
+        {"ANNA", {"cobalt"}},     // author
+        {"beta", {"cobalt"}},     // version
+        {"petals", {"Blossom"}},  // comments
+        {"o", {"Autumn", "Blossom", "cobalt"}},
+        {"nothing like it", {}},
+    };
+    for (const auto& row : searches) {
+        search->clear();
+        QTest::keyClicks(search, QString::fromUtf8(row.typed));
+        QCOMPARE(Shown(model), row.shown);
+    }
+    QTest::keyClick(search, Qt::Key_Escape);
+    QVERIFY(search->text().isEmpty());
+
+    const QStringList byProgram[] = {{"Autumn", "Blossom", "cobalt"}, {"Autumn"}, {"Blossom"}, {"cobalt"}};
+    for (int choice = 0; choice < 4; ++choice) {
+        program->setCurrentIndex(choice);
+        QCOMPARE(Shown(model), byProgram[choice]);
+    }
+    program->setCurrentIndex(0);
+    QCOMPARE(gallery.CountText(), QStringLiteral("3 skins"));
+    QTest::keyClicks(search, QStringLiteral("blos"));
+    QCOMPARE(gallery.CountText(), QStringLiteral("3 skins; 1 shown"));
+
+    // Ctrl+F reaches the search field from the list; Down goes back to the skins.
+    gallery.activateWindow();
+    auto* list = gallery.findChild<QListView*>(QStringLiteral("SkinList"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(search->hasFocus());
+    QCOMPARE(search->selectedText(), QStringLiteral("blos"));
+    QTest::keyClick(search, Qt::Key_Down);
+    QVERIFY(list->hasFocus());
+    QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("Blossom"));
+}
+
+// Enter opens the current skin as Open does: asking first while the skin is unsaved.
+void GalleryTest::enterOpensThroughOpen()
+{
+    TFormFixture fixture;
+    const QString folder = fixture.Path(QStringLiteral("skins"));
+    PutSkin(folder + QStringLiteral("/a.tws"), QStringLiteral("Autumn"));
+    PutSkin(folder + QStringLiteral("/b.tws"), QStringLiteral("Blossom"));
+    TForm1& form = fixture.Start();
+    form.ShowGallery(folder);
+    TSkinGallery& gallery = *form.Gallery();
+    QVERIFY(WaitLoaded(gallery));
+    auto* list = gallery.findChild<QListView*>(QStringLiteral("SkinList"));
+    list->setFocus();
+    list->setCurrentIndex(gallery.Model()->index(0));
+    QTest::keyClick(list, Qt::Key_Right);
+    QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("Blossom"));
+
+    QTest::keyClicks(form.TntEdit2, QStringLiteral("unsaved"));
+    fixture.dialogs.messageAnswers = {QMessageBox::Cancel};
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(fixture.dialogs.MessageTexts(),
+             QStringList{QStringLiteral("Skin has been changed. Save it before opening another skin?")});
+    QVERIFY(form.Document->SkinChanged());
+    QVERIFY(form.Document->SkinFileName().isEmpty());
+
+    fixture.dialogs.messageAnswers = {QMessageBox::No};
+    QTest::keyClick(list, Qt::Key_Enter);
+    QCOMPARE(form.Document->SkinFileName(), folder + QStringLiteral("/b.tws"));
+    QCOMPARE(form.TntEdit1->text(), QStringLiteral("Blossom"));
+    QVERIFY(!form.Document->SkinChanged());
+}
+
+void GalleryTest::openSkinIsMarked()
+{
+    TFormFixture fixture;
+    const QString folder = fixture.Path(QStringLiteral("skins"));
+    PutSkin(folder + QStringLiteral("/a.tws"), QStringLiteral("Autumn"));
+    PutSkin(folder + QStringLiteral("/b.tws"), QStringLiteral("Blossom"));
+    TForm1& form = fixture.Start();
+    form.OpenSkinFile(folder + QStringLiteral("/b.tws"));
+    // Opened without a folder: the open skin's.
+    form.ShowGallery();
+    TSkinGallery& gallery = *form.Gallery();
+    QCOMPARE(gallery.Folder(), folder);
+    QVERIFY(WaitLoaded(gallery));
+    const TGalleryModel& model = *gallery.Model();
+    const auto marked = [&] {
+        QStringList names;
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.index(row).data(TGalleryModel::OpenRole).toBool())
+                names << model.index(row).data().toString();
+        return names;
+    };
+    QCOMPARE(marked(), QStringList{"Blossom"});
+    form.OpenSkinFile(folder + QStringLiteral("/a.tws"));
+    QCOMPARE(marked(), QStringList{"Autumn"});
+}
+
+// Files added, rewritten in place, renamed and removed by other programs show without a
+// reload.
+void GalleryTest::followsTheFolder()
+{
+    TFormFixture fixture;
+    const QString folder = fixture.Path(QStringLiteral("skins"));
+    PutSkin(folder + QStringLiteral("/a.tws"), QStringLiteral("Autumn"));
+    PutSkin(folder + QStringLiteral("/b.tws"), QStringLiteral("Blossom"));
+    TForm1& form = fixture.Start();
+    TSkinGallery gallery(fixture.dialogs, &form);
+    gallery.SetFolder(folder);
+    QVERIFY(WaitLoaded(gallery));
+    TGalleryModel& model = *gallery.Model();
+
+    PutSkin(folder + QStringLiteral("/c.tws"), QStringLiteral("Cobalt"));
+    QTRY_COMPARE(Shown(model), (QStringList{"Autumn", "Blossom", "Cobalt"}));
+
+    // In place: the same file, the same size, new texts; the folder itself does not change.
+    {
+        auto skin = MakeSkin();
+        skin->SkinName = u"Bloom!!";
+        const QByteArray bytes = SkinFileBytes(*skin);
+        QFile file(folder + QStringLiteral("/b.tws"));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.resize(bytes.size());
+    }
+    QTRY_COMPARE(Shown(model), (QStringList{"Autumn", "Bloom!!", "Cobalt"}));
+
+    // Broken in place: it stands out, and the count says so.
+    WriteFile(folder + QStringLiteral("/a.tws"), "no longer a skin");
+    QTRY_VERIFY(!model.index(model.RowOf(folder + QStringLiteral("/a.tws"))).data(TGalleryModel::ValidRole).toBool());
+    QTRY_COMPARE(gallery.CountText(), QStringLiteral("3 skins, 1 cannot be read"));
+
+    QVERIFY(QFile::rename(folder + QStringLiteral("/c.tws"), folder + QStringLiteral("/renamed.tws")));
+    QTRY_COMPARE(ShownFiles(model).contains(QStringLiteral("renamed.tws")), true);
+    QVERIFY(!ShownFiles(model).contains(QStringLiteral("c.tws")));
+
+    QVERIFY(QFile::remove(folder + QStringLiteral("/b.tws")));
+    QTRY_COMPARE(model.FileCount(), 2);
+    QVERIFY(!ShownFiles(model).contains(QStringLiteral("b.tws")));
+    QTRY_COMPARE(gallery.CountText(), QStringLiteral("2 skins, 1 cannot be read"));
+}
+
+// The second look at a folder reads no skin file: the verdicts come from the gallery's own
+// cache and the thumbnails from the desktop's, where the first look put them as the
+// freedesktop layout has them.
+void GalleryTest::warmFolderNeedsNoReads()
+{
+    TFormFixture fixture;
+    const QString folder = fixture.Path(QStringLiteral("skins"));
+    for (int i = 0; i < 5; ++i)
+        PutSkin(folder + QStringLiteral("/skin %1.tws").arg(i), QStringLiteral("Skin %1").arg(i));
+    WriteFile(folder + QStringLiteral("/broken.tws"), "broken");
+    TForm1& form = fixture.Start();
+    {
+        TSkinGallery cold(fixture.dialogs, &form);
+        cold.SetFolder(folder);
+        QVERIFY(WaitLoaded(cold));
+        QCOMPARE(cold.Loader()->FullReads(), 6);
+    }
+    for (int i = 0; i < 5; ++i) {
+        const QString path = folder + QStringLiteral("/skin %1.tws").arg(i);
+        QVERIFY2(QFile::exists(ThumbnailPath(ThumbnailUri(path), TThumbnailSize::Large)), qPrintable(path));
+    }
+    QVERIFY(QFile::exists(FailedThumbnailPath(ThumbnailUri(folder + QStringLiteral("/broken.tws")))));
+
+    TSkinGallery warm(fixture.dialogs, &form);
+    warm.resize(900, 640);
+    warm.show();
+    warm.SetFolder(folder);
+    QVERIFY(WaitLoaded(warm));
+    // Shown: their thumbnails come from the cache.
+    const QModelIndex first = warm.Model()->index(warm.Model()->RowOf(folder + QStringLiteral("/skin 0.tws")));
+    QTRY_VERIFY(!first.data(TGalleryModel::ThumbnailRole).value<QImage>().isNull());
+    QCOMPARE(first.data(TGalleryModel::ThumbnailRole).value<QImage>().size(), QSize(256, 74));
+    QVERIFY(WaitLoaded(warm));
+    QCOMPARE(warm.Loader()->FullReads(), 0);
+    QCOMPARE(warm.CountText(), QStringLiteral("6 skins, 1 cannot be read"));
+
+    // A file changed since is read again.
+    PutSkin(folder + QStringLiteral("/skin 0.tws"), QStringLiteral("Changed"));
+    TSkinGallery changed(fixture.dialogs, &form);
+    changed.SetFolder(folder);
+    QVERIFY(WaitLoaded(changed));
+    QCOMPARE(changed.Loader()->FullReads(), 1);
+    QVERIFY(Shown(*changed.Model()).contains(QStringLiteral("Changed")));
+}
+
+// Only the thumbnails the view shows are asked for and kept decoded.
+void GalleryTest::thumbnailsOnlyForWhatIsShown()
+{
+    TFormFixture fixture;
+    const QString folder = fixture.Path(QStringLiteral("many"));
+    for (int i = 0; i < 200; ++i)
+        PutSkin(folder + QStringLiteral("/skin%1.tws").arg(i, 3, 10, QLatin1Char('0')),
+                QStringLiteral("Skin %1").arg(i, 3, 10, QLatin1Char('0')));
+    TForm1& form = fixture.Start();
+    TSkinGallery gallery(fixture.dialogs, &form);
+    gallery.resize(600, 400);
+    gallery.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gallery));
+    gallery.SetFolder(folder);
+    QVERIFY(WaitLoaded(gallery));
+    QTRY_VERIFY(gallery.Model()->ThumbnailsKept() > 0);
+    QVERIFY2(gallery.Model()->ThumbnailsKept() < 40, qPrintable(QString::number(gallery.Model()->ThumbnailsKept())));
+    // Scrolled to the end: the last ones come, and no more than the cap stay.
+    auto* list = gallery.findChild<QListView*>(QStringLiteral("SkinList"));
+    list->scrollToBottom();
+    const QString last = gallery.Model()->PathAt(199);
+    QTRY_VERIFY(!gallery.Model()->index(199).data(TGalleryModel::ThumbnailRole).value<QImage>().isNull());
+    QVERIFY(gallery.Model()->ThumbnailsKept() <= TGalleryModel::ThumbnailsToKeep);
+    QCOMPARE(QFileInfo(last).fileName(), QStringLiteral("skin199.tws"));
+}
+
+// Another folder while one is still being read: nothing of the first one arrives, and its
+// reads stop.
+void GalleryTest::anotherFolderDropsTheOldWork()
+{
+    TFormFixture fixture;
+    const QString first = fixture.Path(QStringLiteral("first"));
+    const QString second = fixture.Path(QStringLiteral("second"));
+    constexpr int FirstCount = 400;
+    for (int i = 0; i < FirstCount; ++i)
+        PutSkin(first + QStringLiteral("/f%1.tws").arg(i), QStringLiteral("First %1").arg(i));
+    PutSkin(second + QStringLiteral("/s.tws"), QStringLiteral("Second"));
+    TForm1& form = fixture.Start();
+    TSkinGallery gallery(fixture.dialogs, &form);
+    QSignalSpy listed(gallery.Loader(), &TGalleryLoader::Listed);
+    gallery.SetFolder(first);
+    QVERIFY(listed.wait(10000));
+    gallery.SetFolder(second);
+    QVERIFY(WaitLoaded(gallery));
+    QCOMPARE(Shown(*gallery.Model()), QStringList{"Second"});
+    QCOMPARE(gallery.Model()->FileCount(), 1);
+    const int reads = gallery.Loader()->FullReads();
+    QVERIFY2(reads < FirstCount / 2, qPrintable(QString::number(reads)));
+    // Nothing late from the first folder.
+    QTest::qWait(200);
+    QCOMPARE(Shown(*gallery.Model()), QStringList{"Second"});
+    QCOMPARE(gallery.Loader()->FullReads(), reads);
+}
+
+// The View menu's entry, a folder named at start and a folder dropped on the window.
+void GalleryTest::waysIn()
+{
+    TFormFixture fixture;
+    const QString folder = fixture.Path(QStringLiteral("skins"));
+    PutSkin(folder + QStringLiteral("/a.tws"), QStringLiteral("Autumn"));
+    {
+        TForm1& form = fixture.Start();
+        QVERIFY(!form.Gallery());
+        QCOMPARE(form.Gallery1->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
+        QVERIFY(form.View1->actions().contains(form.Gallery1));
+
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls({QUrl::fromLocalFile(folder)});
+        const QPoint at(5, 5);
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.TntLabel3, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.TntLabel3, &drop);
+        QTRY_VERIFY(form.Gallery() && form.Gallery()->isVisible());
+        QCOMPARE(form.Gallery()->Folder(), folder);
+        form.Gallery()->close();
+    }
+    // The last folder shown comes back.
+    QCOMPARE(TSkinGallery::RememberedFolder(), folder);
+
+    TFormFixture started;
+    started.form = std::make_unique<TForm1>(started.dialogs);
+    started.form->SetProgramFolder(started.folder.path());
+    started.form->SetStartupGalleryFolder(folder);
+    started.form->FormCreate();
+    QTRY_VERIFY(started.form->Gallery() && started.form->Gallery()->isVisible());
+    QCOMPARE(started.form->Gallery()->Folder(), folder);
+    QVERIFY(started.dialogs.messages.isEmpty());
+}
+
+QTEST_MAIN(GalleryTest)
+#include "gallery_test.moc"
