@@ -150,6 +150,8 @@ void TGalleryModel::SetFiles(const QStringList& paths)
             it = thumbnails_.erase(it);
         }
     }
+    // A thumbnail asked for before may have been dropped with the loader's work.
+    asked_.clear();
     beginResetModel();
     entries_ = std::move(entries);
     entryOf_ = std::move(entryOf);

@@ -18,7 +18,9 @@
 #include <QPainter>
 #include <QSettings>
 #include <QShortcut>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -150,13 +152,21 @@ TSkinGallery::TSkinGallery(TUserDialogs& dialogs, QWidget* parent)
         }
     });
     connect(model_, &TGalleryModel::CountsChanged, this, &TSkinGallery::ShowCounts);
-    // The current item stays current when the rows shown change.
-    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this,
-            [this] { currentBeforeReset_ = ui_->SkinList->currentIndex().data(TGalleryModel::PathRole).toString(); });
+    // The current item stays current, and the view where it was, when the rows shown
+    // change.
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        currentBeforeReset_ = ui_->SkinList->currentIndex().data(TGalleryModel::PathRole).toString();
+        scrollBeforeReset_ = ui_->SkinList->verticalScrollBar()->value();
+    });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         const int row = model_->RowOf(currentBeforeReset_);
         if (row >= 0)
-            ui_->SkinList->setCurrentIndex(model_->index(row));
+            ui_->SkinList->selectionModel()->setCurrentIndex(model_->index(row),
+                                                             QItemSelectionModel::ClearAndSelect);
+        // The view lays its items out again first.
+        QTimer::singleShot(0, this, [this, scroll = scrollBeforeReset_] {
+            ui_->SkinList->verticalScrollBar()->setValue(scroll);
+        });
         ShowCounts();
     });
     connect(watch_, &TGalleryWatch::FoldersChanged, this, &TSkinGallery::Relist);
@@ -192,6 +202,8 @@ TSkinGallery::TSkinGallery(TUserDialogs& dialogs, QWidget* parent)
     ui_->SortBox->setCurrentIndex(std::clamp(settings->value(SettingsKey("Sort"), 0).toInt(), 0, 2));
     if (!restoreGeometry(settings->value(SettingsKey("Geometry")).toByteArray()))
         resize(900, 640);
+    // The skins take the keys first: the arrows move, Enter opens, Ctrl+F finds.
+    list->setFocus(Qt::OtherFocusReason);
     ShowCounts();
 }
 
@@ -248,7 +260,10 @@ void TSkinGallery::Listed(const QString& folder, const QStringList& files, const
     listed_ = true;
     folderError_ = error;
     unreadable_ = unreadable;
-    model_->SetFiles(files);
+    // The same files again (the watch saw a change that added or removed none) keep the
+    // view as it is.
+    if (files != model_->Files())
+        model_->SetFiles(files);
     // Every file is looked at again: the cache answers for those that did not change.
     loader_->Examine(files);
     QStringList folders{folder_};

@@ -77,4 +77,5 @@ private:
     QStringList unreadable_;
     bool listed_ = false;
     QString currentBeforeReset_;
+    int scrollBeforeReset_ = 0;
 };

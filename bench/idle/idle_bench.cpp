@@ -1,6 +1,7 @@
 // How often an idle editor wakes up: the editor program with a skin file open (and so
-// watched), the editor with no file, and the minimal Qt Widgets window of the start-up
-// benchmark, all three on the offscreen platform with a temporary HOME and XDG folders,
+// watched), the editor with no file, the editor with the skin gallery open on a folder
+// (which it watches, and each file in it), and the minimal Qt Widgets window of the start-up
+// benchmark, all four on the offscreen platform with a temporary HOME and XDG folders,
 // started together in each round so that the machine's other work falls on all of them.
 // After they settle, the context switches (voluntary and involuntary) of every thread of
 // each, from /proc/PID/task/*/status, are counted over the measured time. An idle program
@@ -163,7 +164,7 @@ void WriteSkin(const fs::path& path)
 int main(int argc, char** argv)
 {
     int rounds = 3;
-    double settle = 2, measured = 10;
+    double settle = 4, measured = 10;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
@@ -201,6 +202,7 @@ int main(int argc, char** argv)
     const Program programs[] = {
         {"editor, skin open", PELTWRIGHT_IDLE_EDITOR, {skin.string()}},
         {"editor, no skin file", PELTWRIGHT_IDLE_EDITOR, {}},
+        {"editor, gallery open", PELTWRIGHT_IDLE_EDITOR, {skin.parent_path().string()}},
         {"minimal window", PELTWRIGHT_IDLE_MINIMAL, {}},
     };
     constexpr std::size_t Count = std::size(programs);
