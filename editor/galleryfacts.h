@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fileio.h"
+#include "skinreport.h"
 
 #include <QHash>
 #include <QMutex>
@@ -12,13 +13,15 @@
 #include <optional>
 
 struct TGalleryFacts {
-    bool Valid = false;
-    QString Verdict;  // "OK", or why the file is refused, in peltwright-skin verify's words
+    // What peltwright-skin verify says of the file, put in words when it is shown.
+    TSkinVerdict Verdict;
     QString Name;
     QString Author;
     QString Version;
     QString Comments;
     std::int32_t ProgramId = 0;
+
+    bool Valid() const { return Verdict.ok(); }
 };
 
 class TGalleryFactsCache

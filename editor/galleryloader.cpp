@@ -51,8 +51,7 @@ TThumbnailSource SourceOf(const QString& path, const twFileIdentity& identity)
 TGalleryFacts FactsOf(const SkinFileReport& report)
 {
     TGalleryFacts facts;
-    facts.Valid = report.ok();
-    facts.Verdict = report.verdict();
+    facts.Verdict = report.Verdict();
     if (report.takenApart || report.ok()) {
         const twJDSkin& skin = *report.skin;
         facts.Name = QStringFromSkinText(skin.SkinName);
@@ -199,14 +198,12 @@ TGalleryResult TGalleryLoader::Run(const TJob& job)
     const twFileError looked = twIdentityOfPath(LayerFileName(job.Path), result.Identity);
     if (looked.Failed()) {
         result.Identity = {};
-        TFileResult failed;
-        failed.File = looked;
-        result.Facts.Verdict = ReportOf(failed, nullptr).verdict();
+        result.Facts.Verdict.File = looked;
         return result;
     }
     if (const std::optional<TGalleryFacts> known = facts_->Find(job.Path, result.Identity)) {
         result.Facts = *known;
-        if (!job.Thumbnail || !known->Valid)
+        if (!job.Thumbnail || !known->Valid())
             return result;
         result.Thumbnail = ReadCachedThumbnail(SourceOf(job.Path, result.Identity), TThumbnailSize::Large);
         if (!result.Thumbnail.isNull())

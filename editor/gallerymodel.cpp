@@ -28,7 +28,7 @@ QString TGalleryModel::ProgramText(std::int32_t programId)
 
 QString TGalleryModel::DisplayName(const TEntry& entry) const
 {
-    if (entry.Examined && entry.Facts.Valid && !entry.Facts.Name.isEmpty())
+    if (entry.Examined && entry.Facts.Valid() && !entry.Facts.Name.isEmpty())
         return entry.Facts.Name;
     return ShownFileName(entry.FileName);
 }
@@ -44,18 +44,18 @@ QVariant TGalleryModel::data(const QModelIndex& index, int role) const
     case PathRole:
         return entry.Path;
     case ValidRole:
-        return !entry.Examined || entry.Facts.Valid;
+        return !entry.Examined || entry.Facts.Valid();
     case ExaminedRole:
         return entry.Examined;
     case VerdictRole:
-        return entry.Facts.Verdict;
+        return entry.Examined ? entry.Facts.Verdict.Text() : QString();
     case OpenRole:
         return !openFile_.isEmpty() && entry.Path == openFile_;
     case DetailsRole: {
         if (!entry.Examined)
             return tr("Reading...");
-        if (!entry.Facts.Valid)
-            return entry.Facts.Verdict;
+        if (!entry.Facts.Valid())
+            return entry.Facts.Verdict.Text();
         QStringList parts;
         if (!entry.Facts.Author.isEmpty())
             parts << entry.Facts.Author;
@@ -67,9 +67,9 @@ QVariant TGalleryModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole: {
         QStringList lines;
         lines << ShownFileName(entry.Path);
-        if (entry.Examined && !entry.Facts.Valid)
-            lines << tr("Cannot be read: %1").arg(entry.Facts.Verdict);
-        if (entry.Examined && entry.Facts.Valid) {
+        if (entry.Examined && !entry.Facts.Valid())
+            lines << tr("Cannot be read: %1").arg(entry.Facts.Verdict.Text());
+        if (entry.Examined && entry.Facts.Valid()) {
             lines << tr("Name: %1").arg(entry.Facts.Name) << tr("Author: %1").arg(entry.Facts.Author)
                   << tr("Version: %1").arg(entry.Facts.Version)
                   << tr("Program: %1").arg(ProgramText(entry.Facts.ProgramId));
@@ -88,7 +88,7 @@ QVariant TGalleryModel::data(const QModelIndex& index, int role) const
             return *found;
         }
         // The view shows the item: its thumbnail goes ahead of all other work.
-        if ((!entry.Examined || entry.Facts.Valid) && !asked_.contains(entry.Path)) {
+        if ((!entry.Examined || entry.Facts.Valid()) && !asked_.contains(entry.Path)) {
             asked_.insert(entry.Path, true);
             loader_->WantThumbnail(entry.Path);
         }
@@ -192,7 +192,7 @@ void TGalleryModel::Apply(const QVector<TGalleryResult>& results)
             entry.Examined = true;
             SetKeys(entry);
             changed = true;
-        } else if (entry.Facts.Verdict != result.Facts.Verdict) {
+        } else if (entry.Facts.Verdict.Text() != result.Facts.Verdict.Text()) {
             entry.Facts = result.Facts;
             SetKeys(entry);
             changed = true;
@@ -222,7 +222,7 @@ void TGalleryModel::KeepThumbnail(const QString& path, const QImage& thumbnail)
 bool TGalleryModel::Matches(const TEntry& entry) const
 {
     if (program_ != Program::All) {
-        if (!entry.Examined || (!entry.Facts.Valid && entry.Facts.Name.isEmpty() && entry.Facts.ProgramId == 0))
+        if (!entry.Examined || (!entry.Facts.Valid() && entry.Facts.Name.isEmpty() && entry.Facts.ProgramId == 0))
             return false;
         const std::int32_t id = entry.Facts.ProgramId;
         if (program_ == Program::JotterDesk && id != 1)
@@ -315,7 +315,7 @@ void TGalleryModel::Count()
     examined_ = 0;
     for (const TEntry& entry : entries_) {
         examined_ += entry.Examined ? 1 : 0;
-        broken_ += entry.Examined && !entry.Facts.Valid ? 1 : 0;
+        broken_ += entry.Examined && !entry.Facts.Valid() ? 1 : 0;
     }
     emit CountsChanged();
 }

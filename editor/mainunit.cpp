@@ -810,6 +810,8 @@ void TForm1::ShowGallery(const QString& folder)
             shown = QDir::homePath();
         gallery_->SetOpenFile(Document->SkinFileName());
         gallery_->SetFolder(shown);
+        if (!gallery_->isVisible() && !gallery_->PlaceRemembered())
+            gallery_->PlaceBeside(*this);
         gallery_->show();
         gallery_->raise();
         gallery_->activateWindow();

@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QScrollBar>
@@ -200,7 +201,8 @@ TSkinGallery::TSkinGallery(TUserDialogs& dialogs, QWidget* parent)
         ui_->SubfoldersBox->setChecked(settings->value(SettingsKey("Subfolders"), false).toBool());
     }
     ui_->SortBox->setCurrentIndex(std::clamp(settings->value(SettingsKey("Sort"), 0).toInt(), 0, 2));
-    if (!restoreGeometry(settings->value(SettingsKey("Geometry")).toByteArray()))
+    placeRemembered_ = restoreGeometry(settings->value(SettingsKey("Geometry")).toByteArray());
+    if (!placeRemembered_)
         resize(900, 640);
     // The skins take the keys first: the arrows move, Enter opens, Ctrl+F finds.
     list->setFocus(Qt::OtherFocusReason);
@@ -308,6 +310,40 @@ QString TSkinGallery::CountText() const
 void TSkinGallery::ShowCounts()
 {
     ui_->CountLabel->setText(CountText());
+}
+
+void TSkinGallery::PlaceBeside(const QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QRect beside = window.frameGeometry();
+    // The frame the window manager adds, as the main window has it.
+    const QSize frame = beside.size() - window.size();
+    QSize size = this->size() + frame;
+    size = size.boundedTo(free.size());
+    const int gap = 8;
+    const QPoint places[] = {
+        {beside.right() + 1 + gap, beside.top()},
+        {beside.left() - gap - size.width(), beside.top()},
+        {beside.left(), beside.bottom() + 1 + gap},
+    };
+    for (QPoint place : places) {
+        QRect wanted(place, size);
+        // Down to the free area's bottom, as far as the window lets it.
+        if (wanted.bottom() > free.bottom())
+            wanted.moveBottom(free.bottom());
+        if (wanted.top() < free.top())
+            wanted.moveTop(free.top());
+        if (free.contains(wanted)) {
+            resize(size - frame);
+            move(wanted.topLeft());
+            return;
+        }
+    }
+    // No room beside it: the window manager places it, whole on the screen.
+    resize(this->size().boundedTo(free.size() * 9 / 10 - frame));
 }
 
 void TSkinGallery::SetOpenFile(const QString& path)

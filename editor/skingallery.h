@@ -35,6 +35,12 @@ public:
     QString Folder() const { return folder_; }
     // The folder the gallery starts in when nothing names one: the last one shown.
     static QString RememberedFolder();
+    // Whether it was put where it was last closed, as it was made.
+    bool PlaceRemembered() const { return placeRemembered_; }
+    // Beside `window` (to its right, else its left, else below it) where that lies on the
+    // window's screen; otherwise where the window manager puts it, no larger than the
+    // screen.
+    void PlaceBeside(const QWidget& window);
     // Marks the skin the editor has open.
     void SetOpenFile(const QString& path);
 
@@ -78,4 +84,5 @@ private:
     bool listed_ = false;
     QString currentBeforeReset_;
     int scrollBeforeReset_ = 0;
+    bool placeRemembered_ = false;
 };

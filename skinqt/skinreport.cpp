@@ -15,20 +15,50 @@ class Tool
 
 }  // namespace
 
-QString SkinFileReport::verdict() const
+bool TSkinVerdict::ok() const
 {
+    TFileResult read;
+    read.File = File;
+    read.SkinResult = SkinResult;
+    read.LoadProblem = LoadProblem;
+    read.Detail = Detail;
+    return read.ok();
+}
+
+QString TSkinVerdict::Text() const
+{
+    TFileResult read;
+    read.File = File;
+    read.SkinResult = SkinResult;
+    read.LoadProblem = LoadProblem;
+    read.Detail = Detail;
     if (!read.opened())
         return Tool::tr("cannot open: %1").arg(ReasonText(read));
     if (read.ok())
         return Tool::tr("OK");
     if (read.LoadProblem == twLoadProblem::NotASkin)
         return LoadProblemReason(twLoadProblem::NotASkin);
-    if (checksumMismatch())
+    if (ChecksumMismatch)
         return Tool::tr("checksum mismatch (stored %1, computed %2)")
-            .arg(Hex32(static_cast<std::uint32_t>(skin->Checksum)), Hex32(computedChecksum));
+            .arg(Hex32(StoredChecksum), Hex32(ComputedChecksum));
     if (read.SkinResult == SkinCorrupt)
         return LoadProblemReason(twLoadProblem::DoesNotFit);
     return SkinResultReason(read.SkinResult);
+}
+
+TSkinVerdict SkinFileReport::Verdict() const
+{
+    TSkinVerdict verdict;
+    verdict.File = read.File;
+    verdict.SkinResult = read.SkinResult;
+    verdict.LoadProblem = read.LoadProblem;
+    verdict.Detail = read.Detail;
+    verdict.ChecksumMismatch = checksumMismatch();
+    if (verdict.ChecksumMismatch) {
+        verdict.StoredChecksum = static_cast<std::uint32_t>(skin->Checksum);
+        verdict.ComputedChecksum = computedChecksum;
+    }
+    return verdict;
 }
 
 SkinFileReport ReportOf(const TFileResult& read, std::unique_ptr<twJDSkin> skin)

@@ -9,6 +9,22 @@
 #include <cstdint>
 #include <memory>
 
+// What a verdict says, apart from its words, so that it can be kept and shown later in the
+// language of the moment: the read's outcome and, for a checksum mismatch, both checksums.
+struct TSkinVerdict {
+    twFileError File;
+    std::int32_t SkinResult = SkinOk;
+    twLoadProblem LoadProblem = twLoadProblem::None;
+    QString Detail;
+    bool ChecksumMismatch = false;
+    std::uint32_t StoredChecksum = 0;
+    std::uint32_t ComputedChecksum = 0;
+
+    bool ok() const;
+    // "OK", or why the file is refused.
+    QString Text() const;
+};
+
 struct SkinFileReport
 {
     TFileResult read;  // read.opened() false when the file could not be opened
@@ -20,8 +36,9 @@ struct SkinFileReport
 
     bool ok() const { return read.ok(); }
     bool checksumMismatch() const { return read.SkinResult == SkinCorrupt && takenApart; }
-    // "OK", or why the file is refused.
-    QString verdict() const;
+    TSkinVerdict Verdict() const;
+    // "OK", or why the file is refused: Verdict().Text().
+    QString verdict() const { return Verdict().Text(); }
 };
 
 SkinFileReport ReadSkinFileReport(const QString& path);

@@ -68,6 +68,19 @@ void SetModified(const QString& path, long seconds)
     QVERIFY(::utime(QFile::encodeName(path).constData(), &times) == 0);
 }
 
+// Every text of the tool's verdicts, marked, as another language would give them.
+class TMarkingTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        if (qstrcmp(context, "SkinTool") != 0)
+            return QString();
+        return QStringLiteral("\u27E6") + QString::fromUtf8(sourceText) + QStringLiteral("\u27E7");
+    }
+    bool isEmpty() const override { return false; }
+};
+
 }  // namespace
 
 class GalleryTest : public QObject
@@ -338,12 +351,18 @@ void GalleryTest::warmFolderNeedsNoReads()
     for (int i = 0; i < 5; ++i)
         PutSkin(folder + QStringLiteral("/skin %1.tws").arg(i), QStringLiteral("Skin %1").arg(i));
     WriteFile(folder + QStringLiteral("/broken.tws"), "broken");
+    auto skin = MakeSkin();
+    QByteArray bytes = SkinFileBytes(*skin);
+    for (int i = 100; i < 104; ++i)
+        bytes[bytes.size() - i] = char(bytes[bytes.size() - i] ^ 0x55);
+    const QString mismatch = folder + QStringLiteral("/mismatch.tws");
+    WriteFile(mismatch, bytes);
     TForm1& form = fixture.Start();
     {
         TSkinGallery cold(fixture.dialogs, &form);
         cold.SetFolder(folder);
         QVERIFY(WaitLoaded(cold));
-        QCOMPARE(cold.Loader()->FullReads(), 6);
+        QCOMPARE(cold.Loader()->FullReads(), 7);
     }
     for (int i = 0; i < 5; ++i) {
         const QString path = folder + QStringLiteral("/skin %1.tws").arg(i);
@@ -362,7 +381,19 @@ void GalleryTest::warmFolderNeedsNoReads()
     QCOMPARE(first.data(TGalleryModel::ThumbnailRole).value<QImage>().size(), QSize(256, 74));
     QVERIFY(WaitLoaded(warm));
     QCOMPARE(warm.Loader()->FullReads(), 0);
-    QCOMPARE(warm.CountText(), QStringLiteral("6 skins, 1 cannot be read"));
+    QCOMPARE(warm.CountText(), QStringLiteral("7 skins, 2 cannot be read"));
+    // The cache keeps what the verdict says, not its words: they come in the language of the
+    // moment, the checksums and all.
+    {
+        TMarkingTranslator marking;
+        QVERIFY(QCoreApplication::installTranslator(&marking));
+        const QString expected = ReadSkinFileReport(mismatch).verdict();
+        const QString shown =
+            warm.Model()->index(warm.Model()->RowOf(mismatch)).data(TGalleryModel::VerdictRole).toString();
+        QCoreApplication::removeTranslator(&marking);
+        QVERIFY2(expected.startsWith(QStringLiteral("\u27E6checksum mismatch")), qPrintable(expected));
+        QCOMPARE(shown, expected);
+    }
 
     // A file changed since is read again.
     PutSkin(folder + QStringLiteral("/skin 0.tws"), QStringLiteral("Changed"));
@@ -395,8 +426,13 @@ void GalleryTest::thumbnailsOnlyForWhatIsShown()
     list->scrollToBottom();
     const QString last = gallery.Model()->PathAt(199);
     QTRY_VERIFY(!gallery.Model()->index(199).data(TGalleryModel::ThumbnailRole).value<QImage>().isNull());
-    QVERIFY(gallery.Model()->ThumbnailsKept() <= TGalleryModel::ThumbnailsToKeep);
     QCOMPARE(QFileInfo(last).fileName(), QStringLiteral("skin199.tws"));
+    // Every one asked for in turn: no more than the cap stay decoded.
+    for (int row = 0; row < 200; ++row)
+        gallery.Model()->index(row).data(TGalleryModel::ThumbnailRole);
+    QTRY_VERIFY(!gallery.Loader()->Busy());
+    QTRY_VERIFY(!gallery.Model()->index(0).data(TGalleryModel::ThumbnailRole).value<QImage>().isNull());
+    QCOMPARE(gallery.Model()->ThumbnailsKept(), TGalleryModel::ThumbnailsToKeep);
 }
 
 // Another folder while one is still being read: nothing of the first one arrives, and its
