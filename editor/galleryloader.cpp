@@ -21,8 +21,10 @@ namespace {
 
 // Results wait this long to go to the window together: a folder of thousands of files then
 // costs the view a few layouts a second, not one per file.
-constexpr int BatchMilliseconds = 60;
+constexpr int BatchMilliseconds = 30;
 constexpr int ThumbnailSide = int(TThumbnailSize::Large);
+// The files listed first that come with their thumbnails: about the first screenful.
+constexpr int FirstThumbnails = 24;
 
 // The thread gives way to the rest of the system, the window's own thread included.
 void LowerThisThread()
@@ -97,6 +99,19 @@ void TGalleryLoader::List(const QString& folder, bool recursive)
         LowerThisThread();
         const TSkinFolderListing listing = ListSkinFolder(folder, recursive);
         const QString error = listing.Error.Failed() ? ReasonText(listing.Error) : QString();
+        // Their reading starts here, while the window still lays out the list: in the order
+        // listed, which is the order of names the view starts in, the first screenful with
+        // their thumbnails.
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (generation == generation_.load())
+                for (const QString& path : listing.Files)
+                    if (!queuedPaths_.contains(path)) {
+                        queuedPaths_.insert(path);
+                        queued_.push_back({path, queued_.size() < std::size_t(FirstThumbnails)});
+                    }
+        }
+        StartWorkers();
         QMetaObject::invokeMethod(
             this,
             [this, generation, folder, listing, error] {
@@ -188,6 +203,19 @@ void TGalleryLoader::Work()
             result = Run(job);
         Deliver(generation, result);
     }
+    // The last worker to stop may do so after the last batch went: the loader is idle now.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            bool planned = false;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                planned = flushPlanned_;
+            }
+            if (!planned && !Busy())
+                emit Idle();
+        },
+        Qt::QueuedConnection);
 }
 
 TGalleryResult TGalleryLoader::Run(const TJob& job)
@@ -218,10 +246,8 @@ TGalleryResult TGalleryLoader::Run(const TJob& job)
     const TThumbnailSource source = SourceOf(job.Path, result.Identity);
     const twSkinPicture& picture = *report.skin->Picture;
     if (report.ok() && picture.Width() > 0 && picture.Height() > 0) {
-        QImage thumbnail = MakeThumbnail(*report.skin, ThumbnailSide);
-        WriteCachedThumbnail(source, TThumbnailSize::Large, thumbnail);
-        if (job.Thumbnail)
-            result.Thumbnail = std::move(thumbnail);
+        result.Thumbnail = MakeThumbnail(*report.skin, ThumbnailSide);
+        WriteCachedThumbnail(source, TThumbnailSize::Large, result.Thumbnail);
     } else if (report.read.opened()) {
         WriteFailedThumbnail(source);
     }
@@ -241,7 +267,10 @@ void TGalleryLoader::Deliver(quint64 generation, const TGalleryResult& result)
             if (!flushPlanned_) {
                 flushPlanned_ = true;
                 lock.unlock();
-                QTimer::singleShot(BatchMilliseconds, this, &TGalleryLoader::Flush);
+                // The first result after a quiet spell goes at once: the view waits for it.
+                const qint64 since = sinceFlush_.isValid() ? sinceFlush_.elapsed() : BatchMilliseconds;
+                QTimer::singleShot(int(std::max<qint64>(0, BatchMilliseconds - since)), this,
+                                   &TGalleryLoader::Flush);
             }
         },
         Qt::QueuedConnection);
@@ -255,6 +284,7 @@ void TGalleryLoader::Flush()
         flushPlanned_ = false;
         results.swap(batch_);
     }
+    sinceFlush_.start();
     if (!results.isEmpty())
         emit Examined(results);
     if (!Busy())

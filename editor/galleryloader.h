@@ -7,6 +7,7 @@
 #include "fileio.h"
 #include "galleryfacts.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QSet>
@@ -22,8 +23,10 @@ struct TGalleryResult {
     QString Path;
     twFileIdentity Identity;  // Size -1: the file could not be looked at
     TGalleryFacts Facts;
-    QImage Thumbnail;  // for the files asked for with a thumbnail, when they have one
-    bool WithThumbnail = false;
+    // For the files asked for with a thumbnail when they have one, and for every file read
+    // and drawn anew.
+    QImage Thumbnail;
+    bool WithThumbnail = false;  // asked for with its thumbnail
 };
 
 class TGalleryLoader : public QObject
@@ -36,7 +39,7 @@ public:
 
     // Drops all work and every result still to come; the next listing and reads are new.
     void Restart();
-    // Lists the folder's skin files; Listed follows.
+    // Lists the folder's skin files and examines each of them (as Examine); Listed follows.
     void List(const QString& folder, bool recursive);
     // Reads the files for their verdicts and texts (a cached verdict of a file as it is
     // spares the read), in order after the work already asked for.
@@ -81,6 +84,7 @@ private:
     std::atomic<int> fullReads_{0};
     QVector<TGalleryResult> batch_;
     bool flushPlanned_ = false;
+    QElapsedTimer sinceFlush_;  // since the last batch went
 };
 
 Q_DECLARE_METATYPE(TGalleryResult)

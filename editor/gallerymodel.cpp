@@ -152,6 +152,8 @@ void TGalleryModel::SetFiles(const QStringList& paths)
     }
     // A thumbnail asked for before may have been dropped with the loader's work.
     asked_.clear();
+    shown_.clear();
+    shownKnown_ = false;
     beginResetModel();
     entries_ = std::move(entries);
     entryOf_ = std::move(entryOf);
@@ -183,10 +185,9 @@ void TGalleryModel::Apply(const QVector<TGalleryResult>& results)
         if (found == entryOf_.cend())
             continue;
         TEntry& entry = entries_[std::size_t(*found)];
+        // The file is another than the thumbnail kept of it.
+        const bool fileChanged = entry.Examined && result.Identity != entry.Identity;
         if (result.Identity != entry.Identity || !entry.Examined) {
-            // The file is another than the thumbnail kept of it.
-            if (entry.Examined && result.Identity != entry.Identity && !result.WithThumbnail)
-                thumbnails_.remove(entry.Path), thumbnailUse_.removeOne(entry.Path);
             entry.Identity = result.Identity;
             entry.Facts = result.Facts;
             entry.Examined = true;
@@ -197,9 +198,9 @@ void TGalleryModel::Apply(const QVector<TGalleryResult>& results)
             SetKeys(entry);
             changed = true;
         }
-        if (!result.Thumbnail.isNull())
+        if (!result.Thumbnail.isNull() && (result.WithThumbnail || Shown(*found)))
             KeepThumbnail(result.Path, result.Thumbnail);
-        else if (result.WithThumbnail)
+        else if (result.WithThumbnail || fileChanged)
             thumbnails_.remove(result.Path), thumbnailUse_.removeOne(result.Path);
     }
     if (changed) {
@@ -208,6 +209,22 @@ void TGalleryModel::Apply(const QVector<TGalleryResult>& results)
     } else if (!rows_.empty()) {
         emit dataChanged(index(0), index(int(rows_.size()) - 1));
     }
+}
+
+bool TGalleryModel::Shown(int entry) const
+{
+    if (shownKnown_)
+        return shown_.contains(entries_[std::size_t(entry)].Path);
+    const auto end = rows_.begin() + std::min<std::ptrdiff_t>(FirstRows, std::ptrdiff_t(rows_.size()));
+    return std::find(rows_.begin(), end, entry) != end;
+}
+
+void TGalleryModel::SetShownRows(int first, int last)
+{
+    shown_.clear();
+    for (int row = std::max(0, first); row <= last && row < int(rows_.size()); ++row)
+        shown_.insert(entries_[std::size_t(rows_[std::size_t(row)])].Path);
+    shownKnown_ = true;
 }
 
 void TGalleryModel::KeepThumbnail(const QString& path, const QImage& thumbnail)

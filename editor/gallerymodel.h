@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -50,6 +51,9 @@ public:
     void SetProgram(Program program);
     void SetSort(Sort sort);
     Sort CurrentSort() const { return sort_; }
+    // The rows the view shows now (first to last, -1 for none): the thumbnails that come
+    // for them are kept.
+    void SetShownRows(int first, int last);
     // The file the editor has open; empty for none.
     void SetOpenFile(const QString& path);
 
@@ -60,6 +64,8 @@ public:
     int BrokenCount() const { return broken_; }
     int ExaminedCount() const { return examined_; }
     int ThumbnailsKept() const { return int(thumbnails_.size()); }
+    // Whether the row's thumbnail is decoded, without asking for it.
+    bool HasThumbnail(int row) const { return thumbnails_.contains(PathAt(row)); }
 
     static QString ProgramText(std::int32_t programId);
 
@@ -86,6 +92,10 @@ private:
     // are others, as a reset.
     void Arrange();
     void KeepThumbnail(const QString& path, const QImage& thumbnail);
+    // Whether the view shows the entry, or will show it first when it has shown nothing yet.
+    bool Shown(int entry) const;
+    // Rows kept before the view first shows any: about a screenful.
+    static constexpr int FirstRows = 48;
     void Count();
     QString DisplayName(const TEntry& entry) const;
 
@@ -103,4 +113,6 @@ private:
     QHash<QString, QImage> thumbnails_;
     mutable QList<QString> thumbnailUse_;
     mutable QHash<QString, bool> asked_;  // thumbnails asked of the loader and not come yet
+    QSet<QString> shown_;                 // the files of the rows the view shows
+    bool shownKnown_ = false;             // the view has shown rows since the files came
 };

@@ -382,6 +382,9 @@ void TForm1::FormCreate()
         if (!startupGalleryFolder_.isEmpty())
             ShowGallery(startupGalleryFolder_);
     });
+    // The folder's skins are read while the window comes up.
+    if (!startupGalleryFolder_.isEmpty())
+        Guarded([&] { MakeGallery()->SetFolder(startupGalleryFolder_); });
 }
 
 // "blue.tws – Peltwright" while a file is current, marked while it holds unsaved changes.
@@ -785,20 +788,26 @@ void TForm1::Gallery1Click()
     ShowGallery();
 }
 
+TSkinGallery* TForm1::MakeGallery()
+{
+    if (!gallery_) {
+        gallery_ = new TSkinGallery(dialogs_, this);
+        connect(gallery_, &TSkinGallery::OpenSkin, this, [this](const QString& path) {
+            OpenSkinFile(path);
+            // The skin opened: the user goes on in the window that shows it.
+            raise();
+            activateWindow();
+        });
+        connect(Document, &TSkinDocument::SkinFileNameChanged, gallery_,
+                [this] { gallery_->SetOpenFile(Document->SkinFileName()); });
+    }
+    return gallery_;
+}
+
 void TForm1::ShowGallery(const QString& folder)
 {
     Guarded([&] {
-        if (!gallery_) {
-            gallery_ = new TSkinGallery(dialogs_, this);
-            connect(gallery_, &TSkinGallery::OpenSkin, this, [this](const QString& path) {
-                OpenSkinFile(path);
-                // The skin opened: the user goes on in the window that shows it.
-                raise();
-                activateWindow();
-            });
-            connect(Document, &TSkinDocument::SkinFileNameChanged, gallery_,
-                    [this] { gallery_->SetOpenFile(Document->SkinFileName()); });
-        }
+        MakeGallery();
         QString shown = folder;
         if (shown.isEmpty() && !gallery_->Folder().isEmpty() && gallery_->isVisible())
             shown = gallery_->Folder();

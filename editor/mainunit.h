@@ -187,6 +187,7 @@ private:
     // drops them (true), Cancel keeps them (false).
     bool AskToSaveChanges(const QString& question);
     void ReloadSkinFile();
+    TSkinGallery* MakeGallery();
     bool ReadSkinFileInto(const QString& path, std::unique_ptr<twJDSkin>& skin, TFileFacts& facts);
     TFileDialogRequest WithCurrentSkinFile(TFileDialogRequest request) const;
     static TFileDialogRequest InRememberedFolder(TFileDialogRequest request, TRememberedFolder kind);

@@ -186,6 +186,7 @@ TSkinGallery::TSkinGallery(TUserDialogs& dialogs, QWidget* parent)
     connect(ui_->BrowseButton, &QPushButton::clicked, this, &TSkinGallery::Browse);
     connect(ui_->FolderBox, &QComboBox::activated, this, [this] { FolderEntered(); });
     ui_->FolderBox->lineEdit()->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
     ui_->SearchField->installEventFilter(this);
 
     auto* find = new QShortcut(QKeySequence::Find, this);
@@ -244,7 +245,7 @@ void TSkinGallery::SetFolder(const QString& folder)
     setWindowTitle(tr("Skin Gallery - %1").arg(ShownFileName(QFileInfo(folder_).fileName().isEmpty()
                                                                   ? folder_
                                                                   : QFileInfo(folder_).fileName())));
-    RememberFolder();
+    AddRecentFolder();
     Relist();
 }
 
@@ -266,8 +267,8 @@ void TSkinGallery::Listed(const QString& folder, const QStringList& files, const
     // view as it is.
     if (files != model_->Files())
         model_->SetFiles(files);
-    // Every file is looked at again: the cache answers for those that did not change.
-    loader_->Examine(files);
+    // The loader looks at every file listed again: the cache answers for those that did
+    // not change.
     QStringList folders{folder_};
     if (ui_->SubfoldersBox->isChecked())
         for (const QString& file : files) {
@@ -384,7 +385,7 @@ void TSkinGallery::FolderEntered()
     SetFolder(expanded);
 }
 
-void TSkinGallery::RememberFolder()
+void TSkinGallery::AddRecentFolder()
 {
     QComboBox* box = ui_->FolderBox;
     const QString shown = QDir::toNativeSeparators(folder_);
@@ -397,9 +398,6 @@ void TSkinGallery::RememberFolder()
     box->clear();
     box->addItems(recent);
     box->setCurrentIndex(0);
-    const std::unique_ptr<QSettings> settings = EditorSettings();
-    settings->setValue(SettingsKey("Folder"), folder_);
-    settings->setValue(SettingsKey("RecentFolders"), recent);
 }
 
 void TSkinGallery::ShowContextMenu(const QPoint& at)
@@ -424,6 +422,20 @@ void TSkinGallery::ShowContextMenu(const QPoint& at)
 
 bool TSkinGallery::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui_->SkinList->viewport() && event->type() == QEvent::Paint) {
+        // The rows in sight, whose thumbnails are kept as they come.
+        QListView* list = ui_->SkinList;
+        const QRect area = list->viewport()->rect();
+        QModelIndex first = list->indexAt(area.topLeft() + QPoint(1, 1));
+        // The corner may fall between two items.
+        if (!first.isValid())
+            first = list->indexAt(area.topLeft() + QPoint(Margin + 4, Margin + 4));
+        int last = first.isValid() ? first.row() : -1;
+        while (last + 1 < model_->rowCount() && list->visualRect(model_->index(last + 1)).top() <= area.bottom())
+            ++last;
+        model_->SetShownRows(first.isValid() ? first.row() : 0, last);
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -455,6 +467,14 @@ bool TSkinGallery::eventFilter(QObject* watched, QEvent* event)
 void TSkinGallery::SaveSettings() const
 {
     const std::unique_ptr<QSettings> settings = EditorSettings();
+    // Kept as the window closes, not as each folder is shown: a start with a folder writes
+    // nothing.
+    if (!folder_.isEmpty())
+        settings->setValue(SettingsKey("Folder"), folder_);
+    QStringList recent;
+    for (int i = 0; i < ui_->FolderBox->count(); ++i)
+        recent << ui_->FolderBox->itemText(i);
+    settings->setValue(SettingsKey("RecentFolders"), recent);
     settings->setValue(SettingsKey("Sort"), ui_->SortBox->currentIndex());
     settings->setValue(SettingsKey("Subfolders"), ui_->SubfoldersBox->isChecked());
     settings->setValue(SettingsKey("Geometry"), saveGeometry());

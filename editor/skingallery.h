@@ -67,7 +67,7 @@ private:
     void ShowCounts();
     void Browse();
     void FolderEntered();
-    void RememberFolder();
+    void AddRecentFolder();
     void ShowContextMenu(const QPoint& at);
     void Open(const QModelIndex& index);
     void SaveSettings() const;

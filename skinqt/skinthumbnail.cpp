@@ -19,6 +19,19 @@ QImage ReducedPremultiplied(const twSkinPicture& picture, COLORREF transparentCo
     const int reducedHeight = (height + boxHeight - 1) / boxHeight;
     const COLORREF transparent = transparentColor & 0x00FFFFFF;
     QImage image(reducedWidth, reducedHeight, QImage::Format_ARGB32_Premultiplied);
+    if (boxWidth == 1 && boxHeight == 1) {
+        // Each box one pixel, as for any picture smaller than twice the thumbnail: the
+        // pixels themselves, opaque or see-through.
+        for (int y = 0; y < height; ++y) {
+            const COLORREF* row = picture.Row(y);
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                line[x] = row[x] == transparent
+                              ? 0
+                              : qRgba(row[x] & 0xFF, (row[x] >> 8) & 0xFF, (row[x] >> 16) & 0xFF, 255);
+        }
+        return image;
+    }
     std::vector<std::uint64_t> sums(static_cast<std::size_t>(reducedWidth) * 4);
     for (int boxY = 0; boxY < reducedHeight; ++boxY) {
         std::fill(sums.begin(), sums.end(), 0);

@@ -100,6 +100,9 @@ QByteArray EncodedEntry(const QImage& image, const TThumbnailSource& file)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
+    // The fastest of zlib's levels: a folder's thumbnails are written in one go, and the
+    // default level spends most of that time for a few kilobytes less.
+    writer.setQuality(80);
     // The signature, then IHDR: 4 bytes of length, 4 of type, 13 of data and 4 of CRC.
     constexpr qsizetype HeaderEnd = 8 + 4 + 4 + 13 + 4;
     if (!writer.write(pixels) || bytes.size() < HeaderEnd || bytes.mid(12, 4) != "IHDR")

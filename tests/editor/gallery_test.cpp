@@ -485,10 +485,17 @@ void GalleryTest::waysIn()
         QApplication::sendEvent(form.TntLabel3, &drop);
         QTRY_VERIFY(form.Gallery() && form.Gallery()->isVisible());
         QCOMPARE(form.Gallery()->Folder(), folder);
+        form.Gallery()->findChild<QComboBox*>(QStringLiteral("SortBox"))->setCurrentIndex(2);
+        form.Gallery()->resize(700, 500);
         form.Gallery()->close();
+        // The last folder shown comes back, with its order and the window's size.
+        QCOMPARE(TSkinGallery::RememberedFolder(), folder);
+        TSkinGallery again(fixture.dialogs);
+        QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("SortBox"))->currentIndex(), 2);
+        QCOMPARE(again.size(), QSize(700, 500));
+        QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("FolderBox"))->itemText(0),
+                 QDir::toNativeSeparators(folder));
     }
-    // The last folder shown comes back.
-    QCOMPARE(TSkinGallery::RememberedFolder(), folder);
 
     TFormFixture started;
     started.form = std::make_unique<TForm1>(started.dialogs);
