@@ -30,12 +30,12 @@ TFileDrop::Kind TFileDrop::KindOf(const QMimeData* data, QString* path)
     const QString file = urls.first().toLocalFile();
     const QString suffix = QFileInfo(file).suffix().toLower();
     Kind kind = Kind::NotOurs;
-    if (QFileInfo(file).isDir())
-        kind = Kind::Folder;
-    else if (suffix == QLatin1String("tws"))
+    if (suffix == QLatin1String("tws"))
         kind = Kind::Skin;
     else if (PictureFileSuffixes().contains(suffix))
         kind = Kind::Picture;
+    else if (QFileInfo(file).isDir())
+        kind = Kind::Folder;
     if (kind != Kind::NotOurs && path)
         *path = file;
     return kind;

@@ -1,5 +1,6 @@
 #include "galleryfacts.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -107,8 +108,11 @@ void TGalleryFactsCache::Load()
     QDataStream in(&file);
     in.setVersion(QDataStream::Qt_6_4);
     quint32 magic = 0, format = 0, count = 0;
-    in >> magic >> format >> count;
-    if (magic != Magic || format != Format || count > quint32(MaxEntries))
+    QString version;
+    in >> magic >> format >> version >> count;
+    // Another version may judge files otherwise: its verdicts are not ours.
+    if (magic != Magic || format != Format || version != QCoreApplication::applicationVersion() ||
+        count > quint32(MaxEntries))
         return;
     QHash<QString, TEntry> read;
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
@@ -151,7 +155,7 @@ void TGalleryFactsCache::Save()
         return;
     QDataStream out(&file);
     out.setVersion(QDataStream::Qt_6_4);
-    out << Magic << Format << quint32(entries_.size());
+    out << Magic << Format << QCoreApplication::applicationVersion() << quint32(entries_.size());
     for (auto it = entries_.cbegin(); it != entries_.cend(); ++it)
         out << it.key() << it->Identity << it->Facts;
     if (out.status() == QDataStream::Ok && file.commit())

@@ -95,13 +95,20 @@ void TGalleryLoader::Restart()
 void TGalleryLoader::List(const QString& folder, bool recursive)
 {
     const quint64 generation = generation_.load();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++listing_;
+    }
     pool_.start([this, folder, recursive, generation] {
         LowerThisThread();
-        const TSkinFolderListing listing = ListSkinFolder(folder, recursive);
+        // A walk through a large tree stops as soon as the gallery moves on.
+        const TSkinFolderListing listing =
+            ListSkinFolder(folder, recursive, [&] { return generation != generation_.load(); });
         const QString error = listing.Error.Failed() ? ReasonText(listing.Error) : QString();
         // Their reading starts here, while the window still lays out the list: in the order
         // listed, which is the order of names the view starts in, the first screenful with
-        // their thumbnails.
+        // their thumbnails. Listed is on its way before any worker can take one of them, so
+        // that the window knows every file before any result of one comes.
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (generation == generation_.load())
@@ -110,15 +117,21 @@ void TGalleryLoader::List(const QString& folder, bool recursive)
                         queuedPaths_.insert(path);
                         queued_.push_back({path, queued_.size() < std::size_t(FirstThumbnails)});
                     }
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, folder, listing, error] {
+                    {
+                        std::lock_guard<std::mutex> lock(mutex_);
+                        --listing_;
+                    }
+                    if (generation == generation_.load())
+                        emit Listed(folder, listing.Files, listing.Unreadable, listing.Folders, error);
+                    if (!Busy())
+                        emit Idle();
+                },
+                Qt::QueuedConnection);
         }
         StartWorkers();
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, folder, listing, error] {
-                if (generation == generation_.load())
-                    emit Listed(folder, listing.Files, listing.Unreadable, error);
-            },
-            Qt::QueuedConnection);
     });
 }
 
@@ -152,7 +165,8 @@ void TGalleryLoader::WantThumbnail(const QString& path)
 bool TGalleryLoader::Busy() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return running_ > 0 || active_ > 0 || !urgent_.empty() || !queued_.empty() || !batch_.isEmpty();
+    return listing_ > 0 || running_ > 0 || active_ > 0 || !urgent_.empty() || !queued_.empty() ||
+           !batch_.isEmpty();
 }
 
 void TGalleryLoader::WaitForDone()
@@ -233,8 +247,10 @@ TGalleryResult TGalleryLoader::Run(const TJob& job)
         result.Facts = *known;
         if (!job.Thumbnail || !known->Valid())
             return result;
-        result.Thumbnail = ReadCachedThumbnail(SourceOf(job.Path, result.Identity), TThumbnailSize::Large);
-        if (!result.Thumbnail.isNull())
+        const TThumbnailSource source = SourceOf(job.Path, result.Identity);
+        result.Thumbnail = ReadCachedThumbnail(source, TThumbnailSize::Large);
+        // A valid skin with nothing to draw (a picture of no pixels) is marked as such.
+        if (!result.Thumbnail.isNull() || ThumbnailFailed(source))
             return result;
     }
     ++fullReads_;
@@ -242,7 +258,10 @@ TGalleryResult TGalleryLoader::Run(const TJob& job)
     if (report.read.Facts.Identity.Size >= 0)
         result.Identity = report.read.Facts.Identity;
     result.Facts = FactsOf(report);
-    facts_->Put(job.Path, result.Identity, result.Facts);
+    // A file that could not be opened now (in use, too many files open) is tried again
+    // next time; only what a read said of the file's bytes is kept.
+    if (report.read.opened())
+        facts_->Put(job.Path, result.Identity, result.Facts);
     const TThumbnailSource source = SourceOf(job.Path, result.Identity);
     const twSkinPicture& picture = *report.skin->Picture;
     if (report.ok() && picture.Width() > 0 && picture.Height() > 0) {

@@ -54,7 +54,9 @@ public:
     void WaitForDone();
 
 signals:
-    void Listed(const QString& folder, const QStringList& files, const QStringList& unreadable, const QString& error);
+    // `folders`: every folder read, to be watched.
+    void Listed(const QString& folder, const QStringList& files, const QStringList& unreadable,
+                const QStringList& folders, const QString& error);
     // Results come in batches, a few times a second while work goes on.
     void Examined(const QVector<TGalleryResult>& results);
     void Idle();
@@ -78,6 +80,7 @@ private:
     std::deque<TJob> queued_;
     QSet<QString> queuedPaths_;   // in queued_
     QSet<QString> urgentPaths_;   // in urgent_
+    int listing_ = 0;             // listings not delivered yet
     int running_ = 0;             // workers at work
     int active_ = 0;              // jobs taken and not delivered yet
     std::atomic<quint64> generation_{1};

@@ -88,7 +88,8 @@ QVariant TGalleryModel::data(const QModelIndex& index, int role) const
             return *found;
         }
         // The view shows the item: its thumbnail goes ahead of all other work.
-        if ((!entry.Examined || entry.Facts.Valid()) && !asked_.contains(entry.Path)) {
+        if ((!entry.Examined || entry.Facts.Valid()) && !asked_.contains(entry.Path) &&
+            !none_.contains(entry.Path)) {
             asked_.insert(entry.Path, true);
             loader_->WantThumbnail(entry.Path);
         }
@@ -152,6 +153,7 @@ void TGalleryModel::SetFiles(const QStringList& paths)
     }
     // A thumbnail asked for before may have been dropped with the loader's work.
     asked_.clear();
+    none_.clear();
     shown_.clear();
     shownKnown_ = false;
     beginResetModel();
@@ -198,10 +200,15 @@ void TGalleryModel::Apply(const QVector<TGalleryResult>& results)
             SetKeys(entry);
             changed = true;
         }
+        if (fileChanged)
+            none_.remove(result.Path);
         if (!result.Thumbnail.isNull() && (result.WithThumbnail || Shown(*found)))
             KeepThumbnail(result.Path, result.Thumbnail);
         else if (result.WithThumbnail || fileChanged)
             thumbnails_.remove(result.Path), thumbnailUse_.removeOne(result.Path);
+        // Asked for and none came: not asked again until the file changes.
+        if (result.WithThumbnail && result.Thumbnail.isNull())
+            none_.insert(result.Path);
     }
     if (changed) {
         Arrange();
@@ -232,7 +239,8 @@ void TGalleryModel::KeepThumbnail(const QString& path, const QImage& thumbnail)
     thumbnails_.insert(path, thumbnail);
     thumbnailUse_.removeOne(path);
     thumbnailUse_.append(path);
-    while (thumbnailUse_.size() > ThumbnailsToKeep)
+    const int keep = std::max<int>(ThumbnailsToKeep, 2 * int(shown_.size()));
+    while (thumbnailUse_.size() > keep)
         thumbnails_.remove(thumbnailUse_.takeFirst());
 }
 

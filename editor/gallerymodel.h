@@ -69,7 +69,8 @@ public:
 
     static QString ProgramText(std::int32_t programId);
 
-    // How many decoded thumbnails stay, the shown ones and a few screens about them.
+    // How many decoded thumbnails stay, the shown ones and a few screens about them; on a
+    // screen that shows more, twice as many as it shows.
     static constexpr int ThumbnailsToKeep = 160;
 
 signals:
@@ -113,6 +114,7 @@ private:
     QHash<QString, QImage> thumbnails_;
     mutable QList<QString> thumbnailUse_;
     mutable QHash<QString, bool> asked_;  // thumbnails asked of the loader and not come yet
+    QSet<QString> none_;                  // valid skins that came back with no thumbnail
     QSet<QString> shown_;                 // the files of the rows the view shows
     bool shownKnown_ = false;             // the view has shown rows since the files came
 };

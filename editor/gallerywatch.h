@@ -17,6 +17,11 @@ class TGalleryWatch : public QObject
 public:
     explicit TGalleryWatch(QObject* parent = nullptr);
 
+    // Files watched at most: each takes one of the user's inotify watches, which every
+    // program of the user shares (8,192 on some systems). In a larger folder a file beyond
+    // them rewritten in place shows once the folder itself changes.
+    static constexpr int MaxFileWatches = 2000;
+
     // Watches exactly these folders and files from now on.
     void Watch(const QStringList& folders, const QStringList& files);
     void Stop();

@@ -256,7 +256,7 @@ void TSkinGallery::Relist()
 }
 
 void TSkinGallery::Listed(const QString& folder, const QStringList& files, const QStringList& unreadable,
-                          const QString& error)
+                          const QStringList& folders, const QString& error)
 {
     if (folder != folder_)
         return;
@@ -268,16 +268,10 @@ void TSkinGallery::Listed(const QString& folder, const QStringList& files, const
     if (files != model_->Files())
         model_->SetFiles(files);
     // The loader looks at every file listed again: the cache answers for those that did
-    // not change.
-    QStringList folders{folder_};
-    if (ui_->SubfoldersBox->isChecked())
-        for (const QString& file : files) {
-            const QString parent = QFileInfo(file).path();
-            if (folders.last() != parent && !folders.contains(parent))
-                folders << parent;
-        }
+    // not change. Every folder read is watched, empty ones too, for the files to come; of
+    // the files, the first ones, for the system's watches are few and the user's to share.
     if (error.isEmpty())
-        watch_->Watch(folders, files);
+        watch_->Watch(folders, files.mid(0, TGalleryWatch::MaxFileWatches));
     if (files.isEmpty())
         ShowCounts();
 }

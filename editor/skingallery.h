@@ -63,7 +63,8 @@ protected:
 
 private:
     void Relist();
-    void Listed(const QString& folder, const QStringList& files, const QStringList& unreadable, const QString& error);
+    void Listed(const QString& folder, const QStringList& files, const QStringList& unreadable,
+                const QStringList& folders, const QString& error);
     void ShowCounts();
     void Browse();
     void FolderEntered();

@@ -40,12 +40,18 @@ QString Joined(const QString& folder, const QString& separator, const std::strin
 
 // Adds the folder's skin files, then its subfolders' when `recursive`. The folder's own
 // failure is given back; a subfolder's goes to Unreadable.
-twFileError ListInto(const QString& folder, const QString& separator, bool recursive, TSkinFolderListing& listing)
+twFileError ListInto(const QString& folder, const QString& separator, bool recursive,
+                     const std::function<bool()>& stop, TSkinFolderListing& listing)
 {
+    if (listing.Stopped || (stop && stop())) {
+        listing.Stopped = true;
+        return {};
+    }
     std::vector<twFolderEntry> entries;
     const twFileError error = twListFolder(LayerFileName(folder), entries);
     if (error.Failed())
         return error;
+    listing.Folders.append(folder);
     std::sort(entries.begin(), entries.end(),
               [](const twFolderEntry& a, const twFolderEntry& b) { return a.Name < b.Name; });
     for (const twFolderEntry& entry : entries)
@@ -58,7 +64,7 @@ twFileError ListInto(const QString& folder, const QString& separator, bool recur
         if (entry.Kind != twEntryKind::Folder)
             continue;
         const QString subfolder = Joined(folder, separator, entry.Name);
-        const twFileError failed = ListInto(subfolder, separator, recursive, listing);
+        const twFileError failed = ListInto(subfolder, separator, recursive, stop, listing);
         if (failed.Failed()) {
             listing.Unreadable.append(subfolder);
             listing.UnreadableErrors.append(failed);
@@ -69,9 +75,9 @@ twFileError ListInto(const QString& folder, const QString& separator, bool recur
 
 }  // namespace
 
-TSkinFolderListing ListSkinFolder(const QString& folder, bool recursive)
+TSkinFolderListing ListSkinFolder(const QString& folder, bool recursive, const std::function<bool()>& stop)
 {
     TSkinFolderListing listing;
-    listing.Error = ListInto(folder, Separator(folder), recursive, listing);
+    listing.Error = ListInto(folder, Separator(folder), recursive, stop, listing);
     return listing;
 }

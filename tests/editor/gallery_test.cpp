@@ -97,6 +97,8 @@ private slots:
     void warmFolderNeedsNoReads();
     void thumbnailsOnlyForWhatIsShown();
     void anotherFolderDropsTheOldWork();
+    void workEnds_data();
+    void workEnds();
     void waysIn();
 };
 
@@ -338,6 +340,16 @@ void GalleryTest::followsTheFolder()
     QVERIFY(QFile::remove(folder + QStringLiteral("/b.tws")));
     QTRY_COMPARE(model.FileCount(), 2);
     QVERIFY(!ShownFiles(model).contains(QStringLiteral("b.tws")));
+
+    // With subfolders: one that holds no skin yet is watched for the ones to come.
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/later/deeper")));
+    gallery.findChild<QCheckBox*>(QStringLiteral("SubfoldersBox"))->setChecked(true);
+    QVERIFY(WaitLoaded(gallery));
+    PutSkin(folder + QStringLiteral("/later/deeper/new.tws"), QStringLiteral("Newcomer"));
+    QTRY_VERIFY(Shown(model).contains(QStringLiteral("Newcomer")));
+    QVERIFY(QFile::remove(folder + QStringLiteral("/later/deeper/new.tws")));
+    QTRY_COMPARE(model.FileCount(), 2);
+    QVERIFY(!ShownFiles(model).contains(QStringLiteral("b.tws")));
     QTRY_COMPARE(gallery.CountText(), QStringLiteral("2 skins, 1 cannot be read"));
 }
 
@@ -461,6 +473,69 @@ void GalleryTest::anotherFolderDropsTheOldWork()
     QTest::qWait(200);
     QCOMPARE(Shown(*gallery.Model()), QStringList{"Second"});
     QCOMPARE(gallery.Loader()->FullReads(), reads);
+}
+
+// The loader comes to rest, and says so, whatever the folder holds: nothing, a valid skin
+// with no picture to draw (asked for its thumbnail as it is shown), or more skins in sight
+// than the thumbnails usually kept.
+void GalleryTest::workEnds_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("empty folder") << "empty";
+    QTest::newRow("skin of no pixels") << "no pixels";
+    QTest::newRow("more in sight than kept") << "many";
+}
+
+void GalleryTest::workEnds()
+{
+    QFETCH(QString, what);
+    TFormFixture fixture;
+    const QString folder = fixture.Path(QStringLiteral("skins"));
+    QVERIFY(QDir().mkpath(folder));
+    int files = 0;
+    if (what == QLatin1String("no pixels")) {
+        auto skin = MakeSkin(0, 0);
+        WriteSkinFile(folder + QStringLiteral("/empty.tws"), *skin);
+        QVERIFY(ReadSkinFileReport(folder + QStringLiteral("/empty.tws")).ok());
+        files = 1;
+    } else if (what == QLatin1String("many")) {
+        files = TGalleryModel::ThumbnailsToKeep + 40;
+        for (int i = 0; i < files; ++i)
+            PutSkin(folder + QStringLiteral("/s%1.tws").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("S%1").arg(i));
+    }
+    TForm1& form = fixture.Start();
+    TSkinGallery gallery(fixture.dialogs, &form);
+    // The screen that shows them all is the test's own: an unshown gallery keeps it.
+    if (what != QLatin1String("many")) {
+        gallery.resize(600, 400);
+        gallery.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&gallery));
+    }
+    QSignalSpy known(&gallery, &TSkinGallery::AllKnown);
+    gallery.SetFolder(folder);
+    QVERIFY(known.wait(20000) || known.size() > 0);
+    TGalleryModel& model = *gallery.Model();
+    if (what == QLatin1String("many")) {
+        // A screen that shows every one of them.
+        model.SetShownRows(0, files - 1);
+        for (int row = 0; row < files; ++row)
+            model.index(row).data(TGalleryModel::ThumbnailRole);
+        QTRY_COMPARE(model.ThumbnailsKept(), files);
+    }
+    for (int row = 0; row < model.rowCount(); ++row)
+        model.index(row).data(TGalleryModel::ThumbnailRole);
+    QTRY_VERIFY(gallery.Loaded());
+    const int reads = gallery.Loader()->FullReads();
+    // Shown again and again, nothing more is read.
+    for (int round = 0; round < 5; ++round) {
+        gallery.update();
+        for (int row = 0; row < model.rowCount(); ++row)
+            model.index(row).data(TGalleryModel::ThumbnailRole);
+        QTest::qWait(50);
+    }
+    QVERIFY(gallery.Loaded());
+    QCOMPARE(gallery.Loader()->FullReads(), reads);
+    QCOMPARE(model.FileCount(), files);
 }
 
 // The View menu's entry, a folder named at start and a folder dropped on the window.
