@@ -1,5 +1,5 @@
-// The desktop's shared thumbnail cache, as the freedesktop thumbnail specification lays it
-// out: $XDG_CACHE_HOME/thumbnails (else ~/.cache/thumbnails), normal/ for 128 and large/
+// The desktop's shared thumbnail cache, laid out as file managers on freedesktop desktops
+// keep it: $XDG_CACHE_HOME/thumbnails (else ~/.cache/thumbnails), normal/ for 128 and large/
 // for 256 pixels, each thumbnail a PNG named by the MD5 of its file's URI, holding
 // Thumb::URI, Thumb::MTime and Thumb::Size; fail/peltwright-VERSION/ marks the files that
 // cannot be drawn. File managers and image viewers read what we write, and we read theirs.
