@@ -113,10 +113,7 @@ void TGalleryLoader::List(const QString& folder, bool recursive)
             std::lock_guard<std::mutex> lock(mutex_);
             if (generation == generation_.load())
                 for (const QString& path : listing.Files)
-                    if (!queuedPaths_.contains(path)) {
-                        queuedPaths_.insert(path);
-                        queued_.push_back({path, queued_.size() < std::size_t(FirstThumbnails)});
-                    }
+                    Queue(path, queued_.size() < std::size_t(FirstThumbnails));
             QMetaObject::invokeMethod(
                 this,
                 [this, generation, folder, listing, error] {
@@ -139,14 +136,18 @@ void TGalleryLoader::Examine(const QStringList& paths)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (const QString& path : paths) {
-            if (queuedPaths_.contains(path))
-                continue;
-            queuedPaths_.insert(path);
-            queued_.push_back({path, false});
-        }
+        for (const QString& path : paths)
+            Queue(path, false);
     }
     StartWorkers();
+}
+
+void TGalleryLoader::Queue(const QString& path, bool thumbnail)
+{
+    if (queuedPaths_.contains(path))
+        return;
+    queuedPaths_.insert(path);
+    queued_.push_back({path, thumbnail});
 }
 
 void TGalleryLoader::WantThumbnail(const QString& path)
@@ -221,12 +222,8 @@ void TGalleryLoader::Work()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            bool planned = false;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                planned = flushPlanned_;
-            }
-            if (!planned && !Busy())
+            // A batch still to go counts as work: its flush tells.
+            if (!Busy())
                 emit Idle();
         },
         Qt::QueuedConnection);

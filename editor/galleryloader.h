@@ -66,6 +66,8 @@ private:
         QString Path;
         bool Thumbnail = false;
     };
+    // Puts the file at the end of the work, once; the caller holds mutex_.
+    void Queue(const QString& path, bool thumbnail);
     void StartWorkers();
     void Work();
     bool Take(TJob& job, quint64& generation);

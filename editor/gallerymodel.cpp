@@ -168,15 +168,6 @@ void TGalleryModel::SetFiles(const QStringList& paths)
     Count();
 }
 
-void TGalleryModel::Forget(const QString& path)
-{
-    if (!entryOf_.contains(path))
-        return;
-    QStringList rest = Files();
-    rest.removeOne(path);
-    SetFiles(rest);
-}
-
 void TGalleryModel::Apply(const QVector<TGalleryResult>& results)
 {
     bool changed = false;

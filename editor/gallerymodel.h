@@ -44,8 +44,6 @@ public:
     // The folder's files, as listed; those already known keep what is known of them.
     void SetFiles(const QStringList& paths);
     void Apply(const QVector<TGalleryResult>& results);
-    // A file that has gone (the watch saw it removed or renamed away).
-    void Forget(const QString& path);
 
     void SetSearch(const QString& text);
     void SetProgram(Program program);
@@ -64,8 +62,6 @@ public:
     int BrokenCount() const { return broken_; }
     int ExaminedCount() const { return examined_; }
     int ThumbnailsKept() const { return int(thumbnails_.size()); }
-    // Whether the row's thumbnail is decoded, without asking for it.
-    bool HasThumbnail(int row) const { return thumbnails_.contains(PathAt(row)); }
 
     static QString ProgramText(std::int32_t programId);
 

@@ -15,23 +15,29 @@ class Tool
 
 }  // namespace
 
-bool TSkinVerdict::ok() const
+namespace {
+
+// The read a verdict was made of, as far as its words need it.
+TFileResult ReadOf(const TSkinVerdict& verdict)
 {
     TFileResult read;
-    read.File = File;
-    read.SkinResult = SkinResult;
-    read.LoadProblem = LoadProblem;
-    read.Detail = Detail;
-    return read.ok();
+    read.File = verdict.File;
+    read.SkinResult = verdict.SkinResult;
+    read.LoadProblem = verdict.LoadProblem;
+    read.Detail = verdict.Detail;
+    return read;
+}
+
+}  // namespace
+
+bool TSkinVerdict::ok() const
+{
+    return ReadOf(*this).ok();
 }
 
 QString TSkinVerdict::Text() const
 {
-    TFileResult read;
-    read.File = File;
-    read.SkinResult = SkinResult;
-    read.LoadProblem = LoadProblem;
-    read.Detail = Detail;
+    const TFileResult read = ReadOf(*this);
     if (!read.opened())
         return Tool::tr("cannot open: %1").arg(ReasonText(read));
     if (read.ok())
