@@ -8,10 +8,11 @@
 
 namespace {
 
-TFileDialogRequest FileDialog(QFileDialog::AcceptMode acceptMode, const QString& filter,
-                              const QString& defaultSuffix = QString())
+TFileDialogRequest FileDialog(const char* rememberAs, QFileDialog::AcceptMode acceptMode,
+                              const QString& filter, const QString& defaultSuffix = QString())
 {
     TFileDialogRequest request;
+    request.RememberAs = QLatin1String(rememberAs);
     request.AcceptMode = acceptMode;
     request.FileMode =
         acceptMode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile;
@@ -24,18 +25,18 @@ TFileDialogRequest FileDialog(QFileDialog::AcceptMode acceptMode, const QString&
 
 TFileDialogRequest TForm1::SkinOpenDialog()
 {
-    return FileDialog(QFileDialog::AcceptOpen, tr("Tamber Works Skin (*.tws)"), QStringLiteral("tws"));
+    return FileDialog("OpenSkin", QFileDialog::AcceptOpen, tr("Tamber Works Skin (*.tws)"), QStringLiteral("tws"));
 }
 
 TFileDialogRequest TForm1::SkinSaveDialog()
 {
-    return FileDialog(QFileDialog::AcceptSave, tr("Tamber Works Skin (*.tws)"), QStringLiteral("tws"));
+    return FileDialog("SaveSkin", QFileDialog::AcceptSave, tr("Tamber Works Skin (*.tws)"), QStringLiteral("tws"));
 }
 
 TFileDialogRequest TForm1::PictureOpenDialog()
 {
     TFileDialogRequest request =
-        FileDialog(QFileDialog::AcceptOpen, tr("Bitmaps *.bmp (*.bmp)") + QStringLiteral(";;") + PictureFileFilter());
+        FileDialog("LoadPicture", QFileDialog::AcceptOpen, tr("Bitmaps *.bmp (*.bmp)") + QStringLiteral(";;") + PictureFileFilter());
     // Every picture Load Picture reads shows at first, BMP files among them.
     request.SelectedFilter = PictureFileFilter();
     request.PicturePreview = true;
@@ -45,7 +46,7 @@ TFileDialogRequest TForm1::PictureOpenDialog()
 TFileDialogRequest TForm1::PictureSaveDialog()
 {
     TFileDialogRequest request =
-        FileDialog(QFileDialog::AcceptSave, tr("Bitmaps *.bmp (*.bmp)") + QStringLiteral(";;") + tr("PNG pictures (*.png)"),
+        FileDialog("SavePicture", QFileDialog::AcceptSave, tr("Bitmaps *.bmp (*.bmp)") + QStringLiteral(";;") + tr("PNG pictures (*.png)"),
                    QStringLiteral("bmp"));
     request.PicturePreview = true;
     return request;

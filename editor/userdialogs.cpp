@@ -1,18 +1,104 @@
 #include "userdialogs.h"
 
+#include "editorsettings.h"
 #include "picturefiledialog.h"
 #include "skinimage.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
+#include <QTreeView>
 #include <QLabel>
+#include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <memory>
+
+namespace {
+
+// Gives the keyboard back to the window a dialog was shown over. As a modal dialog closes,
+// the window manager picks the window to focus; under some (openbox among them) that is
+// now and then none, and typing goes nowhere until the user clicks. So the window is
+// activated as the dialog returns and once more when the close has gone through the event
+// loop, unless another dialog or a menu has come up meanwhile.
+void GiveKeyboardBack(QWidget* parent)
+{
+    if (!parent)
+        return;
+    const QPointer<QWidget> window = parent->window();
+    const auto activate = [window] {
+        if (!window || !window->isVisible() || window->isMinimized())
+            return;
+        QWidget* const modal = QApplication::activeModalWidget();
+        if ((modal && modal != window) || QApplication::activePopupWidget())
+            return;
+        window->activateWindow();
+    };
+    activate();
+    QTimer::singleShot(100, window, activate);
+}
+
+QString DialogKey(const QString& rememberAs, const char* what)
+{
+    return QStringLiteral("FileDialogs/%1/%2").arg(rememberAs, QLatin1String(what));
+}
+
+// A file dialog shown for the first time: Qt's own opens small for a list with a size and a
+// date column, and cuts them ("108...KiB") as it cuts the side bar's places in longer
+// languages. So it opens large enough for them, within the screen, each column as wide as
+// its texts.
+void GiveRoom(QFileDialog& dialog)
+{
+    const QFontMetrics metrics = dialog.fontMetrics();
+    const int em = metrics.horizontalAdvance(QLatin1Char('M'));
+    QSize size = dialog.sizeHint().expandedTo(QSize(60 * em, 30 * metrics.height() / 2));
+    if (const QScreen* screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    dialog.resize(size);
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        // Name, size, type and date: the three on the right as wide as their longest usual
+        // texts.
+        const QString samples[] = {QString(), QLocale().formattedDataSize(1023 * 1024 + 1000),
+                                   QStringLiteral("Tamber Works Skin"),
+                                   QLocale().toString(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)),
+                                                      QLocale::ShortFormat)};
+        QHeaderView* header = list->header();
+        for (int column = 1; column < 4 && column < header->count(); ++column)
+            header->resizeSection(column, qMax(header->sectionSize(column),
+                                               metrics.horizontalAdvance(samples[column]) + 2 * em));
+    }
+    if (auto* places = dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar")))
+        if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
+            int widest = 0;
+            for (int row = 0; places->model() && row < places->model()->rowCount(); ++row)
+                widest = qMax(widest, places->sizeHintForIndex(places->model()->index(row, 0)).width());
+            const QList<int> sizes = splitter->sizes();
+            if (sizes.size() == 2 && widest + 2 * em > sizes[0])
+                splitter->setSizes({widest + 2 * em, qMax(0, sizes[0] + sizes[1] - widest - 2 * em)});
+        }
+}
+
+// Shows `dialog` modally; the keyboard goes back to the window it was shown over.
+int ExecOver(QWidget* parent, QDialog& dialog)
+{
+    const int result = dialog.exec();
+    GiveKeyboardBack(parent);
+    return result;
+}
+
+}  // namespace
 
 bool TStandardUserDialogs::GetFileName(QWidget* parent, const TFileDialogRequest& request, QString& path)
 {
@@ -34,12 +120,33 @@ bool TStandardUserDialogs::GetFileName(QWidget* parent, const TFileDialogRequest
                 dialog.setDefaultSuffix(suffix);
         });
     }
+    // The size and layout it had when it last closed; the folder is the request's.
+    const std::unique_ptr<QSettings> settings = EditorSettings();
+    const bool remembered = !request.RememberAs.isEmpty() &&
+                            dialog.restoreGeometry(settings->value(DialogKey(request.RememberAs, "Geometry")).toByteArray());
+    if (remembered)
+        dialog.restoreState(settings->value(DialogKey(request.RememberAs, "State")).toByteArray());
+    else
+        GiveRoom(dialog);
+    struct Remember
+    {
+        const TFileDialogRequest& request;
+        QFileDialog& dialog;
+        QSettings& settings;
+        ~Remember()
+        {
+            if (request.RememberAs.isEmpty())
+                return;
+            settings.setValue(DialogKey(request.RememberAs, "Geometry"), dialog.saveGeometry());
+            settings.setValue(DialogKey(request.RememberAs, "State"), dialog.saveState());
+        }
+    } remember{request, dialog, *settings};
     if (!request.InitialFolder.isEmpty())
         dialog.setDirectory(request.InitialFolder);
     if (!request.FileName.isEmpty())
         dialog.selectFile(request.FileName);
     for (;;) {
-        if (dialog.exec() != QDialog::Accepted)
+        if (ExecOver(parent, dialog) != QDialog::Accepted)
             return false;
         const QStringList files = dialog.selectedFiles();
         if (files.isEmpty())
@@ -67,6 +174,7 @@ QString FilterSuffix(const QString& filter)
 bool TStandardUserDialogs::ChooseColor(QWidget* parent, COLORREF initial, COLORREF& chosen)
 {
     const QColor color = QColorDialog::getColor(QColor(RgbFromColorRef(initial)), parent);
+    GiveKeyboardBack(parent);
     if (!color.isValid())
         return false;
     chosen = ColorRefFromRgb(color.rgb());
@@ -127,7 +235,7 @@ private:
 QMessageBox::StandardButton TStandardUserDialogs::ShowMessage(QWidget* parent, const TMessageRequest& request)
 {
     TMessageBox box(request, parent);
-    box.exec();
+    ExecOver(parent, box);
     // A box closed by its title bar reports no button; that counts as the escape button.
     QAbstractButton* clicked = box.clickedButton();
     return clicked ? box.standardButton(clicked) : request.EscapeButton;
@@ -135,7 +243,7 @@ QMessageBox::StandardButton TStandardUserDialogs::ShowMessage(QWidget* parent, c
 
 int TStandardUserDialogs::ShowModal(QDialog& dialog)
 {
-    return dialog.exec();
+    return ExecOver(dialog.parentWidget(), dialog);
 }
 
 void TStandardUserDialogs::OpenUrl(QWidget* parent, const QUrl& url)

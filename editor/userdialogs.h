@@ -29,6 +29,9 @@ struct TFileDialogRequest
     QString InitialFolder;         // empty: where the platform's dialog starts by default
     QString FileName;              // name part only; empty for none
     bool PicturePreview = false;   // shows the picture under the cursor beside the list
+    // The name under which the dialog's size and layout are kept from one showing to the
+    // next, also across starts; empty: it opens at its default size each time.
+    QString RememberAs;
 };
 
 // How a message box is to be set up.

@@ -2,12 +2,16 @@
 // folder that is not there, Load Picture's dialog lists every picture it reads, the
 // picture dialogs preview the picture under the cursor, and a web page the desktop cannot
 // open leaves its address to copy.
+#include "editorsettings.h"
 #include "mainunit.h"
 #include "picturefile.h"
 #include "picturefiledialog.h"
 #include "userdialogs.h"
 
 #include <QClipboard>
+#include <QHeaderView>
+#include <QSettings>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -17,6 +21,7 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -47,6 +52,7 @@ private slots:
     void picturePreview();
     void filterChoosesTheExtension();
     void unopenedPageLeavesItsAddress();
+    void eachFileDialogKeepsItsSize();
 };
 
 void DialogsTest::saveRefusesAMissingFolder()
@@ -204,6 +210,50 @@ void DialogsTest::unopenedPageLeavesItsAddress()
     QCOMPARE(seen, (QStringList{QStringLiteral("The web page could not be opened."), url.toDisplayString()}));
     QCOMPARE(over, &window);
     QCOMPARE(copied, url.toDisplayString());
+}
+
+// Each file dialog opens at the size it had when it last closed, kept under its own name in
+// the settings (so also after a restart); one never shown opens with room for its columns.
+void DialogsTest::eachFileDialogKeepsItsSize()
+{
+    EditorSettings()->remove(QStringLiteral("FileDialogs"));
+    QTemporaryDir folder;
+    const auto show = [&](const char* rememberAs, std::optional<QSize> resizeTo) {
+        QSize shown;
+        int sizeColumn = 0;
+        const auto answering = WhileModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog || shown.isValid())
+                return;
+            shown = dialog->size();
+            if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+                sizeColumn = list->header()->sectionSize(1);
+            if (resizeTo)
+                dialog->resize(*resizeTo);
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        });
+        TFileDialogRequest request = TForm1::SkinOpenDialog();
+        request.Options = QFileDialog::DontUseNativeDialog;
+        request.InitialFolder = folder.path();
+        request.RememberAs = QLatin1String(rememberAs);
+        QString path;
+        TStandardUserDialogs dialogs;
+        [&] { QVERIFY(!dialogs.GetFileName(nullptr, request, path)); }();
+        return std::make_pair(shown, sizeColumn);
+    };
+    const auto [first, sizeColumn] = show("A", QSize(610, 420));
+    const QFontMetrics metrics(QApplication::font());
+    QVERIFY2(first.width() >= qMin(60 * metrics.horizontalAdvance(QLatin1Char('M')), 720), qPrintable(QString::number(first.width())));
+    QVERIFY(sizeColumn > metrics.horizontalAdvance(QLocale().formattedDataSize(1023 * 1024 + 1000)));
+    QCOMPARE(show("A", std::nullopt).first, QSize(610, 420));
+    // Another dialog keeps a size of its own.
+    QCOMPARE(show("B", QSize(700, 500)).first, first);
+    QCOMPARE(show("A", std::nullopt).first, QSize(610, 420));
+    QCOMPARE(show("B", std::nullopt).first, QSize(700, 500));
+    // Kept in the settings, not in the program.
+    QVERIFY(EditorSettings()->contains(QStringLiteral("FileDialogs/A/Geometry")));
+    EditorSettings()->remove(QStringLiteral("FileDialogs"));
+    QCOMPARE(show("A", std::nullopt).first, first);
 }
 
 QTEST_MAIN(DialogsTest)
