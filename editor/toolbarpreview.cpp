@@ -1,5 +1,7 @@
 #include "toolbarpreview.h"
 
+#include "editorsettings.h"
+
 #include "skinimage.h"
 
 #include <QBoxLayout>
@@ -11,6 +13,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
@@ -202,6 +205,18 @@ TToolbarPreview::TToolbarPreview(QWidget* parent)
     setObjectName(QStringLiteral("ToolbarPreview"));
     setWindowTitle(tr("Toolbar Preview"));
 
+    // The background and the zoom the user chose last, also in an earlier run.
+    {
+        const std::unique_ptr<QSettings> settings = EditorSettings();
+        const int background = settings->value(QStringLiteral("Preview/Background"), -1).toInt();
+        if (background >= static_cast<int>(TToolbarView::Background::Light) &&
+            background <= static_cast<int>(TToolbarView::Background::Checkered))
+            view_->SetBackground(static_cast<TToolbarView::Background>(background));
+        const int zoom = settings->value(QStringLiteral("Preview/Zoom"), 0).toInt();
+        if (zoom == 1 || zoom == 2 || zoom == 4)
+            view_->SetZoom(zoom);
+    }
+
     auto* controls = new QHBoxLayout;
     auto* backgroundLabel = new QLabel(tr("Background:"));
     controls->addWidget(backgroundLabel);
@@ -243,9 +258,13 @@ TToolbarPreview::TToolbarPreview(QWidget* parent)
     layout->addWidget(hint);
 
     connect(backgrounds_, &QButtonGroup::idClicked, this,
-            [this](int id) { view_->SetBackground(static_cast<TToolbarView::Background>(id)); });
+            [this](int id) {
+                view_->SetBackground(static_cast<TToolbarView::Background>(id));
+                EditorSettings()->setValue(QStringLiteral("Preview/Background"), id);
+            });
     connect(zooms_, &QButtonGroup::idClicked, this, [this](int zoom) {
         view_->SetZoom(zoom);
+        EditorSettings()->setValue(QStringLiteral("Preview/Zoom"), zoom);
         FitToView();
     });
     connect(view_, &TToolbarView::Picked, this, &TToolbarPreview::Picked);

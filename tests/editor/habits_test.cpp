@@ -265,12 +265,32 @@ void HabitsTest::windowPlaceIsRemembered()
     QCOMPARE(again.pos(), free.topLeft() + QPoint(10, 20));
     again.close();
 
-    // A place on no screen now: the window is centred as on a first start.
-    EditorSettings()->setValue(QStringLiteral("Window/Position"), QPoint(-5000, -5000));
-    TForm1& offScreen = fixture.Start();
-    offScreen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&offScreen));
-    QVERIFY(free.contains(offScreen.frameGeometry()));
+    // A place where the window would not lie wholly on a screen now, by a pixel or by far,
+    // is not taken: the window lies wholly on the screen, as on a first start. One that
+    // just fits is taken.
+    const QSize frame = again.frameGeometry().size();
+    const struct
+    {
+        const char* name;
+        QPoint place;
+        bool taken;
+    } places[] = {
+        {"on no screen", QPoint(-5000, -5000), false},
+        {"half off the right", QPoint(free.right() - frame.width() / 2, free.top() + 20), false},
+        {"a pixel off the bottom", QPoint(free.left() + 10, free.bottom() - frame.height() + 2), false},
+        {"a pixel off the left", QPoint(free.left() - 1, free.top() + 20), false},
+        {"a pixel above the top", QPoint(free.left() + 10, free.top() - 1), false},
+        {"in the bottom-right corner", free.bottomRight() - QPoint(frame.width(), frame.height()) + QPoint(1, 1), true},
+    };
+    for (const auto& [name, place, taken] : places) {
+        EditorSettings()->setValue(QStringLiteral("Window/Position"), place);
+        TForm1& restored = fixture.Start();
+        restored.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&restored));
+        QVERIFY2(free.contains(restored.frameGeometry()), name);
+        QVERIFY2((restored.pos() == place) == taken, name);
+        restored.close();
+    }
 }
 
 void HabitsTest::reloadPicture()
@@ -375,6 +395,29 @@ void HabitsTest::altLetterNeverTypes()
     form.TntEdit1->setFocus();
     QTest::keyClick(form.TntEdit1, Qt::Key_Q);
     QCOMPARE(form.TntEdit1->text(), QStringLiteral("q"));
+
+    // AltGr types too. Windows delivers it as Ctrl+Alt with the character's text (the "@"
+    // of an e-mail address on a German keyboard); X11 with neither.
+    const struct
+    {
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+    } altGr[] = {{Qt::ControlModifier | Qt::AltModifier, "as Windows delivers it"},
+                 {Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier, "with the keypad's flag"},
+                 {Qt::GroupSwitchModifier, "as X11 delivers it"},
+                 {Qt::NoModifier, "with no modifier at all"}};
+    for (const auto& [modifiers, name] : altGr)
+        for (QWidget* field : std::initializer_list<QWidget*>{form.TntEdit4, form.TntMemo1}) {
+            field->setFocus();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_At, modifiers, QStringLiteral("@"));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_At, modifiers, QStringLiteral("@"));
+            QApplication::sendEvent(field, &press);
+            QApplication::sendEvent(field, &release);
+            QVERIFY2(!QApplication::activePopupWidget(), name);
+        }
+    QCOMPARE(form.TntEdit4->text(), QStringLiteral("@@@@"));
+    QCOMPARE(form.TntMemo1->toPlainText(), QStringLiteral("@@@@"));
+    QCOMPARE(form.Document->Text(TSkinDocument::AuthorEmail), QStringLiteral("@@@@"));
 
     // F10 opens the first menu.
     QTest::keyClick(&form, Qt::Key_F10);

@@ -1,5 +1,6 @@
 // What shows how the toolbar will look: the note under a picture that is not 308 × 90, the
 // mark on a hex field that holds no colour, and the toolbar preview with its picks.
+#include "editorsettings.h"
 #include "editortest.h"
 #include "picturefile.h"
 #include "skinimage.h"
@@ -134,6 +135,7 @@ private slots:
     void previewPicks();
     void previewBackgrounds_data();
     void previewBackgrounds();
+    void previewKeepsBackgroundAndZoom();
     void previewPlacement_data();
     void previewPlacement();
     void previewStaysOnTheScreen();
@@ -346,6 +348,41 @@ void PreviewTest::previewBackgrounds()
     QVERIFY2(colours.contains(drawn.pixel(5, 6) | 0xFF000000u),
              qPrintable(QString::number(drawn.pixel(5, 6), 16)));
     QCOMPARE(ColorRefFromRgb(drawn.pixel(100, 50)), TestPixel(100, 50));
+}
+
+// The background and zoom chosen last are the preview's after a restart; a value no
+// version wrote is no choice.
+void PreviewTest::previewKeepsBackgroundAndZoom()
+{
+    TFormFixture fixture;
+    const auto checked = [](TToolbarPreview* preview) {
+        QStringList texts;
+        for (QRadioButton* radio : preview->findChildren<QRadioButton*>())
+            if (radio->isChecked())
+                texts << radio->text();
+        return texts.join(QLatin1Char(' ')) + QStringLiteral(" zoom %1").arg(preview->View()->Zoom());
+    };
+    {
+        TForm1& form = StartWithSkin(fixture);
+        TToolbarPreview* preview = OpenPreview(form);
+        QCOMPARE(checked(preview), QStringLiteral("&Checkered &2\u00D7 zoom 2"));
+        for (QRadioButton* radio : preview->findChildren<QRadioButton*>())
+            if (radio->text() == QStringLiteral("&Dark") || radio->text() == QStringLiteral("&1\u00D7"))
+                radio->click();
+        QCOMPARE(checked(preview), QStringLiteral("&Dark &1\u00D7 zoom 1"));
+        form.close();
+    }
+    {
+        TForm1& form = fixture.Start();
+        TToolbarPreview* preview = OpenPreview(form);
+        QCOMPARE(checked(preview), QStringLiteral("&Dark &1\u00D7 zoom 1"));
+        QCOMPARE(preview->View()->CurrentBackground(), TToolbarView::Background::Dark);
+        form.close();
+    }
+    EditorSettings()->setValue(QStringLiteral("Preview/Zoom"), 3);
+    EditorSettings()->setValue(QStringLiteral("Preview/Background"), 7);
+    TForm1& form = fixture.Start();
+    QCOMPARE(checked(OpenPreview(form)), QStringLiteral("&Checkered &2\u00D7 zoom 2"));
 }
 
 void PreviewTest::previewPlacement_data()
