@@ -200,10 +200,9 @@ QString THelpWindow::PageHtml(const TFacts& facts)
                      "%1 × %2.")
                       .arg(width, height));
     page +=
-        Paragraph(tr("Load Picture reads %1 files of up to %2 M pixels (%3 × %4, "
-                     "for example). Save Picture writes BMP or PNG.")
-                      .arg(facts.PictureFormats.join(QStringLiteral(", ")))
-                      .arg(MaxPicturePixels / (1024 * 1024))
+        Paragraph(tr("Load Picture reads %1 files of %2 (%3 × %4, for example). Save Picture "
+                     "writes BMP or PNG.")
+                      .arg(facts.PictureFormats.join(QStringLiteral(", ")), PixelLimitText())
                       .arg(8192)
                       .arg(MaxPicturePixels / 8192));
     if (facts.TextLimit > 0 && facts.CommentsLimit > 0)
@@ -231,7 +230,8 @@ QString THelpWindow::PageHtml(const TFacts& facts)
     if (!facts.RecoveryFolder.isEmpty())
         page += Paragraph(
             tr("While a skin has unsaved changes, a copy of it is kept in %1 until you save or drop "
-               "them; after a crash, the next start offers to recover it.")
+               "them; after a crash, the next start offers to recover it, and Skin ▸ Recover Unsaved "
+               "Skins... offers it again after Later.")
                 .arg(facts.RecoveryFolder));
     page += Paragraph(tr("The settings (recent skins, folders, the window's place) are kept in %1.")
                           .arg(facts.SettingsFile));

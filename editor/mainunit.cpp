@@ -140,6 +140,7 @@ void TForm1::SetUpForm()
     Undo1 = ui_->Undo1;
     Redo1 = ui_->Redo1;
     ReloadPicture1 = ui_->ReloadPicture1;
+    RecoverUnsaved1 = ui_->RecoverUnsaved1;
     View1 = ui_->View1;
     Preview1 = ui_->Preview1;
     Gallery1 = ui_->Gallery1;
@@ -262,6 +263,10 @@ void TForm1::ConnectHandlers()
     connect(Save1, &QAction::triggered, this, &TForm1::Save1Click);
     connect(TransparentColour1, &QAction::triggered, this, &TForm1::TntImage2Click);
     connect(ReloadPicture1, &QAction::triggered, this, &TForm1::ReloadPicture1Click);
+    connect(RecoverUnsaved1, &QAction::triggered, this, &TForm1::RecoverUnsaved1Click);
+    // Greyed while no editor that is gone left a copy.
+    connect(Skin1, &QMenu::aboutToShow, this,
+            [this] { RecoverUnsaved1->setEnabled(!Recovery->LeftBehind().isEmpty()); });
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(Preview1, &QAction::triggered, this, &TForm1::Preview1Click);
     connect(Gallery1, &QAction::triggered, this, &TForm1::Gallery1Click);
@@ -577,6 +582,17 @@ void TForm1::ReloadPicture1Click()
 {
     if (!PictureSource->Path().isEmpty())
         LoadPictureFile(PictureSource->Path());
+}
+
+void TForm1::RecoverUnsaved1Click()
+{
+    Guarded([&] {
+        if (Recovery->LeftBehind().isEmpty())
+            return;
+        if (!AskToSaveChanges(tr("Skin has been changed. Save it before recovering another skin?")))
+            return;
+        Recovery->Offer(this, dialogs_);
+    });
 }
 
 void TForm1::Button2Click()

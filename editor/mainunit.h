@@ -73,6 +73,7 @@ public:
     QAction* Undo1;
     QAction* Redo1;
     QAction* ReloadPicture1;
+    QAction* RecoverUnsaved1;
     QMenu* View1;
     QAction* Preview1;
     QAction* Gallery1;
@@ -148,6 +149,9 @@ public:
     void Load1Click();
     void Save1Click();
     void ReloadPicture1Click();
+    // Offers the copies of unsaved skins that editors no longer running left, as at start;
+    // asks first when the skin in the window is unsaved.
+    void RecoverUnsaved1Click();
     void Exit1Click();
     void Preview1Click();
     void Gallery1Click();

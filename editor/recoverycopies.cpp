@@ -341,7 +341,9 @@ QList<TRecoveryCopies::TCopy> TRecoveryCopies::LeftBehind()
         QDir(folder_).entryInfoList({QStringLiteral("*.tws")}, QDir::Files | QDir::Hidden, QDir::NoSort);
     for (const QFileInfo& file : files) {
         const QString id = file.completeBaseName();
-        if (id == id_ || stuck_.count(id))
+        // The copy recovered last stays until this editor's own copy of it is whole; it is
+        // this editor's work now, not one left behind.
+        if (id == id_ || id == recovered_ || stuck_.count(id))
             continue;
         if (!claimed_.count(id)) {
             // A lock whose editor is gone is taken over; a live editor's is left alone.

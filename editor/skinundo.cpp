@@ -188,13 +188,36 @@ bool TSkinUndo::eventFilter(QObject* watched, QEvent* event)
             menu.reset(memo->createStandardContextMenu(static_cast<QContextMenuEvent*>(event)->pos()));
         if (!menu)
             break;
+        // The field's own Undo and Redo, found by name or, where Qt names them not, by their
+        // text; a field that keeps no history of its own (the comments) lists neither, and
+        // gets them first in its menu.
+        const QString undoText = QCoreApplication::translate("QLineEdit", "&Undo");
+        const QString redoText = QCoreApplication::translate("QLineEdit", "&Redo");
+        QAction* undo = nullptr;
+        QAction* redo = nullptr;
         for (QAction* action : menu->actions()) {
-            const bool undo = action->objectName() == QLatin1String("edit-undo");
-            if (!undo && action->objectName() != QLatin1String("edit-redo"))
-                continue;
+            const QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+            if (action->objectName() == QLatin1String("edit-undo") || text == undoText)
+                undo = action;
+            else if (action->objectName() == QLatin1String("edit-redo") || text == redoText)
+                redo = action;
+        }
+        if (!undo || !redo) {
+            delete undo;
+            delete redo;
+            QAction* const first = menu->actions().value(0);
+            const auto withKey = [](const QString& text, QKeySequence::StandardKey key) {
+                return text + QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
+            };
+            undo = new QAction(withKey(undoText, QKeySequence::Undo), menu.get());
+            redo = new QAction(withKey(redoText, QKeySequence::Redo), menu.get());
+            menu->insertActions(first, {undo, redo});
+            menu->insertSeparator(first);
+        }
+        for (QAction* action : {undo, redo}) {
             action->disconnect();
-            action->setEnabled(undo ? CanUndo() : stack_->canRedo());
-            connect(action, &QAction::triggered, this, undo ? &TSkinUndo::Undo : &TSkinUndo::Redo);
+            action->setEnabled(action == undo ? CanUndo() : stack_->canRedo());
+            connect(action, &QAction::triggered, this, action == undo ? &TSkinUndo::Undo : &TSkinUndo::Redo);
         }
         menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;

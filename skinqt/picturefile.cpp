@@ -94,9 +94,9 @@ QString AfterColon(QString reason)
 void CheckPixelCount(const QString& name, qint64 width, qint64 height, qint64 maxPixels)
 {
     if (width * height > maxPixels)
-        throw BitmapFileError(TooLargeText(), Texts::tr("%1 is %2 x %3 pixels (at most %4)")
+        throw BitmapFileError(TooLargeText(), Texts::tr("%1 is %2\u00A0\u00D7\u00A0%3 pixels (%4)")
                                                   .arg(ForDisplay(name), QString::number(width),
-                                                       QString::number(height), QString::number(maxPixels)));
+                                                       QString::number(height), PixelLimitText(maxPixels)));
 }
 
 void AllowReaderAllocation(qint64 maxPixels)
@@ -583,6 +583,13 @@ QImage ReadOtherPicture(QIODevice& device, const QString& name, qint64 maxPixels
 }
 
 }  // namespace
+
+QString PixelLimitText(qint64 maxPixels)
+{
+    constexpr qint64 mega = 1024 * 1024;
+    return maxPixels % mega == 0 ? Texts::tr("at most %L1 M pixels").arg(maxPixels / mega)
+                                 : Texts::tr("at most %L1 pixels").arg(maxPixels);
+}
 
 BitmapFileError::BitmapFileError(const QString& text, const QString& reason)
     : std::runtime_error((reason.isEmpty() ? text : text + QStringLiteral(": ") + reason).toStdString()),

@@ -13,6 +13,10 @@ class QIODevice;
 // that the picture, a converted copy and the skin made from it stay far below 1 GiB.
 constexpr qint64 MaxPicturePixels = qint64(32) * 1024 * 1024;
 
+// The limit as the editor's help and its error say it: "at most 32 M pixels" (a number of
+// pixels without the "M" where it is no whole number of 1,048,576).
+QString PixelLimitText(qint64 maxPixels = MaxPicturePixels);
+
 // The most scans a JPEG may have. Each scan of a progressive JPEG is a pass over the whole
 // picture; encoders write about 10, and a file of thousands would take minutes to load.
 constexpr qint64 MaxJpegScans = 64;
@@ -42,7 +46,7 @@ private:
 //   "Stream read error: <path> is cut short" (or the system's reason)
 //   "Bitmap image is not valid: <path> is not a picture Peltwright can read" (or what
 //   is wrong with it)
-//   "Picture is too large: <path> is <width> x <height> pixels (at most <MaxPicturePixels>)"
+//   "Picture is too large: <path> is <width> × <height> pixels (at most 32 M pixels)"
 QImage ReadPictureFile(const QString& path);
 
 // The same from an open device that can seek (a regular file or a buffer); `name` stands

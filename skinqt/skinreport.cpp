@@ -42,14 +42,11 @@ QString TSkinVerdict::Text() const
         return Tool::tr("cannot open: %1").arg(ReasonText(read));
     if (read.ok())
         return Tool::tr("OK");
-    if (read.LoadProblem == twLoadProblem::NotASkin)
-        return LoadProblemReason(twLoadProblem::NotASkin);
-    if (ChecksumMismatch)
+    if (ChecksumMismatch && read.LoadProblem != twLoadProblem::NotASkin)
         return Tool::tr("checksum mismatch (stored %1, computed %2)")
             .arg(Hex32(StoredChecksum), Hex32(ComputedChecksum));
-    if (read.SkinResult == SkinCorrupt)
-        return LoadProblemReason(twLoadProblem::DoesNotFit);
-    return SkinResultReason(read.SkinResult);
+    // In the editor's words for the same failure.
+    return ReasonText(read);
 }
 
 TSkinVerdict SkinFileReport::Verdict() const

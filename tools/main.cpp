@@ -400,7 +400,7 @@ QString DescribeSkin(const QString& path, const SkinFileReport& report)
                         : Tool::tr("%1 (none)").arg(skin.ProgramId));
     out += line(QStringLiteral("%1, %2").arg(skin.Param1).arg(skin.Param2));
     out += line(QStringLiteral("%1, %2").arg(skin.Param3).arg(skin.Param4));
-    out += line(QStringLiteral("%1 x %2").arg(skin.Width).arg(skin.Height));
+    out += line(QStringLiteral("%1 \u00D7 %2").arg(skin.Width).arg(skin.Height));
     out += line(QStringLiteral("%1 (BBGGRR)").arg(QString::fromStdString(ColorRefToText(skin.TransparentColor))));
     out += line(Readable(skin.SkinName));
     out += line(Readable(skin.SkinVersion));

@@ -182,7 +182,7 @@ void MainWindowTest::menu()
     QCOMPARE(form.About1->objectName(), QStringLiteral("About1"));
     QCOMPARE(describe(form.Skin1->actions()),
              (QStringList{"New1 &New Ctrl+N", "Load1 &Open... Ctrl+O", "Open &Recent", "Save1 &Save... Ctrl+S",
-                          " -", "TransparentColour1 &Transparent Colour...", "N1 -", "Exit1 E&xit Ctrl+F4"}));
+                          "RecoverUnsaved1 Reco&ver Unsaved Skins...", " -", "TransparentColour1 &Transparent Colour...", "N1 -", "Exit1 E&xit Ctrl+F4"}));
     QCOMPARE(describe(form.EditMenu1->actions()),
              (QStringList{"Undo1 &Undo Ctrl+Z", "Redo1 &Redo Ctrl+Shift+Z", " -", "ReloadPicture1 Reload &Picture Ctrl+R"}));
     QCOMPARE(describe(form.View1->actions()),

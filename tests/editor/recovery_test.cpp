@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QMenu>
+#include <QTreeWidget>
 #include <QtTest>
 #include <csignal>
 #include <sys/stat.h>
@@ -90,6 +92,8 @@ private slots:
     void recoveredCopyStaysUntilItsSuccessorIsWritten();
     void recoveredWorkStaysUnsavedWhenUndone();
     void leftBehindCopiesNewestFirst();
+    void recoverFromTheMenu_data();
+    void recoverFromTheMenu();
     void steadyTypingIsCopiedInTime();
     void editsDuringAWriteAreCopiedAfterIt();
 
@@ -262,6 +266,67 @@ void RecoveryTest::killedEditorIsOffered()
     next.Start();
     QTest::qWait(50);
     QCOMPARE(offered, choice == TRecoveryDialog::Later ? 1 : 0);
+}
+
+void RecoveryTest::recoverFromTheMenu_data()
+{
+    QTest::addColumn<int>("copies");
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("two") << 2;
+}
+
+// Copies left with Later at start are in reach from Skin ▸ Recover Unsaved Skins..., greyed
+// while there are none; it asks first about the skin in the window, as Open does.
+void RecoveryTest::recoverFromTheMenu()
+{
+    QFETCH(int, copies);
+    QTemporaryDir childFolder;
+    for (int copy = 0; copy < copies; ++copy)
+        KillChildEditor(QStringLiteral("Lost %1").arg(copy + 1), childFolder.path());
+
+    TFormFixture fixture;
+    QList<int> listed;
+    int answer = TRecoveryDialog::Later;
+    fixture.dialogs.modalAnswer = [&](QDialog& dialog) {
+        listed.append(dialog.findChild<QTreeWidget*>()->topLevelItemCount());
+        return answer;
+    };
+    TForm1& form = fixture.Start();
+    QTest::qWait(50);
+    QCOMPARE(listed, copies ? QList<int>{copies} : QList<int>{});
+    const auto offered = [&form] {
+        emit form.Skin1->aboutToShow();
+        return form.RecoverUnsaved1->isEnabled();
+    };
+    QCOMPARE(offered(), copies > 0);
+    QCOMPARE(form.RecoverUnsaved1->text(), QStringLiteral("Reco&ver Unsaved Skins..."));
+
+    // The skin in the window is unsaved: Cancel keeps it and shows no copies.
+    form.TntEdit1->setText(QStringLiteral("Mine"));
+    listed.clear();
+    fixture.dialogs.messageAnswers = {QMessageBox::Cancel};
+    form.RecoverUnsaved1Click();
+    QCOMPARE(fixture.dialogs.messages.size(), copies ? 1 : 0);
+    QVERIFY(listed.isEmpty());
+    if (copies)
+        QCOMPARE(fixture.dialogs.messages.last().Text,
+                 QStringLiteral("Skin has been changed. Save it before recovering another skin?"));
+    QCOMPARE(form.TntEdit1->text(), QStringLiteral("Mine"));
+    if (!copies)
+        return;
+
+    // No: the newest copy is recovered; the other one stays in reach.
+    fixture.dialogs.messageAnswers = {QMessageBox::No};
+    answer = TRecoveryDialog::Recover;
+    form.RecoverUnsaved1Click();
+    QCOMPARE(listed, QList<int>{copies});
+    QCOMPARE(form.TntEdit1->text(), QStringLiteral("Lost %1").arg(copies));
+    QVERIFY(form.Document->SkinChanged());
+    QCOMPARE(offered(), copies > 1);
+    form.Recovery->WaitForWrites();
+    QCOMPARE(offered(), copies > 1);
+    QCOMPARE(CopiesIn(RecoveryFolder()).size(), copies);  // this editor's own and the one left
 }
 
 void RecoveryTest::recoveredFileNamedAtStart_data()

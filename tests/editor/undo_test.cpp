@@ -8,6 +8,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -56,6 +58,7 @@ private slots:
     void ctrlZInAFieldUsesTheOneHistory();
     void pictureLoadUndoneSavesTheSkinBefore();
     void menuNamesTheStep();
+    void fieldMenusFollowTheHistory();
 };
 
 void UndoTest::everyKindOfStep_data()
@@ -423,6 +426,56 @@ void UndoTest::menuNamesTheStep()
     form.Undo1->trigger();
     QCOMPARE(form.Redo1->text(), QStringLiteral("&Redo Transparent Colour"));
     QCOMPARE(form.Undo1->text(), QStringLiteral("&Undo"));
+}
+
+// A field's context menu offers Undo and Redo of the one history, enabled as it allows,
+// in the line fields and in the comments alike.
+void UndoTest::fieldMenusFollowTheHistory()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Opens the field's menu, notes "Undo Redo" each with + (enabled) or - and triggers the
+    // action named `trigger`, if any, else closes it.
+    const auto menuOf = [](QWidget* field, const QString& trigger = QString()) {
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QAction* chosen = nullptr;
+            for (QAction* action : menu->actions()) {
+                const QString text = action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+                if (text != QLatin1String("Undo") && text != QLatin1String("Redo"))
+                    continue;
+                seen += text + (action->isEnabled() ? QStringLiteral("+ ") : QStringLiteral("- "));
+                if (text == trigger)
+                    chosen = action;
+            }
+            if (chosen)
+                chosen->trigger();
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(field, &event);
+        return seen.trimmed();
+    };
+    for (QWidget* field : std::initializer_list<QWidget*>{form.TntEdit1, form.TntMemo1}) {
+        const QString name = field->objectName();
+        fixture.form->Document->Load(*TSkinDocument::BlankSkin(), QString());
+        QCOMPARE(menuOf(field), QStringLiteral("Undo- Redo-"));
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("ab"));
+        QVERIFY2(menuOf(field) == QStringLiteral("Undo+ Redo-"), qPrintable(name));
+        QVERIFY2(menuOf(field, QStringLiteral("Undo")) == QStringLiteral("Undo+ Redo-"), qPrintable(name));
+        QVERIFY2(!form.Document->SkinChanged(), qPrintable(name));
+        QVERIFY2(menuOf(field) == QStringLiteral("Undo- Redo+"), qPrintable(name));
+        menuOf(field, QStringLiteral("Redo"));
+        QVERIFY2(form.Document->SkinChanged(), qPrintable(name));
+        QVERIFY2(menuOf(field) == QStringLiteral("Undo+ Redo-"), qPrintable(name));
+    }
+    QCOMPARE(form.TntMemo1->toPlainText(), QStringLiteral("ab"));
 }
 
 QTEST_MAIN(UndoTest)

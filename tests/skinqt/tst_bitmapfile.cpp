@@ -887,32 +887,32 @@ void TestBitmapFile::tooLargeIsRefusedFast_data()
     QTest::addColumn<QString>("size");
 
     const QByteArray pixels(64, 'x');
-    QTest::newRow("BMP, 24 bits") << BitmapFile(40, 16384, 16384, 24, 0, {}, pixels) << "16384 x 16384";
+    QTest::newRow("BMP, 24 bits") << BitmapFile(40, 16384, 16384, 24, 0, {}, pixels) << "16384\u00A0\u00D7\u00A016384";
     QTest::newRow("BMP, 8-bit run-length codes")
         << BitmapFile(40, 16384, 16384, 8, 1, PaletteTable(Six), QByteArray::fromHex("0001"), 6)
-        << "16384 x 16384";
+        << "16384\u00A0\u00D7\u00A016384";
     QTest::newRow("BMP, 4-bit run-length codes, top-down")
         << BitmapFile(40, 16384, -16384, 4, 2, PaletteTable(Six), QByteArray::fromHex("0001"), 6)
-        << "16384 x 16384";
+        << "16384\u00A0\u00D7\u00A016384";
     QTest::newRow("BMP, 1 bit, 100 megapixels")
         << BitmapFile(40, 10000, 10000, 1, 0, PaletteTable({0xFF000000, 0xFFFFFFFF}), pixels, 2)
-        << "10000 x 10000";
+        << "10000\u00A0\u00D7\u00A010000";
     QTest::newRow("BMP, one row of pixels over the limit")
         << BitmapFile(40, 8192, 4097, 8, 1, PaletteTable(Six), QByteArray::fromHex("0001"), 6)
-        << "8192 x 4097";
+        << "8192\u00A0\u00D7\u00A04097";
     QTest::newRow("BMP, old core header")
-        << BitmapFile(12, 32767, 32767, 24, 0, {}, pixels) << "32767 x 32767";
+        << BitmapFile(12, 32767, 32767, 24, 0, {}, pixels) << "32767\u00A0\u00D7\u00A032767";
     // 2^31 - 1 square at 32 bits: the size needs 64 bits, and 32-bit arithmetic wraps.
     QTest::newRow("BMP, 2^31 - 1 square")
-        << BitmapFile(40, 0x7FFFFFFF, 0x7FFFFFFF, 32, 0, {}, pixels) << "2147483647 x 2147483647";
-    QTest::newRow("PNG") << PngClaiming(100000, 100000) << "100000 x 100000";
-    QTest::newRow("PNG, one row over the limit") << PngClaiming(8192, 4097) << "8192 x 4097";
-    QTest::newRow("GIF") << GifClaiming(65535, 65535) << "65535 x 65535";
-    QTest::newRow("JPEG") << JpegClaiming(65500, 65500) << "65500 x 65500";
-    QTest::newRow("PPM") << QByteArray("P6\n30000 30000\n255\n") + pixels << "30000 x 30000";
+        << BitmapFile(40, 0x7FFFFFFF, 0x7FFFFFFF, 32, 0, {}, pixels) << "2147483647\u00A0\u00D7\u00A02147483647";
+    QTest::newRow("PNG") << PngClaiming(100000, 100000) << "100000\u00A0\u00D7\u00A0100000";
+    QTest::newRow("PNG, one row over the limit") << PngClaiming(8192, 4097) << "8192\u00A0\u00D7\u00A04097";
+    QTest::newRow("GIF") << GifClaiming(65535, 65535) << "65535\u00A0\u00D7\u00A065535";
+    QTest::newRow("JPEG") << JpegClaiming(65500, 65500) << "65500\u00A0\u00D7\u00A065500";
+    QTest::newRow("PPM") << QByteArray("P6\n30000 30000\n255\n") + pixels << "30000\u00A0\u00D7\u00A030000";
     QTest::newRow("XPM") << QByteArray("/* XPM */\nstatic const char *large[] = {\n\"30000 30000 1 1\",\n"
                                        "\"a c #000000\",\n\"aaaa\"};\n")
-                         << "30000 x 30000";
+                         << "30000\u00A0\u00D7\u00A030000";
 }
 
 void TestBitmapFile::tooLargeIsRefusedFast()
@@ -928,9 +928,8 @@ void TestBitmapFile::tooLargeIsRefusedFast()
     const QString message =
         InChild([&] { return ErrorOf([&] { ReadPictureFile(path); }); }, {{}, false, 100});
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
-    QCOMPARE(message, QStringLiteral("Picture is too large: %1 is %2 pixels (at most %3)")
-                          .arg(Shown("large"), size)
-                          .arg(MaxPicturePixels));
+    QCOMPARE(message, QStringLiteral("Picture is too large: %1 is %2 pixels (at most 32\u00A0M\u00A0pixels)")
+                          .arg(Shown("large"), size));
 }
 
 void TestBitmapFile::cutShortFileIsAReadError_data()
@@ -1304,7 +1303,7 @@ void TestBitmapFile::messagesStartWithTheirFixedText_data()
                                    << "%1 is not a picture Peltwright can read";
     QTest::newRow("too large") << "large.bmp" << BitmapFile(40, 16384, 16384, 24, 0, {}, rgb) << false
                                << "Picture is too large"
-                               << "%1 is 16384 x 16384 pixels (at most 33554432)";
+                               << "%1 is 16384\u00A0\u00D7\u00A016384 pixels (at most 32\u00A0M\u00A0pixels)";
     QTest::newRow("saved into a missing folder")
         << "nowhere/out.bmp" << QByteArray() << true << "Cannot create file %1"
         << "no such folder";

@@ -1,6 +1,7 @@
 // peltwright-skin run as a user runs it: every command, its errors, and what it leaves
 // on disk. Fixtures are written with the skin library itself.
 
+#include "fileresult.h"
 #include "filefaults.h"
 #include "inchild.h"
 #include "skinfile.h"
@@ -856,7 +857,7 @@ private slots:
     {
         const Outcome good = Run({"info", "good.tws"}, dir_.path());
         QCOMPARE(good.exitCode, 0);
-        for (const char* expected : {"2 (Rally Desk)", "4660, -5", "308 x 90", "ABCDEF", "Sample",
+        for (const char* expected : {"2 (Rally Desk)", "4660, -5", "308 \u00D7 90", "ABCDEF", "Sample",
                                      "\xC3\x85sa", "asa@example.org", "first\n", "second\n", "OK"})
             QVERIFY2(good.out.contains(expected), expected);
         // A checksum mismatch still shows the fields, and says why it is refused.
@@ -881,13 +882,20 @@ private slots:
         QCOMPARE(lines[0], QByteArray("good.tws: OK"));
         QVERIFY(lines[1].startsWith("mismatch.tws: checksum mismatch (stored 0x"));
         QCOMPARE(lines[2], QByteArray("nofit.tws: content does not fit its length"));
-        QCOMPARE(lines[3], QByteArray("short.tws: fewer bytes read or written than the file needs"));
-        QCOMPARE(lines[4], QByteArray("tiny.tws: missing or out-of-range length"));
+        QCOMPARE(lines[3], QByteArray("short.tws: file too short"));
+        QCOMPARE(lines[4], QByteArray("tiny.tws: file too short"));
         QCOMPARE(lines[5], QByteArray("missing.tws: cannot open: no such file"));
         // A folder is checked as a folder: this one holds no skin file.
         QCOMPARE(lines[6], QByteArray("folder.tws: no skin files"));
         QCOMPARE(lines[7], QByteArray("pipe.tws: cannot open: is not a regular file"));
         QCOMPARE(lines[8], QByteArray("text.tws: not a skin file"));
+        // The editor says the same of each refused file, in the same words.
+        for (const int line : {2, 3, 4, 8}) {
+            const QByteArray name = lines[line].left(lines[line].indexOf(':'));
+            twJDSkin skin;
+            const TFileResult read = LoadSkinFile(dir_.filePath(QString::fromUtf8(name)), skin);
+            QCOMPARE(lines[line], name + ": " + ReasonText(read).toUtf8());
+        }
     }
 
     // Any refused file makes the exit 1, wherever it stands.
@@ -930,15 +938,15 @@ private slots:
             "mixed/UPPER.TWS: OK",
             "mixed/bad\\xff.tws: OK",
             "mixed/good.tws: OK",
-            "mixed/huge.tws: missing or out-of-range length",
+            "mixed/huge.tws: length out of range",
             "mixed/link.tws: OK",
             "mixed/locked.tws: cannot open: permission denied",
             "mixed/mismatch.tws: " + MismatchVerdict(),
             "mixed/nofit.tws: content does not fit its length",
-            "mixed/short.tws: fewer bytes read or written than the file needs",
+            "mixed/short.tws: file too short",
             "mixed/text.tws: not a skin file",
-            "mixed/tiny.tws: missing or out-of-range length",
-            "mixed/zero.tws: missing or out-of-range length",
+            "mixed/tiny.tws: file too short",
+            "mixed/zero.tws: file too short",
             "mixed/\xc3\x84rger \xe3\x82\xb9\xe3\x82\xad\xe3\x83\xb3.tws: OK",
         };
         const L mixedSubfolders{"mixed/sub/inner.tws: OK", "mixed/sub/deep/deeper.TWS: OK"};
