@@ -239,6 +239,13 @@ void LoadAllMarkedThenUndo(TForm1& form, TScriptedDialogs& dialogs, const QStrin
     form.Undo1->trigger();
 }
 
+void NoneThenAllThenUndo(TForm1& form, TScriptedDialogs& dialogs, const QString& folder)
+{
+    LoadAllMarked(form, dialogs, folder);
+    LoadAllShown(form, dialogs, folder);
+    form.Undo1->trigger();
+}
+
 void NowhereThenPickThenUndo(TForm1& form, TScriptedDialogs& dialogs, const QString& folder)
 {
     DialogNowhere(form, dialogs, folder);
@@ -758,7 +765,8 @@ void PictureTest::coverageFollowsColourAndPicture_data()
         << TFormAction(WhiteThenSmallerPicture) << QStringLiteral("22,720\u00A0pixels, 82\u00A0%");
     QTest::newRow("undo of a pick") << TFormAction(PickThenUndo) << start;
     QTest::newRow("undo of a picture load") << TFormAction(LoadAllMarkedThenUndo) << start;
-    QTest::newRow("undo back to none") << TFormAction(NowhereThenPickThenUndo) << QString();
+    QTest::newRow("undo of a picture load back to none") << TFormAction(NoneThenAllThenUndo) << QString();
+    QTest::newRow("undo of a pick back to none") << TFormAction(NowhereThenPickThenUndo) << QString();
     QTest::newRow("redo of none") << TFormAction(NowhereUndoneAndRedone) << QString();
     QTest::newRow("another skin opened")
         << TFormAction(OpenSkinOfMarked) << QStringLiteral("27,719\u00A0pixels, >99\u00A0%");
