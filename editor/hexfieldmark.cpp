@@ -36,6 +36,12 @@ QString THexFieldMark::Problem(const QString& text)
     return {};
 }
 
+void THexFieldMark::SetNote(const QString& note)
+{
+    note_ = note;
+    Update();
+}
+
 void THexFieldMark::Update()
 {
     const QString problem = Problem(field_->text());
@@ -45,5 +51,5 @@ void THexFieldMark::Update()
     mark_->setVisible(!problem.isEmpty());
     mark_->setToolTip(problem);
     field_->setToolTip(problem);
-    field_->setAccessibleDescription(problem);
+    field_->setAccessibleDescription(problem.isEmpty() ? note_ : problem);
 }

@@ -1,5 +1,7 @@
 // Marks the BBGGRR field while its text is not a colour: a warning sign inside the field,
 // and a tooltip that says what is wrong. The colour only changes once six hex digits stand.
+// A screen reader hears what is wrong as the field's description, and the note about the
+// colour while nothing is.
 #pragma once
 
 #include <QObject>
@@ -16,9 +18,13 @@ public:
     // What keeps `text` from being a colour; empty for six hex digits.
     static QString Problem(const QString& text);
 
+    // What the field's description says while its text is a colour.
+    void SetNote(const QString& note);
+
 private:
     void Update();
 
     QLineEdit* field_;
     QAction* mark_;
+    QString note_;
 };

@@ -2,6 +2,7 @@
 
 #include "about.h"
 #include "changedondiskbar.h"
+#include "colourcoverage.h"
 #include "editorsettings.h"
 #include "filedrop.h"
 #include "helpwindow.h"
@@ -173,6 +174,7 @@ void TForm1::SetUpForm()
     TntLabel10 = ui_->TntLabel10;
     Edit1 = ui_->Edit1;
     PictureSizeNote = ui_->PictureSizeNote;
+    ColourCoverage = ui_->ColourCoverage;
 
     // The form file cannot name separators: N1 stands before Exit, N2 after Help.
     const QList<QAction*> skinItems = Skin1->actions();
@@ -207,7 +209,11 @@ void TForm1::SetUpForm()
     SkinRecord = std::make_unique<twJDSkin>();
     ConnectHandlers();
     ConnectDocument();
-    new THexFieldMark(Edit1);
+    auto* hexMark = new THexFieldMark(Edit1);
+    auto* coverage = new TColourCoverage(ColourCoverage, Document);
+    // A screen reader says the coverage with the hex field, while its text is a colour.
+    hexMark->SetNote(ColourCoverage->text());
+    connect(coverage, &TColourCoverage::Changed, hexMark, [hexMark](const QString& text) { hexMark->SetNote(text); });
     auto* sizeNote = new TPictureSizeNote(PictureSizeNote, Document);
     PictureSource = new TPictureSource(Document, sizeNote, this);
     connect(sizeNote, &TPictureSizeNote::ReloadClicked, this, &TForm1::ReloadPicture1Click);

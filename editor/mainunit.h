@@ -107,6 +107,7 @@ public:
     QLabel* TntLabel10;
     QLineEdit* Edit1;
     QLabel* PictureSizeNote;  // says how the toolbar uses a picture that is not 308 × 90
+    QLabel* ColourCoverage;   // says how much of the toolbar the transparent colour covers
 
     // The window's state: the skin being edited, with its file and change flag, lives in
     // the document; the window shows it.

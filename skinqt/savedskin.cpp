@@ -52,6 +52,29 @@ void PutSavedPicture(twJDSkin& skin, const QImage& picture)
     CopyImageToSkinPicture(picture, *skin.Picture);
 }
 
+int TransparentPixelCount(const QImage& picture, COLORREF color)
+{
+    const int width = std::min(picture.width(), SavedPictureWidth);
+    const int height = std::min(picture.height(), SavedPictureHeight);
+    // 32-bit pixels are read as they are; any other format is converted as a save
+    // converts it, but only the part a save uses.
+    const bool direct = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
+    const QImage part = direct || width == 0 || height == 0
+                            ? picture
+                            : picture.copy(0, 0, width, height).convertToFormat(QImage::Format_RGB32);
+    // Alpha counts for nothing, as in a save.
+    const QRgb wanted = RgbFromColorRef(color) & RGB_MASK;
+    int count = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(part.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            count += (line[x] & RGB_MASK) == wanted;
+    }
+    if ((color & WhiteColor) == WhiteColor)
+        count += SavedPicturePixels - width * height;
+    return count;
+}
+
 QString WithTypedLineBreaks(const QString& text)
 {
     QString result;

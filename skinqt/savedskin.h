@@ -12,6 +12,7 @@
 
 inline constexpr int SavedPictureWidth = 308;
 inline constexpr int SavedPictureHeight = 90;
+inline constexpr int SavedPicturePixels = SavedPictureWidth * SavedPictureHeight;
 inline constexpr char16_t NoNameText[] = u"[no name]";
 
 // What the user gives: the program, the six texts, the colour and the picture.
@@ -35,5 +36,10 @@ void ApplySaveRules(twJDSkin& skin);
 std::u16string SavedSkinName(const QString& name);
 // 308 × 90 from the picture's top-left, white beyond it.
 void PutSavedPicture(twJDSkin& skin, const QImage& picture);
+// How many of the 308 × 90 pixels that PutSavedPicture stores from `picture` have the
+// colour `color` (its top byte aside, as the toolbar knocks it out): the white beyond a
+// smaller picture's edge counts for white, a larger picture's pixels beyond 308 × 90 do
+// not count. Quick enough for every pick of a drag: only the top-left part is read.
+int TransparentPixelCount(const QImage& picture, COLORREF color);
 // A bare LF gets its CR, as a typed line break is stored.
 QString WithTypedLineBreaks(const QString& text);

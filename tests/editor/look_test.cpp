@@ -3,6 +3,7 @@
 // texts readable in a dark palette, the focused control marked, and every control named for
 // a screen reader.
 #include "about.h"
+#include "colourcoverage.h"
 #include "editortest.h"
 #include "languages.h"
 #include "tntcontrols.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QtTest>
 
@@ -80,6 +82,28 @@ double Lightness(const QColor& color)
     return 0.2126 * color.redF() + 0.7152 * color.greenF() + 0.0722 * color.blueF();
 }
 
+QPalette DarkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+    return dark;
+}
+
+// A picture of `width` × `height` in `color`, but for its first `others` pixels.
+QImage OneColour(int width, int height, QRgb color, int others = 0)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    for (int i = 0; i < others; ++i)
+        image.setPixel(i % width, i / width, qRgb(0, 0, 0));
+    return image;
+}
+
 // The window as the screen shows it, in device pixels: each control where the window's
 // own rounding to device pixels puts it, which a grab of the control alone would not show.
 QImage WindowOnScreen(QWidget* window)
@@ -112,10 +136,14 @@ private slots:
     void nothingIsClipped();
     void sizeNoteIsNotClipped_data();
     void sizeNoteIsNotClipped();
+    void coverageIsNotClipped_data();
+    void coverageIsNotClipped();
     void commentsFrameIsWhole();
     void captionsKeepAGapToTheirFields();
     void programIconIsSharp();
     void darkPaletteKeepsTextsReadable();
+    void coverageWarningIsReadable_data();
+    void coverageWarningIsReadable();
     void focusedControlShowsIt();
     void everyControlHasAName();
 };
@@ -161,6 +189,41 @@ void LookTest::sizeNoteIsNotClipped()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(!form.PictureSizeNote->text().isEmpty());
+    const QStringList clipped = Clipped(&form);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+}
+
+// The line beside the transparent colour with each of its longest texts: the warning, the
+// largest count short of all, and both under the size note of a smaller picture.
+void LookTest::coverageIsNotClipped_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<COLORREF>("colour");
+    QTest::addColumn<bool>("warning");
+    QTest::newRow("the warning") << OneColour(308, 90, qRgb(0xFF, 0xFF, 0xFF)) << COLORREF(0x00FF8000) << true;
+    QTest::newRow("all but one") << OneColour(308, 90, qRgb(0x00, 0x80, 0xFF), 1) << COLORREF(0x00FF8000)
+                                 << false;
+    QTest::newRow("the warning under a smaller picture")
+        << OneColour(100, 50, qRgb(0xFF, 0xFF, 0xFF)) << COLORREF(0x00FF8000) << true;
+    QTest::newRow("all but one under a smaller picture")
+        << OneColour(100, 50, qRgb(0xFF, 0xFF, 0xFF), 1) << COLORREF(0x00FFFFFF) << false;
+}
+
+void LookTest::coverageIsNotClipped()
+{
+    QFETCH(QImage, picture);
+    QFETCH(COLORREF, colour);
+    QFETCH(bool, warning);
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    const QString path = fixture.Path(QStringLiteral("picture.png"));
+    QVERIFY(picture.save(path));
+    form.LoadPictureFile(path);
+    form.Document->SetTransparentColor(colour);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.ColourCoverage->text() == TColourCoverage::Text(0), warning);
+    QCOMPARE(form.PictureSizeNote->text().isEmpty(), picture.size() == QSize(308, 90));
     const QStringList clipped = Clipped(&form);
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
 }
@@ -279,13 +342,7 @@ void LookTest::programIconIsSharp()
 
 void LookTest::darkPaletteKeepsTextsReadable()
 {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
-    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
-    dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
-    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
-    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+    const QPalette dark = DarkPalette();
     const QPalette before = QApplication::palette();
     QApplication::setPalette(dark);
     TFormFixture fixture;
@@ -310,6 +367,47 @@ void LookTest::darkPaletteKeepsTextsReadable()
     }
     QApplication::setPalette(before);
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u'\n')));
+}
+
+// The warning that the colour is nowhere in the picture stands out in a red that reads on a
+// light and on a dark window, also when the palette changes while it shows.
+void LookTest::coverageWarningIsReadable_data()
+{
+    QTest::addColumn<bool>("darkFirst");
+    QTest::addColumn<bool>("darkThen");
+    QTest::newRow("light") << false << false;
+    QTest::newRow("dark") << true << true;
+    QTest::newRow("light, then dark") << false << true;
+    QTest::newRow("dark, then light") << true << false;
+}
+
+void LookTest::coverageWarningIsReadable()
+{
+    QFETCH(bool, darkFirst);
+    QFETCH(bool, darkThen);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    const QPalette light = before;
+    const QPalette dark = DarkPalette();
+    QApplication::setPalette(darkFirst ? dark : light);
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    form.Document->SetTransparentColor(0x00FF8000);
+    QCOMPARE(form.ColourCoverage->text(), TColourCoverage::Text(0));
+    QApplication::setPalette(darkThen ? dark : light);
+    QCoreApplication::sendPostedEvents();  // the widgets hear of a new palette through posted events
+    const QPalette& palette = form.ColourCoverage->palette();
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor background = palette.color(QPalette::Window);
+    QCOMPARE(background, (darkThen ? dark : light).color(QPalette::Window));
+    QVERIFY2(std::abs(Lightness(text) - Lightness(background)) >= 0.5,
+             qPrintable(QStringLiteral("%1 on %2").arg(text.name(), background.name())));
+    const int hue = text.hslHue();
+    QVERIFY2((hue <= 20 || hue >= 340) && text.hslSaturation() > 100, qPrintable(text.name()));
+    // The figure, once the colour is in the picture, in the window's own colour.
+    form.Document->SetTransparentColor(0x00FFFFFF);
+    QCOMPARE(form.ColourCoverage->palette().color(QPalette::WindowText),
+             form.palette().color(QPalette::WindowText));
 }
 
 // Each control that Tab reaches looks different once it has the focus.

@@ -1,6 +1,7 @@
 // The right-hand side: the picture, picking, the hex field, the colour dialog, the picture
 // files, and the About menu.
 #include "about.h"
+#include "colourcoverage.h"
 #include "editortest.h"
 #include "picturefile.h"
 #include "skinimage.h"
@@ -11,10 +12,13 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QtTest>
 #include <functional>
@@ -79,6 +83,10 @@ private slots:
     void aboutMenu_data();
     void aboutMenu();
     void pickRepaintsOnlyTheSwatchAndTheField();
+    void coverageTexts_data();
+    void coverageTexts();
+    void coverageFollowsColourAndPicture_data();
+    void coverageFollowsColourAndPicture();
 };
 
 namespace ColourAction {
@@ -141,6 +149,130 @@ void Link(TForm1& form, TScriptedDialogs&, const QString&)
 }
 
 }  // namespace ColourAction
+
+// The start-up picture of the coverage cases: the skin's colour 123456 all over but for
+// its first 2,431 pixels along the rows, which are Marked.
+namespace Coverage {
+
+const COLORREF Marked = 0x000080FF;
+const COLORREF Nowhere = 0x00FF8000;  // in none of the pictures
+
+QImage Picture(int width, int height, COLORREF ground, int marked = 0)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(RgbFromColorRef(ground));
+    for (int i = 0; i < marked; ++i)
+        image.setPixel(i % width, i / width, RgbFromColorRef(Marked));
+    return image;
+}
+
+void Load(TForm1& form, TScriptedDialogs& dialogs, const QString& folder, const QImage& picture)
+{
+    const QString path = folder + QStringLiteral("/coverage.png");
+    QVERIFY(picture.save(path));
+    dialogs.fileAnswers = {path};
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(form.Document->Picture().size(), picture.size());
+}
+
+void Nothing(TForm1&, TScriptedDialogs&, const QString&) {}
+
+void PickMarked(TForm1& form, TScriptedDialogs&, const QString&)
+{
+    QTest::mouseClick(form.TntImage1, Qt::LeftButton, {}, PickPoint);
+    QCOMPARE(form.Document->TransparentColor(), Marked);
+}
+
+void LoadAllMarkedThenPick(TForm1& form, TScriptedDialogs& dialogs, const QString& folder)
+{
+    Load(form, dialogs, folder, Picture(308, 90, Marked));
+    PickMarked(form, dialogs, folder);
+}
+
+void LoadAllMarked(TForm1& form, TScriptedDialogs& dialogs, const QString& folder)
+{
+    Load(form, dialogs, folder, Picture(308, 90, Marked));
+}
+
+void LoadAllShown(TForm1& form, TScriptedDialogs& dialogs, const QString& folder)
+{
+    Load(form, dialogs, folder, Picture(308, 90, Shown));
+}
+
+void LoadLarger(TForm1& form, TScriptedDialogs& dialogs, const QString& folder)
+{
+    // Marked beyond the used 308 × 90 only, and the colour everywhere inside it.
+    QImage picture = Picture(400, 200, Marked);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 308; ++x)
+            picture.setPixel(x, y, RgbFromColorRef(Shown));
+    Load(form, dialogs, folder, picture);
+    form.Document->SetTransparentColor(Marked);
+}
+
+void WhiteThenSmallerPicture(TForm1& form, TScriptedDialogs& dialogs, const QString& folder)
+{
+    TypeHex(form, QStringLiteral("FFFFFF"));
+    Load(form, dialogs, folder, Picture(100, 50, BlackColor));
+}
+
+void DialogNowhere(TForm1& form, TScriptedDialogs& dialogs, const QString&)
+{
+    dialogs.colorAnswer = Nowhere;
+    QTest::mouseClick(form.TntImage2, Qt::LeftButton);
+}
+
+void TypeNowhere(TForm1& form, TScriptedDialogs&, const QString&)
+{
+    TypeHex(form, QString::fromLatin1(ColorRefToText(Nowhere)));
+}
+
+void PickThenUndo(TForm1& form, TScriptedDialogs& dialogs, const QString& folder)
+{
+    PickMarked(form, dialogs, folder);
+    form.Undo1->trigger();
+}
+
+void LoadAllMarkedThenUndo(TForm1& form, TScriptedDialogs& dialogs, const QString& folder)
+{
+    LoadAllMarked(form, dialogs, folder);
+    form.Undo1->trigger();
+}
+
+void NoneThenAllThenUndo(TForm1& form, TScriptedDialogs& dialogs, const QString& folder)
+{
+    LoadAllMarked(form, dialogs, folder);
+    LoadAllShown(form, dialogs, folder);
+    form.Undo1->trigger();
+}
+
+void NowhereThenPickThenUndo(TForm1& form, TScriptedDialogs& dialogs, const QString& folder)
+{
+    DialogNowhere(form, dialogs, folder);
+    PickMarked(form, dialogs, folder);
+    form.Undo1->trigger();
+    QCOMPARE(form.Document->TransparentColor(), Nowhere);
+}
+
+void NowhereUndoneAndRedone(TForm1& form, TScriptedDialogs& dialogs, const QString& folder)
+{
+    DialogNowhere(form, dialogs, folder);
+    form.Undo1->trigger();
+    form.Redo1->trigger();
+}
+
+void OpenSkinOfMarked(TForm1& form, TScriptedDialogs&, const QString& folder)
+{
+    auto skin = MakeSkin();
+    skin->TransparentColor = Marked;
+    CopyImageToSkinPicture(Picture(308, 90, Shown, 27720 - 1), *skin->Picture);
+    const QString path = folder + QStringLiteral("/other.tws");
+    WriteSkinFile(path, *skin);
+    form.OpenSkinFile(path);
+    QCOMPARE(form.Document->SkinFileName(), path);
+}
+
+}  // namespace Coverage
 
 void PictureTest::colourActions_data()
 {
@@ -572,15 +704,99 @@ void PictureTest::pickRepaintsOnlyTheSwatchAndTheField()
     const auto inForm = [&form](QWidget* widget, const QRect& area) {
         return area.translated(widget->mapTo(&form, QPoint()));
     };
-    const QRect allowed =
-        inForm(form.TntImage2, form.TntImage2->rect()).united(inForm(form.Edit1, form.Edit1->rect()));
+    // The line that says how much of the picture the colour covers changes with it.
+    const QRegion allowed =
+        QRegion(inForm(form.TntImage2, form.TntImage2->rect()).united(inForm(form.Edit1, form.Edit1->rect()))) +
+        inForm(form.ColourCoverage, form.ColourCoverage->rect());
     for (auto it = spy.painted.cbegin(); it != spy.painted.cend(); ++it) {
         QWidget* widget = it.key();
         const QString name =
             QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
         QVERIFY2(widget == &form || form.isAncestorOf(widget), qPrintable(name));
-        QVERIFY2(allowed.contains(inForm(widget, it.value().boundingRect())), qPrintable(name));
+        QVERIFY2((it.value().translated(widget->mapTo(&form, QPoint())) - allowed).isEmpty(), qPrintable(name));
     }
+}
+
+// Whole percent, but never 0 % while a pixel matches nor 100 % while one does not.
+void PictureTest::coverageTexts_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << 0 << QStringLiteral("does not occur in the picture: nothing will be see-through");
+    QTest::newRow("one") << 1 << QStringLiteral("1\u00A0pixel, <1\u00A0%");
+    QTest::newRow("just under 0.5 %") << 138 << QStringLiteral("138\u00A0pixels, <1\u00A0%");
+    QTest::newRow("0.5 % rounds up") << 139 << QStringLiteral("139\u00A0pixels, 1\u00A0%");
+    QTest::newRow("the group separator") << 2431 << QStringLiteral("2,431\u00A0pixels, 9\u00A0%");
+    QTest::newRow("just under 99.5 %") << 27581 << QStringLiteral("27,581\u00A0pixels, 99\u00A0%");
+    QTest::newRow("99.5 %, not yet all") << 27582 << QStringLiteral("27,582\u00A0pixels, >99\u00A0%");
+    QTest::newRow("all but one") << 27719 << QStringLiteral("27,719\u00A0pixels, >99\u00A0%");
+    QTest::newRow("all") << 27720 << QStringLiteral("27,720\u00A0pixels, 100\u00A0%");
+}
+
+void PictureTest::coverageTexts()
+{
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    QCOMPARE(TColourCoverage::Text(count), text);
+}
+
+// The line beside the colour after each kind of change, undo and redo and another skin
+// included: the text for the picture's exact numbers, the warning in its own colour, and
+// the hex field described by it for a screen reader.
+void PictureTest::coverageFollowsColourAndPicture_data()
+{
+    QTest::addColumn<TFormAction>("action");
+    QTest::addColumn<QString>("text");  // empty: the warning
+    const QString start = QStringLiteral("25,289\u00A0pixels, 91\u00A0%");
+    const QString all = QStringLiteral("27,720\u00A0pixels, 100\u00A0%");
+    using namespace Coverage;
+    QTest::newRow("start-up skin") << TFormAction(Nothing) << start;
+    QTest::newRow("pick: some") << TFormAction(PickMarked) << QStringLiteral("2,431\u00A0pixels, 9\u00A0%");
+    QTest::newRow("pick on a picture of one colour: all") << TFormAction(LoadAllMarkedThenPick) << all;
+    QTest::newRow("colour dialog: none") << TFormAction(DialogNowhere) << QString();
+    QTest::newRow("six digits typed: none") << TFormAction(TypeNowhere) << QString();
+    QTest::newRow("picture load: none") << TFormAction(LoadAllMarked) << QString();
+    QTest::newRow("picture load: all") << TFormAction(LoadAllShown) << all;
+    QTest::newRow("picture load, larger: nothing beyond 308 x 90 counts") << TFormAction(LoadLarger) << QString();
+    QTest::newRow("picture load, smaller: white counts beyond its edge")
+        << TFormAction(WhiteThenSmallerPicture) << QStringLiteral("22,720\u00A0pixels, 82\u00A0%");
+    QTest::newRow("undo of a pick") << TFormAction(PickThenUndo) << start;
+    QTest::newRow("undo of a picture load") << TFormAction(LoadAllMarkedThenUndo) << start;
+    QTest::newRow("undo of a picture load back to none") << TFormAction(NoneThenAllThenUndo) << QString();
+    QTest::newRow("undo of a pick back to none") << TFormAction(NowhereThenPickThenUndo) << QString();
+    QTest::newRow("redo of none") << TFormAction(NowhereUndoneAndRedone) << QString();
+    QTest::newRow("another skin opened")
+        << TFormAction(OpenSkinOfMarked) << QStringLiteral("27,719\u00A0pixels, >99\u00A0%");
+}
+
+void PictureTest::coverageFollowsColourAndPicture()
+{
+    QFETCH(TFormAction, action);
+    QFETCH(QString, text);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    CopyImageToSkinPicture(Coverage::Picture(308, 90, Shown, 2431), *skin->Picture);
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+
+    action(form, fixture.dialogs, fixture.folder.path());
+    if (QTest::currentTestFailed())
+        return;
+
+    const bool warning = text.isEmpty();
+    QCOMPARE(form.ColourCoverage->text(),
+             warning ? QStringLiteral("does not occur in the picture: nothing will be see-through") : text);
+    QCOMPARE(form.ColourCoverage->palette().color(QPalette::WindowText) !=
+                 form.palette().color(QPalette::WindowText),
+             warning);
+    QCOMPARE(form.Edit1->accessibleDescription(), form.ColourCoverage->text());
+    QVERIFY(fixture.dialogs.messages.isEmpty());
 }
 
 QTEST_MAIN(PictureTest)
