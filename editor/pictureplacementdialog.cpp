@@ -1,0 +1,352 @@
+#include "pictureplacementdialog.h"
+
+#include "savedskin.h"
+#include "skinimage.h"
+#include "toolbarpreview.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int CheckSize = 8;
+// Offsets past any the frame can reach, to find the ends of its range.
+constexpr int FarAway = 1 << 30;
+// The room the picture gets when it is fitted into the window.
+const QSize FittedRoom(560, 280);
+
+QPixmap Checkers()
+{
+    QPixmap tile(2 * CheckSize, 2 * CheckSize);
+    tile.fill(QColor(0xFF, 0xFF, 0xFF));
+    QPainter painter(&tile);
+    painter.fillRect(0, 0, CheckSize, CheckSize, QColor(0xCC, 0xCC, 0xCC));
+    painter.fillRect(CheckSize, CheckSize, CheckSize, CheckSize, QColor(0xCC, 0xCC, 0xCC));
+    return tile;
+}
+
+}  // namespace
+
+TPlacementFrameView::TPlacementFrameView(const QImage& source, COLORREF transparent, QWidget* parent)
+    : QWidget(parent), shown_(source.convertToFormat(QImage::Format_ARGB32))
+{
+    const QRgb knockedOut = RgbFromColorRef(transparent);
+    for (int y = 0; y < shown_.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shown_.scanLine(y));
+        for (int x = 0; x < shown_.width(); ++x)
+            line[x] = (line[x] | 0xFF000000u) == knockedOut ? 0 : line[x] | 0xFF000000u;
+    }
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(tr("Part of the picture"));
+    setAccessibleDescription(tr("Drag the frame or move it with the arrow keys; Shift moves it by 10 pixels"));
+}
+
+void TPlacementFrameView::SetPlacement(const TPicturePlacement& placement)
+{
+    const TPicturePlacement clamped{placement.Mode,
+                                    ClampedOffset(placement.Mode, shown_.size(), placement.Offset)};
+    const bool modeChanged = clamped.Mode != placement_.Mode;
+    const bool moved = clamped != placement_;
+    placement_ = clamped;
+    setCursor(FrameMoves() ? Qt::SizeAllCursor : Qt::ArrowCursor);
+    if (!moved)
+        return;
+    if (modeChanged) {
+        Rescale();
+        updateGeometry();
+    }
+    update();
+    emit PlacementChanged();
+}
+
+void TPlacementFrameView::SetZoom(double zoom)
+{
+    zoom_ = zoom;
+    Rescale();
+    updateGeometry();
+    update();
+}
+
+bool TPlacementFrameView::FrameMoves() const
+{
+    const QSize size = shown_.size();
+    return ClampedOffset(placement_.Mode, size, {-FarAway, -FarAway}) !=
+           ClampedOffset(placement_.Mode, size, {FarAway, FarAway});
+}
+
+// For the scaled modes the offset counts pixels of the scaled picture, so the frame is
+// smaller or larger than 308 × 90 of the picture's own pixels.
+QRectF TPlacementFrameView::FrameRect(QPoint offset) const
+{
+    const QSize placed = PlacedPictureSize(placement_.Mode, shown_.size());
+    if (placed.isEmpty())
+        return QRectF(0, 0, SavedPictureWidth, SavedPictureHeight);
+    const double across = double(shown_.width()) / placed.width();
+    const double down = double(shown_.height()) / placed.height();
+    return QRectF(offset.x() * across, offset.y() * down, SavedPictureWidth * across, SavedPictureHeight * down);
+}
+
+// Stays the same while the frame moves, so that the picture stands still under it.
+QRectF TPlacementFrameView::World() const
+{
+    const QSize size = shown_.size();
+    return QRectF(QPointF(0, 0), QSizeF(size)) |
+           FrameRect(ClampedOffset(placement_.Mode, size, {-FarAway, -FarAway})) |
+           FrameRect(ClampedOffset(placement_.Mode, size, {FarAway, FarAway}));
+}
+
+double TPlacementFrameView::Scale() const
+{
+    if (zoom_ > 0)
+        return zoom_;
+    const QRectF world = World();
+    return std::max(1e-3, std::min(width() / world.width(), height() / world.height()));
+}
+
+// The world drawn in the middle of the view.
+QPointF TPlacementFrameView::ToScreen(QPointF at) const
+{
+    const QRectF world = World();
+    const double scale = Scale();
+    const QPointF corner((width() - world.width() * scale) / 2, (height() - world.height() * scale) / 2);
+    return corner + (at - world.topLeft()) * scale;
+}
+
+void TPlacementFrameView::Rescale()
+{
+    scaledShown_ = QImage();
+    scaledAt_ = 0;
+}
+
+QSize TPlacementFrameView::sizeHint() const
+{
+    if (zoom_ > 0)
+        return minimumSizeHint();
+    const QSizeF world = World().size();
+    const double scale = std::min(FittedRoom.width() / world.width(), FittedRoom.height() / world.height());
+    return (world * scale).toSize().expandedTo(QSize(1, 1));
+}
+
+QSize TPlacementFrameView::minimumSizeHint() const
+{
+    if (zoom_ > 0)
+        return QSize(static_cast<int>(std::ceil(World().width() * zoom_)),
+                     static_cast<int>(std::ceil(World().height() * zoom_)));
+    return QSize(64, 32);
+}
+
+void TPlacementFrameView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Mid));
+    const double scale = Scale();
+    const QRectF picture(ToScreen(QPointF(0, 0)), QSizeF(shown_.size()) * scale);
+    const QRect pictureOnScreen = picture.toAlignedRect();
+    if (!shown_.isNull()) {
+        // A large picture is scaled once for each zoom, not at every move of the frame.
+        if (scaledAt_ != scale || scaledShown_.isNull()) {
+            scaledShown_ = shown_.scaled(pictureOnScreen.size().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
+                                         Qt::SmoothTransformation);
+            scaledAt_ = scale;
+        }
+        painter.drawTiledPixmap(pictureOnScreen, Checkers());
+        painter.drawImage(pictureOnScreen.topLeft(), scaledShown_);
+    }
+
+    // Outside the frame the picture is dimmed; the frame is drawn black and white, so that
+    // it shows on any picture, and thicker while it has the focus.
+    const QRectF frameRect = FrameRect(placement_.Offset);
+    const QRect frame = QRectF(ToScreen(frameRect.topLeft()), frameRect.size() * scale).toRect();
+    QRegion outside(rect());
+    outside -= QRegion(frame);
+    painter.setClipRegion(outside);
+    painter.fillRect(rect(), QColor(0, 0, 0, 110));
+    painter.setClipping(false);
+    const int thickness = hasFocus() ? 2 : 1;
+    painter.setPen(QPen(Qt::black, thickness, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawRect(frame.adjusted(-thickness, -thickness, 0, 0));
+    painter.setPen(QPen(Qt::white, thickness, Qt::DashLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawRect(frame.adjusted(-thickness, -thickness, 0, 0));
+}
+
+void TPlacementFrameView::MoveFrameTo(QPoint offset)
+{
+    SetPlacement({placement_.Mode, offset});
+}
+
+void TPlacementFrameView::keyPressEvent(QKeyEvent* event)
+{
+    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    QPoint by;
+    switch (event->key()) {
+    case Qt::Key_Left: by = QPoint(-step, 0); break;
+    case Qt::Key_Right: by = QPoint(step, 0); break;
+    case Qt::Key_Up: by = QPoint(0, -step); break;
+    case Qt::Key_Down: by = QPoint(0, step); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    // Where the frame cannot move, an arrow still does nothing else.
+    MoveFrameTo(placement_.Offset + by);
+}
+
+void TPlacementFrameView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    dragging_ = true;
+    pressedAt_ = event->position();
+    pressedOffset_ = placement_.Offset;
+}
+
+// The frame follows the pointer from where it was pressed, in pixels of the placed picture.
+void TPlacementFrameView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!dragging_ || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QSize placed = PlacedPictureSize(placement_.Mode, shown_.size());
+    if (placed.isEmpty())
+        return;
+    const QPointF moved = (event->position() - pressedAt_) / Scale();
+    MoveFrameTo(pressedOffset_ + QPoint(static_cast<int>(std::lround(moved.x() * placed.width() / shown_.width())),
+                                        static_cast<int>(std::lround(moved.y() * placed.height() / shown_.height()))));
+}
+
+void TPlacementFrameView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        dragging_ = false;
+}
+
+TPicturePlacementDialog::TPicturePlacementDialog(const QImage& source, COLORREF transparent,
+                                                 const TPicturePlacement& initial, QWidget* parent)
+    : QDialog(parent), source_(source), transparent_(transparent),
+      view_(new TPlacementFrameView(source, transparent)), scroll_(new QScrollArea), zoom_(new QComboBox),
+      modes_(new QButtonGroup(this)), preview_(new TToolbarView)
+{
+    setObjectName(QStringLiteral("PicturePlacement"));
+    setWindowTitle(tr("Place Picture"));
+
+    auto* hint = new QLabel(tr("The toolbar shows %1\u00A0\u00D7\u00A0%2\u00A0pixels. Drag the frame, or move "
+                               "it with the arrow keys, to choose the part of the picture it shows.")
+                                .arg(SavedPictureWidth)
+                                .arg(SavedPictureHeight));
+    hint->setWordWrap(true);
+
+    view_->setObjectName(QStringLiteral("frameView"));
+    scroll_->setWidget(view_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setAlignment(Qt::AlignCenter);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setMinimumSize(FittedRoom / 2);
+
+    zoom_->setObjectName(QStringLiteral("zoom"));
+    zoom_->addItem(tr("Fit"), 0.0);
+    for (int percent : {50, 100, 200, 400})
+        zoom_->addItem(tr("%1%").arg(percent), percent / 100.0);
+    zoom_->setAccessibleName(tr("Zoom"));
+    auto* zoomLabel = new QLabel(tr("&Zoom:"));
+    zoomLabel->setBuddy(zoom_);
+    auto* zoomRow = new QHBoxLayout;
+    zoomRow->addWidget(zoomLabel);
+    zoomRow->addWidget(zoom_);
+    zoomRow->addStretch();
+
+    auto* modesBox = new QGroupBox(tr("Placement"));
+    auto* modesRow = new QHBoxLayout(modesBox);
+    const struct
+    {
+        const char* name;
+        const char* text;
+        TPlacementMode mode;
+    } modes[] = {{"topLeft", QT_TR_NOOP("&Top-left"), TPlacementMode::TopLeft},
+                 {"centre", QT_TR_NOOP("&Centre"), TPlacementMode::Centre},
+                 {"scaleToFit", QT_TR_NOOP("Scale to &fit"), TPlacementMode::ScaleToFit},
+                 {"scaleToFill", QT_TR_NOOP("&Scale to fill"), TPlacementMode::ScaleToFill}};
+    for (const auto& [name, text, mode] : modes) {
+        auto* button = new QRadioButton(tr(text));
+        button->setObjectName(QLatin1String(name));
+        modes_->addButton(button, static_cast<int>(mode));
+        modesRow->addWidget(button);
+    }
+    modesRow->addStretch();
+
+    // The toolbar at its real size, its transparent colour see-through over checkers.
+    preview_->setObjectName(QStringLiteral("placedPreview"));
+    preview_->SetZoom(1);
+    preview_->SetBackground(TToolbarView::Background::Checkered);
+    preview_->SetTransparentColor(transparent);
+    preview_->setFixedSize(SavedPictureWidth, SavedPictureHeight);
+    preview_->unsetCursor();
+    preview_->setAccessibleName(tr("Toolbar"));
+    preview_->setAccessibleDescription(tr("The picture as the toolbar shows it"));
+    auto* previewLabel = new QLabel(tr("Toolbar:"));
+    auto* previewRow = new QHBoxLayout;
+    previewRow->addWidget(previewLabel);
+    previewRow->addWidget(preview_);
+    previewRow->addStretch();
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->setObjectName(QStringLiteral("buttons"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(hint);
+    layout->addWidget(scroll_, 1);
+    layout->addLayout(zoomRow);
+    layout->addWidget(modesBox);
+    layout->addLayout(previewRow);
+    layout->addWidget(buttons);
+
+    view_->SetPlacement(initial);
+    modes_->button(static_cast<int>(Placement().Mode))->setChecked(true);
+    ShowPlaced();
+    view_->setFocus();
+
+    connect(view_, &TPlacementFrameView::PlacementChanged, this, &TPicturePlacementDialog::ShowPlaced);
+    connect(modes_, &QButtonGroup::idClicked, this, [this](int id) { ChooseMode(static_cast<TPlacementMode>(id)); });
+    connect(zoom_, &QComboBox::currentIndexChanged, this, &TPicturePlacementDialog::ChooseZoom);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+// Each mode starts from its own place: a choice of Centre centres the frame again.
+void TPicturePlacementDialog::ChooseMode(TPlacementMode mode)
+{
+    view_->SetPlacement({mode, DefaultOffset(mode, source_.size())});
+    SizeView();
+    view_->setFocus();
+}
+
+void TPicturePlacementDialog::ChooseZoom(int index)
+{
+    view_->SetZoom(zoom_->itemData(index).toDouble());
+    SizeView();
+}
+
+// Fitted, the view takes the scroll area's room; zoomed, its own size, scrolled. Every
+// mode has its own room for the frame to move in.
+void TPicturePlacementDialog::SizeView()
+{
+    const bool fitted = zoom_->currentData().toDouble() <= 0;
+    scroll_->setWidgetResizable(fitted);
+    if (!fitted)
+        view_->resize(view_->minimumSizeHint());
+}
+
+void TPicturePlacementDialog::ShowPlaced()
+{
+    placed_ = PlacePicture(source_, Placement(), transparent_);
+    preview_->SetPicture(placed_);
+}
