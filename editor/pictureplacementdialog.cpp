@@ -155,6 +155,14 @@ void TPlacementFrameView::paintEvent(QPaintEvent*)
     const double scale = Scale();
     const QRectF picture(ToScreen(QPointF(0, 0)), QSizeF(shown_.size()) * scale);
     const QRect pictureOnScreen = picture.toAlignedRect();
+    const QRectF frameRect = FrameRect(placement_.Offset);
+    const QRect frame = QRectF(ToScreen(frameRect.topLeft()), frameRect.size() * scale).toRect();
+    // See-through wherever the toolbar will be: in the frame where the picture does not
+    // reach, and the picture's own pixels of the transparent colour.
+    painter.save();
+    painter.setClipRegion(QRegion(frame) + QRegion(pictureOnScreen));
+    painter.drawTiledPixmap(rect(), Checkers());
+    painter.restore();
     if (!shown_.isNull()) {
         // A large picture is scaled once for each zoom, not at every move of the frame.
         if (scaledAt_ != scale || scaledShown_.isNull()) {
@@ -162,19 +170,15 @@ void TPlacementFrameView::paintEvent(QPaintEvent*)
                                          Qt::SmoothTransformation);
             scaledAt_ = scale;
         }
-        painter.drawTiledPixmap(pictureOnScreen, Checkers());
         painter.drawImage(pictureOnScreen.topLeft(), scaledShown_);
     }
 
     // Outside the frame the picture is dimmed; the frame is drawn black and white, so that
     // it shows on any picture, and thicker while it has the focus.
-    const QRectF frameRect = FrameRect(placement_.Offset);
-    const QRect frame = QRectF(ToScreen(frameRect.topLeft()), frameRect.size() * scale).toRect();
-    QRegion outside(rect());
-    outside -= QRegion(frame);
-    painter.setClipRegion(outside);
+    painter.save();
+    painter.setClipRegion(QRegion(rect()) - QRegion(frame));
     painter.fillRect(rect(), QColor(0, 0, 0, 110));
-    painter.setClipping(false);
+    painter.restore();
     const int thickness = hasFocus() ? 2 : 1;
     painter.setPen(QPen(Qt::black, thickness, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.drawRect(frame.adjusted(-thickness, -thickness, 0, 0));

@@ -76,6 +76,7 @@ private slots:
     void modeStartsItsOwnPlaceAndToolbar();
     void startsFromTheGivenPlacementClamped();
     void fittedZoomShowsEverythingAndOthersScroll();
+    void frameShowsThePictureAndDimsTheRest();
     void okGivesThePlacedPictureCancelNothing();
     void everyControlIsNamed();
 };
@@ -274,6 +275,28 @@ void PlacementTest::fittedZoomShowsEverythingAndOthersScroll()
     smaller.show();
     SetZoom(smaller, QStringLiteral("100%"));
     QCOMPARE(FrameView(smaller)->size(), QSize(2 * 308 - 100, 2 * 90 - 40));
+}
+
+void PlacementTest::frameShowsThePictureAndDimsTheRest()
+{
+    const QRgb paper = qRgb(0x40, 0xA0, 0x60);
+    QImage source(800, 400, QImage::Format_RGB32);
+    source.fill(paper);
+    TPicturePlacementDialog dialog(source, Transparent, {TPlacementMode::TopLeft, {100, 200}});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    SetZoom(dialog, QStringLiteral("100%"));
+    TPlacementFrameView* view = FrameView(dialog);
+    QCOMPARE(view->size(), QSize(800, 400));
+    const QImage shown = view->grab().toImage();
+    // Inside the frame the picture as it is, a little way outside it darker.
+    QCOMPARE(shown.pixel(100 + 154, 200 + 45), paper);
+    QCOMPARE(shown.pixel(100 + 5, 200 + 5), paper);
+    for (const QPoint outside : {QPoint(90, 245), QPoint(420, 245), QPoint(254, 190), QPoint(254, 300)}) {
+        const QColor dimmed(shown.pixel(outside));
+        QVERIFY2(dimmed.green() < 0xA0 && dimmed.green() > 0x20,
+                 qPrintable(QStringLiteral("(%1, %2)").arg(outside.x()).arg(outside.y())));
+    }
 }
 
 void PlacementTest::okGivesThePlacedPictureCancelNothing()
