@@ -51,7 +51,8 @@ TPlacementFrameView::TPlacementFrameView(const QImage& source, COLORREF transpar
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(tr("Part of the picture"));
-    setAccessibleDescription(tr("Drag the frame or move it with the arrow keys; Shift moves it by 10 pixels"));
+    setAccessibleDescription(
+        tr("Drag the frame or move it with the arrow keys; Shift moves it by 10 pixels"));
 }
 
 void TPlacementFrameView::SetPlacement(const TPicturePlacement& placement)
@@ -96,7 +97,8 @@ QRectF TPlacementFrameView::FrameRect(QPoint offset) const
         return QRectF(0, 0, SavedPictureWidth, SavedPictureHeight);
     const double across = double(shown_.width()) / placed.width();
     const double down = double(shown_.height()) / placed.height();
-    return QRectF(offset.x() * across, offset.y() * down, SavedPictureWidth * across, SavedPictureHeight * down);
+    return QRectF(offset.x() * across, offset.y() * down, SavedPictureWidth * across,
+                  SavedPictureHeight * down);
 }
 
 // Stays the same while the frame moves, so that the picture stands still under it.
@@ -166,8 +168,8 @@ void TPlacementFrameView::paintEvent(QPaintEvent*)
     if (!shown_.isNull()) {
         // A large picture is scaled once for each zoom, not at every move of the frame.
         if (scaledAt_ != scale || scaledShown_.isNull()) {
-            scaledShown_ = shown_.scaled(pictureOnScreen.size().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
-                                         Qt::SmoothTransformation);
+            scaledShown_ = shown_.scaled(pictureOnScreen.size().expandedTo(QSize(1, 1)),
+                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             scaledAt_ = scale;
         }
         painter.drawImage(pictureOnScreen.topLeft(), scaledShown_);
@@ -196,11 +198,21 @@ void TPlacementFrameView::keyPressEvent(QKeyEvent* event)
     const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
     QPoint by;
     switch (event->key()) {
-    case Qt::Key_Left: by = QPoint(-step, 0); break;
-    case Qt::Key_Right: by = QPoint(step, 0); break;
-    case Qt::Key_Up: by = QPoint(0, -step); break;
-    case Qt::Key_Down: by = QPoint(0, step); break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Left:
+        by = QPoint(-step, 0);
+        break;
+    case Qt::Key_Right:
+        by = QPoint(step, 0);
+        break;
+    case Qt::Key_Up:
+        by = QPoint(0, -step);
+        break;
+    case Qt::Key_Down:
+        by = QPoint(0, step);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
     // Where the frame cannot move, an arrow still does nothing else.
     MoveFrameTo(placement_.Offset + by);
@@ -224,8 +236,9 @@ void TPlacementFrameView::mouseMoveEvent(QMouseEvent* event)
     if (placed.isEmpty())
         return;
     const QPointF moved = (event->position() - pressedAt_) / Scale();
-    MoveFrameTo(pressedOffset_ + QPoint(static_cast<int>(std::lround(moved.x() * placed.width() / shown_.width())),
-                                        static_cast<int>(std::lround(moved.y() * placed.height() / shown_.height()))));
+    MoveFrameTo(pressedOffset_ +
+                QPoint(static_cast<int>(std::lround(moved.x() * placed.width() / shown_.width())),
+                       static_cast<int>(std::lround(moved.y() * placed.height() / shown_.height()))));
 }
 
 void TPlacementFrameView::mouseReleaseEvent(QMouseEvent* event)
@@ -243,10 +256,11 @@ TPicturePlacementDialog::TPicturePlacementDialog(const QImage& source, COLORREF 
     setObjectName(QStringLiteral("PicturePlacement"));
     setWindowTitle(tr("Place Picture"));
 
-    auto* hint = new QLabel(tr("The toolbar shows %1\u00A0\u00D7\u00A0%2\u00A0pixels. Drag the frame, or move "
-                               "it with the arrow keys, to choose the part of the picture it shows.")
-                                .arg(SavedPictureWidth)
-                                .arg(SavedPictureHeight));
+    auto* hint =
+        new QLabel(tr("The toolbar shows %1\u00A0\u00D7\u00A0%2\u00A0pixels. Drag the frame, or move "
+                      "it with the arrow keys, to choose the part of the picture it shows.")
+                       .arg(SavedPictureWidth)
+                       .arg(SavedPictureHeight));
     hint->setWordWrap(true);
 
     view_->setObjectName(QStringLiteral("frameView"));
@@ -319,7 +333,8 @@ TPicturePlacementDialog::TPicturePlacementDialog(const QImage& source, COLORREF 
     view_->setFocus();
 
     connect(view_, &TPlacementFrameView::PlacementChanged, this, &TPicturePlacementDialog::ShowPlaced);
-    connect(modes_, &QButtonGroup::idClicked, this, [this](int id) { ChooseMode(static_cast<TPlacementMode>(id)); });
+    connect(modes_, &QButtonGroup::idClicked, this,
+            [this](int id) { ChooseMode(static_cast<TPlacementMode>(id)); });
     connect(zoom_, &QComboBox::currentIndexChanged, this, &TPicturePlacementDialog::ChooseZoom);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

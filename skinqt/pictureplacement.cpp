@@ -102,7 +102,8 @@ void PutScaled(QImage& frame, const QImage& source, QSize placed, QPoint offset,
             // Mostly see-through is see-through; the rest is the colour the picture's own
             // pixels blend to, with no part of the transparent colour in it.
             const QRgba64 pixel = line[x - at.x()];
-            target[x] = pixel.alpha() < 0x8000 ? knockedOut : pixel.unpremultiplied().toArgb32() | 0xFF000000u;
+            target[x] =
+                pixel.alpha() < 0x8000 ? knockedOut : pixel.unpremultiplied().toArgb32() | 0xFF000000u;
         }
     }
 }

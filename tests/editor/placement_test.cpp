@@ -91,24 +91,29 @@ void PlacementTest::arrowsMoveTheFrame_data()
 
     using M = TPlacementMode;
     const QKeyCombination right(Qt::Key_Right), left(Qt::Key_Left), up(Qt::Key_Up), down(Qt::Key_Down);
-    const QKeyCombination shiftRight(Qt::ShiftModifier, Qt::Key_Right), shiftLeft(Qt::ShiftModifier, Qt::Key_Left),
-        shiftUp(Qt::ShiftModifier, Qt::Key_Up), shiftDown(Qt::ShiftModifier, Qt::Key_Down);
+    const QKeyCombination shiftRight(Qt::ShiftModifier, Qt::Key_Right),
+        shiftLeft(Qt::ShiftModifier, Qt::Key_Left), shiftUp(Qt::ShiftModifier, Qt::Key_Up),
+        shiftDown(Qt::ShiftModifier, Qt::Key_Down);
     const QSize larger(800, 400), smaller(100, 40), wider(600, 50);
 
     QTest::newRow("Right moves 1") << M::TopLeft << larger << QPoint(0, 0) << QList{right} << QPoint(1, 0);
-    QTest::newRow("Shift+Right moves 10") << M::TopLeft << larger << QPoint(0, 0) << QList{shiftRight} << QPoint(10, 0);
-    QTest::newRow("Down, Shift+Down") << M::TopLeft << larger << QPoint(0, 0) << QList{down, shiftDown} << QPoint(0, 11);
-    QTest::newRow("Left, Shift+Up") << M::Centre << larger << QPoint(20, 20) << QList{left, shiftUp} << QPoint(19, 10);
-    QTest::newRow("held at the top-left") << M::TopLeft << larger << QPoint(0, 0) << QList{left, up, shiftLeft}
-                                          << QPoint(0, 0);
-    QTest::newRow("held at the right edge") << M::TopLeft << larger << QPoint(485, 0) << QList{shiftRight, right}
-                                            << QPoint(492, 0);
-    QTest::newRow("held at the bottom edge") << M::Centre << larger << QPoint(0, 305) << QList{shiftDown, down}
-                                             << QPoint(0, 310);
+    QTest::newRow("Shift+Right moves 10")
+        << M::TopLeft << larger << QPoint(0, 0) << QList{shiftRight} << QPoint(10, 0);
+    QTest::newRow("Down, Shift+Down")
+        << M::TopLeft << larger << QPoint(0, 0) << QList{down, shiftDown} << QPoint(0, 11);
+    QTest::newRow("Left, Shift+Up") << M::Centre << larger << QPoint(20, 20) << QList{left, shiftUp}
+                                    << QPoint(19, 10);
+    QTest::newRow("held at the top-left")
+        << M::TopLeft << larger << QPoint(0, 0) << QList{left, up, shiftLeft} << QPoint(0, 0);
+    QTest::newRow("held at the right edge")
+        << M::TopLeft << larger << QPoint(485, 0) << QList{shiftRight, right} << QPoint(492, 0);
+    QTest::newRow("held at the bottom edge")
+        << M::Centre << larger << QPoint(0, 305) << QList{shiftDown, down} << QPoint(0, 310);
     QTest::newRow("a smaller picture moves inside the frame")
         << M::Centre << smaller << QPoint(-104, -25) << QList{shiftRight, right, shiftUp} << QPoint(-93, -35);
     QTest::newRow("a smaller picture held at the frame's left edge")
-        << M::Centre << smaller << QPoint(-104, -25) << QList<QKeyCombination>(11, shiftRight) << QPoint(0, -25);
+        << M::Centre << smaller << QPoint(-104, -25) << QList<QKeyCombination>(11, shiftRight)
+        << QPoint(0, -25);
     QTest::newRow("scaled to fit: nothing moves")
         << M::ScaleToFit << larger << QPoint(-64, 0) << QList{right, shiftDown, left, up} << QPoint(-64, 0);
     QTest::newRow("scaled to fill: across, where it overflows")
@@ -308,7 +313,8 @@ void PlacementTest::okGivesThePlacedPictureCancelNothing()
         auto& dialog = static_cast<TPicturePlacementDialog&>(shown);
         QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("scaleToFill")), Qt::LeftButton);
         QTest::keyClick(FrameView(dialog), Qt::Key_Right);
-        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
         return shown.result();
     };
     TPicturePlacementDialog dialog(source, Transparent, TPicturePlacement());
@@ -333,7 +339,8 @@ void PlacementTest::everyControlIsNamed()
             continue;
         const auto* button = qobject_cast<QAbstractButton*>(control);
         const bool named = !control->accessibleName().isEmpty() || (button && !button->text().isEmpty());
-        QVERIFY2(named, qPrintable(control->metaObject()->className() + QStringLiteral(" ") + control->objectName()));
+        QVERIFY2(named, qPrintable(control->metaObject()->className() + QStringLiteral(" ") +
+                                   control->objectName()));
     }
 }
 

@@ -38,10 +38,14 @@ const COLORREF Transparent = 0x00803412;
 const char* ModeName(Mode mode)
 {
     switch (mode) {
-    case Mode::TopLeft: return "TopLeft";
-    case Mode::Centre: return "Centre";
-    case Mode::ScaleToFit: return "ScaleToFit";
-    case Mode::ScaleToFill: return "ScaleToFill";
+    case Mode::TopLeft:
+        return "TopLeft";
+    case Mode::Centre:
+        return "Centre";
+    case Mode::ScaleToFit:
+        return "ScaleToFit";
+    case Mode::ScaleToFill:
+        return "ScaleToFill";
     }
     return "?";
 }
@@ -102,23 +106,24 @@ TEST_P(DefaultOffsets, StartWhereTheModeSays)
 
 INSTANTIATE_TEST_SUITE_P(
     Placement, DefaultOffsets,
-    testing::Values(DefaultCase{Mode::TopLeft, Larger, {0, 0}}, DefaultCase{Mode::TopLeft, Smaller, {0, 0}},
-                    DefaultCase{Mode::TopLeft, Taller, {0, 0}}, DefaultCase{Mode::TopLeft, Wider, {0, 0}},
-                    // An odd pixel left over goes right and down, for a cut-out and for a
-                    // picture smaller than the frame alike.
-                    DefaultCase{Mode::Centre, Larger, {246, 155}}, DefaultCase{Mode::Centre, Smaller, {-104, -25}},
-                    DefaultCase{Mode::Centre, Taller, {-54, 105}}, DefaultCase{Mode::Centre, Wider, {146, -20}},
-                    DefaultCase{Mode::Centre, {309, 91}, {0, 0}}, DefaultCase{Mode::Centre, {307, 89}, {0, 0}},
-                    // Scaled to 180 × 90, 225 × 90, 60 × 90 and 308 × 26.
-                    DefaultCase{Mode::ScaleToFit, Larger, {-64, 0}}, DefaultCase{Mode::ScaleToFit, Smaller, {-41, 0}},
-                    DefaultCase{Mode::ScaleToFit, Taller, {-124, 0}}, DefaultCase{Mode::ScaleToFit, Wider, {0, -32}},
-                    // Scaled to 308 × 154, 308 × 123, 308 × 462 and 1080 × 90.
-                    DefaultCase{Mode::ScaleToFill, Larger, {0, 32}}, DefaultCase{Mode::ScaleToFill, Smaller, {0, 16}},
-                    DefaultCase{Mode::ScaleToFill, Taller, {0, 186}}, DefaultCase{Mode::ScaleToFill, Wider, {386, 0}},
-                    DefaultCase{Mode::ScaleToFill, Frame, {0, 0}}, DefaultCase{Mode::Centre, QSize(0, 0), {0, 0}}),
+    testing::Values(
+        DefaultCase{Mode::TopLeft, Larger, {0, 0}}, DefaultCase{Mode::TopLeft, Smaller, {0, 0}},
+        DefaultCase{Mode::TopLeft, Taller, {0, 0}}, DefaultCase{Mode::TopLeft, Wider, {0, 0}},
+        // An odd pixel left over goes right and down, for a cut-out and for a
+        // picture smaller than the frame alike.
+        DefaultCase{Mode::Centre, Larger, {246, 155}}, DefaultCase{Mode::Centre, Smaller, {-104, -25}},
+        DefaultCase{Mode::Centre, Taller, {-54, 105}}, DefaultCase{Mode::Centre, Wider, {146, -20}},
+        DefaultCase{Mode::Centre, {309, 91}, {0, 0}}, DefaultCase{Mode::Centre, {307, 89}, {0, 0}},
+        // Scaled to 180 × 90, 225 × 90, 60 × 90 and 308 × 26.
+        DefaultCase{Mode::ScaleToFit, Larger, {-64, 0}}, DefaultCase{Mode::ScaleToFit, Smaller, {-41, 0}},
+        DefaultCase{Mode::ScaleToFit, Taller, {-124, 0}}, DefaultCase{Mode::ScaleToFit, Wider, {0, -32}},
+        // Scaled to 308 × 154, 308 × 123, 308 × 462 and 1080 × 90.
+        DefaultCase{Mode::ScaleToFill, Larger, {0, 32}}, DefaultCase{Mode::ScaleToFill, Smaller, {0, 16}},
+        DefaultCase{Mode::ScaleToFill, Taller, {0, 186}}, DefaultCase{Mode::ScaleToFill, Wider, {386, 0}},
+        DefaultCase{Mode::ScaleToFill, Frame, {0, 0}}, DefaultCase{Mode::Centre, QSize(0, 0), {0, 0}}),
     [](const testing::TestParamInfo<DefaultCase>& info) {
-        return std::string(ModeName(info.param.mode)) + "_" + std::to_string(info.param.source.width()) + "x" +
-               std::to_string(info.param.source.height());
+        return std::string(ModeName(info.param.mode)) + "_" + std::to_string(info.param.source.width()) +
+               "x" + std::to_string(info.param.source.height());
     });
 
 TEST(PlacedPictureSize, KeepsTheAspectRatioAndTouchesTheFrame)
@@ -164,8 +169,8 @@ TEST_P(CutOuts, AreThePixelsUnderTheFrame)
     for (int y = 0; y < Frame.height(); ++y)
         for (int x = 0; x < Frame.width(); ++x) {
             const QPoint at = row.expected + QPoint(x, y);
-            const bool inside = at.x() >= 0 && at.y() >= 0 && at.x() < row.source.width() &&
-                                at.y() < row.source.height();
+            const bool inside =
+                at.x() >= 0 && at.y() >= 0 && at.x() < row.source.width() && at.y() < row.source.height();
             expected.setPixel(x, y, inside ? Coded(at.x(), at.y()) : RgbFromColorRef(Transparent));
         }
     EXPECT_EQ(FirstDifference(placed, expected), "");
@@ -189,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
         CutOutCase{"smaller_out_of_the_frame_top_left", Mode::TopLeft, Smaller, {1, 1}, {0, 0}},
         CutOutCase{"taller_top_left", Mode::TopLeft, Taller, {0, 0}, {0, 0}},
         CutOutCase{"taller_centred", Mode::Centre, Taller, {-54, 105}, {-54, 105}},
-        CutOutCase{"taller_past_its_bottom_and_the_frame_left", Mode::TopLeft, Taller, {-200, 211}, {-108, 210}},
+        CutOutCase{
+            "taller_past_its_bottom_and_the_frame_left", Mode::TopLeft, Taller, {-200, 211}, {-108, 210}},
         CutOutCase{"wider_top_left", Mode::TopLeft, Wider, {0, 0}, {0, 0}},
         CutOutCase{"wider_centred", Mode::Centre, Wider, {146, -20}, {146, -20}},
         CutOutCase{"wider_past_its_right_and_the_frame_bottom", Mode::Centre, Wider, {293, -41}, {292, -40}},
@@ -336,18 +342,17 @@ TEST_P(ScaledBlocks, LandWhereTheScalePutsThemWithNoFringe)
     for (int y = 0; y < Frame.height(); ++y)
         for (int x = 0; x < Frame.width(); ++x)
             if (!allowed.count(placed.pixel(x, y)) && fringe++ < 5)
-                ADD_FAILURE() << "fringe colour " << std::hex << placed.pixel(x, y) << std::dec << " at (" << x
-                              << ", " << y << ")";
+                ADD_FAILURE() << "fringe colour " << std::hex << placed.pixel(x, y) << std::dec << " at ("
+                              << x << ", " << y << ")";
     EXPECT_EQ(fringe, 0);
 
     int seen = 0;
     for (int blockRow = 0; blockRow < 2; ++blockRow)
         for (int column = 0; column < 3; ++column) {
             const QPointF middle = BlockMiddle(row.source, column, blockRow);
-            const QPoint at =
-                QPointF(middle.x() * row.placed.width() / row.source.width() - row.offset.x(),
-                        middle.y() * row.placed.height() / row.source.height() - row.offset.y())
-                    .toPoint();
+            const QPoint at = QPointF(middle.x() * row.placed.width() / row.source.width() - row.offset.x(),
+                                      middle.y() * row.placed.height() / row.source.height() - row.offset.y())
+                                  .toPoint();
             // Blocks the frame cuts off are looked at only well inside it.
             if (!QRect(QPoint(1, 1), Frame - QSize(2, 2)).contains(at))
                 continue;
