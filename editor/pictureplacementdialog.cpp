@@ -1,23 +1,18 @@
 #include "pictureplacementdialog.h"
 
+#include "ui_pictureplacementdialog.h"
+
 #include "savedskin.h"
 #include "skinimage.h"
 #include "toolbarpreview.h"
 
-#include <QBoxLayout>
 #include <QButtonGroup>
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScrollArea>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -26,6 +21,8 @@ constexpr int CheckSize = 8;
 constexpr int FarAway = 1 << 30;
 // The room the picture gets when it is fitted into the window.
 const QSize FittedRoom(560, 280);
+// The zoom box's entries: screen pixels for a pixel of the picture, 0 to fit.
+constexpr double Zooms[] = {0, 0.5, 1, 2, 4};
 
 QPixmap Checkers()
 {
@@ -39,20 +36,26 @@ QPixmap Checkers()
 
 }  // namespace
 
-TPlacementFrameView::TPlacementFrameView(const QImage& source, COLORREF transparent, QWidget* parent)
-    : QWidget(parent), shown_(source.convertToFormat(QImage::Format_ARGB32))
+TPlacementFrameView::TPlacementFrameView(QWidget* parent) : QWidget(parent)
 {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TPlacementFrameView::SetPicture(const QImage& source, COLORREF transparent)
+{
+    shown_ = source.convertToFormat(QImage::Format_ARGB32);
     const QRgb knockedOut = RgbFromColorRef(transparent);
     for (int y = 0; y < shown_.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(shown_.scanLine(y));
         for (int x = 0; x < shown_.width(); ++x)
             line[x] = (line[x] | 0xFF000000u) == knockedOut ? 0 : line[x] | 0xFF000000u;
     }
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName(tr("Part of the picture"));
-    setAccessibleDescription(
-        tr("Drag the frame or move it with the arrow keys; Shift moves it by 10 pixels"));
+    Rescale();
+    placement_ = TPicturePlacement();
+    SetPlacement(TPicturePlacement());
+    updateGeometry();
+    update();
 }
 
 void TPlacementFrameView::SetPlacement(const TPicturePlacement& placement)
@@ -249,108 +252,57 @@ void TPlacementFrameView::mouseReleaseEvent(QMouseEvent* event)
 
 TPicturePlacementDialog::TPicturePlacementDialog(const QImage& source, COLORREF transparent,
                                                  const TPicturePlacement& initial, QWidget* parent)
-    : QDialog(parent), source_(source), transparent_(transparent),
-      view_(new TPlacementFrameView(source, transparent)), scroll_(new QScrollArea), zoom_(new QComboBox),
-      modes_(new QButtonGroup(this)), preview_(new TToolbarView)
+    : QDialog(parent), ui_(std::make_unique<Ui::TPicturePlacementDialog>()), source_(source),
+      transparent_(transparent), modes_(new QButtonGroup(this))
 {
-    setObjectName(QStringLiteral("PicturePlacement"));
-    setWindowTitle(tr("Place Picture"));
+    ui_->setupUi(this);
+    ui_->HintLabel->setText(ui_->HintLabel->text().arg(SavedPictureWidth).arg(SavedPictureHeight));
+    ui_->FrameView->SetPicture(source, transparent);
+    modes_->addButton(ui_->TopLeftButton, static_cast<int>(TPlacementMode::TopLeft));
+    modes_->addButton(ui_->CentreButton, static_cast<int>(TPlacementMode::Centre));
+    modes_->addButton(ui_->ScaleToFitButton, static_cast<int>(TPlacementMode::ScaleToFit));
+    modes_->addButton(ui_->ScaleToFillButton, static_cast<int>(TPlacementMode::ScaleToFill));
 
-    auto* hint =
-        new QLabel(tr("The toolbar shows %1\u00A0\u00D7\u00A0%2\u00A0pixels. Drag the frame, or move "
-                      "it with the arrow keys, to choose the part of the picture it shows.")
-                       .arg(SavedPictureWidth)
-                       .arg(SavedPictureHeight));
-    hint->setWordWrap(true);
+    // The toolbar at its real size, its transparent colour see-through over checkers; it
+    // picks nothing here.
+    TToolbarView* toolbar = ui_->ToolbarView;
+    toolbar->SetZoom(1);
+    toolbar->SetBackground(TToolbarView::Background::Checkered);
+    toolbar->SetTransparentColor(transparent);
+    toolbar->unsetCursor();
 
-    view_->setObjectName(QStringLiteral("frameView"));
-    scroll_->setWidget(view_);
-    scroll_->setWidgetResizable(true);
-    scroll_->setAlignment(Qt::AlignCenter);
-    scroll_->setFocusPolicy(Qt::NoFocus);
-    scroll_->setMinimumSize(FittedRoom / 2);
-
-    zoom_->setObjectName(QStringLiteral("zoom"));
-    zoom_->addItem(tr("Fit"), 0.0);
-    for (int percent : {50, 100, 200, 400})
-        zoom_->addItem(tr("%1%").arg(percent), percent / 100.0);
-    zoom_->setAccessibleName(tr("Zoom"));
-    auto* zoomLabel = new QLabel(tr("&Zoom:"));
-    zoomLabel->setBuddy(zoom_);
-    auto* zoomRow = new QHBoxLayout;
-    zoomRow->addWidget(zoomLabel);
-    zoomRow->addWidget(zoom_);
-    zoomRow->addStretch();
-
-    auto* modesBox = new QGroupBox(tr("Placement"));
-    auto* modesRow = new QHBoxLayout(modesBox);
-    const struct
-    {
-        const char* name;
-        const char* text;
-        TPlacementMode mode;
-    } modes[] = {{"topLeft", QT_TR_NOOP("&Top-left"), TPlacementMode::TopLeft},
-                 {"centre", QT_TR_NOOP("&Centre"), TPlacementMode::Centre},
-                 {"scaleToFit", QT_TR_NOOP("Scale to &fit"), TPlacementMode::ScaleToFit},
-                 {"scaleToFill", QT_TR_NOOP("&Scale to fill"), TPlacementMode::ScaleToFill}};
-    for (const auto& [name, text, mode] : modes) {
-        auto* button = new QRadioButton(tr(text));
-        button->setObjectName(QLatin1String(name));
-        modes_->addButton(button, static_cast<int>(mode));
-        modesRow->addWidget(button);
-    }
-    modesRow->addStretch();
-
-    // The toolbar at its real size, its transparent colour see-through over checkers.
-    preview_->setObjectName(QStringLiteral("placedPreview"));
-    preview_->SetZoom(1);
-    preview_->SetBackground(TToolbarView::Background::Checkered);
-    preview_->SetTransparentColor(transparent);
-    preview_->setFixedSize(SavedPictureWidth, SavedPictureHeight);
-    preview_->unsetCursor();
-    preview_->setAccessibleName(tr("Toolbar"));
-    preview_->setAccessibleDescription(tr("The picture as the toolbar shows it"));
-    auto* previewLabel = new QLabel(tr("Toolbar:"));
-    auto* previewRow = new QHBoxLayout;
-    previewRow->addWidget(previewLabel);
-    previewRow->addWidget(preview_);
-    previewRow->addStretch();
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->setObjectName(QStringLiteral("buttons"));
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(hint);
-    layout->addWidget(scroll_, 1);
-    layout->addLayout(zoomRow);
-    layout->addWidget(modesBox);
-    layout->addLayout(previewRow);
-    layout->addWidget(buttons);
-
-    view_->SetPlacement(initial);
+    ui_->FrameView->SetPlacement(initial);
     modes_->button(static_cast<int>(Placement().Mode))->setChecked(true);
     ShowPlaced();
-    view_->setFocus();
+    ui_->FrameView->setFocus();
 
-    connect(view_, &TPlacementFrameView::PlacementChanged, this, &TPicturePlacementDialog::ShowPlaced);
+    connect(ui_->FrameView, &TPlacementFrameView::PlacementChanged, this,
+            &TPicturePlacementDialog::ShowPlaced);
+    connect(ui_->ZoomBox, &QComboBox::currentIndexChanged, this, &TPicturePlacementDialog::ChooseZoom);
     connect(modes_, &QButtonGroup::idClicked, this,
             [this](int id) { ChooseMode(static_cast<TPlacementMode>(id)); });
-    connect(zoom_, &QComboBox::currentIndexChanged, this, &TPicturePlacementDialog::ChooseZoom);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(ui_->ButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(ui_->ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+TPicturePlacementDialog::~TPicturePlacementDialog() = default;
+
+TPicturePlacement TPicturePlacementDialog::Placement() const
+{
+    return ui_->FrameView->Placement();
 }
 
 // Each mode starts from its own place: a choice of Centre centres the frame again.
 void TPicturePlacementDialog::ChooseMode(TPlacementMode mode)
 {
-    view_->SetPlacement({mode, DefaultOffset(mode, source_.size())});
+    ui_->FrameView->SetPlacement({mode, DefaultOffset(mode, source_.size())});
     SizeView();
-    view_->setFocus();
+    ui_->FrameView->setFocus();
 }
 
 void TPicturePlacementDialog::ChooseZoom(int index)
 {
-    view_->SetZoom(zoom_->itemData(index).toDouble());
+    ui_->FrameView->SetZoom(Zooms[std::clamp(index, 0, int(std::size(Zooms)) - 1)]);
     SizeView();
 }
 
@@ -358,14 +310,14 @@ void TPicturePlacementDialog::ChooseZoom(int index)
 // mode has its own room for the frame to move in.
 void TPicturePlacementDialog::SizeView()
 {
-    const bool fitted = zoom_->currentData().toDouble() <= 0;
-    scroll_->setWidgetResizable(fitted);
+    const bool fitted = ui_->ZoomBox->currentIndex() <= 0;
+    ui_->PictureArea->setWidgetResizable(fitted);
     if (!fitted)
-        view_->resize(view_->minimumSizeHint());
+        ui_->FrameView->resize(ui_->FrameView->minimumSizeHint());
 }
 
 void TPicturePlacementDialog::ShowPlaced()
 {
     placed_ = PlacePicture(source_, Placement(), transparent_);
-    preview_->SetPicture(placed_);
+    ui_->ToolbarView->SetPicture(placed_);
 }

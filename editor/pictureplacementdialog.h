@@ -12,11 +12,13 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRectF>
+#include <memory>
 
 class QButtonGroup;
-class QComboBox;
-class QScrollArea;
-class TToolbarView;
+
+namespace Ui {
+class TPicturePlacementDialog;
+}
 
 // The picture, zoomed, with the frame over it. It takes the focus: the arrow keys move the
 // frame by one pixel of the toolbar, with Shift by ten; a drag moves it with the pointer.
@@ -25,8 +27,10 @@ class TPlacementFrameView : public QWidget
     Q_OBJECT
 
 public:
-    TPlacementFrameView(const QImage& source, COLORREF transparent, QWidget* parent = nullptr);
+    explicit TPlacementFrameView(QWidget* parent = nullptr);
 
+    // The picture at its own size; the frame goes back to the top-left.
+    void SetPicture(const QImage& source, COLORREF transparent);
     void SetPlacement(const TPicturePlacement& placement);
     const TPicturePlacement& Placement() const { return placement_; }
     // Screen pixels for one pixel of the picture; 0 fits the picture, and every place the
@@ -75,10 +79,11 @@ public:
     // `source` at its own size; `initial` with its offset clamped to the picture.
     TPicturePlacementDialog(const QImage& source, COLORREF transparent, const TPicturePlacement& initial,
                             QWidget* parent = nullptr);
+    ~TPicturePlacementDialog() override;
 
     // What the user chose, valid for the source given, and the 308 × 90 picture it makes
     // (PlacePicture's, with the same transparent colour).
-    TPicturePlacement Placement() const { return view_->Placement(); }
+    TPicturePlacement Placement() const;
     QImage Placed() const { return placed_; }
 
 private:
@@ -87,12 +92,9 @@ private:
     void SizeView();
     void ShowPlaced();
 
+    std::unique_ptr<Ui::TPicturePlacementDialog> ui_;
     QImage source_;
     COLORREF transparent_;
     QImage placed_;
-    TPlacementFrameView* view_;
-    QScrollArea* scroll_;
-    QComboBox* zoom_;
     QButtonGroup* modes_;
-    TToolbarView* preview_;
 };

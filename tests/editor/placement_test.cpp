@@ -33,12 +33,12 @@ QImage Picture(QSize size)
 
 TPlacementFrameView* FrameView(const TPicturePlacementDialog& dialog)
 {
-    return dialog.findChild<TPlacementFrameView*>(QStringLiteral("frameView"));
+    return dialog.findChild<TPlacementFrameView*>(QStringLiteral("FrameView"));
 }
 
 TToolbarView* PlacedPreview(const TPicturePlacementDialog& dialog)
 {
-    return dialog.findChild<TToolbarView*>(QStringLiteral("placedPreview"));
+    return dialog.findChild<TToolbarView*>(QStringLiteral("ToolbarView"));
 }
 
 // The placed picture as the toolbar preview shows it: the transparent colour knocked out.
@@ -54,7 +54,7 @@ QImage KnockedOut(const QImage& placed)
 
 void SetZoom(const TPicturePlacementDialog& dialog, const QString& text)
 {
-    auto* zoom = dialog.findChild<QComboBox*>(QStringLiteral("zoom"));
+    auto* zoom = dialog.findChild<QComboBox*>(QStringLiteral("ZoomBox"));
     QVERIFY(zoom);
     const int index = zoom->findText(text);
     QVERIFY(index >= 0);
@@ -208,10 +208,10 @@ void PlacementTest::modeStartsItsOwnPlaceAndToolbar_data()
     QTest::addColumn<QPoint>("offset");
 
     // 800 × 400 from a frame moved to (7, 9) in Top-left.
-    QTest::newRow("Top-left") << "topLeft" << TPlacementMode::TopLeft << QPoint(0, 0);
-    QTest::newRow("Centre") << "centre" << TPlacementMode::Centre << QPoint(246, 155);
-    QTest::newRow("Scale to fit") << "scaleToFit" << TPlacementMode::ScaleToFit << QPoint(-64, 0);
-    QTest::newRow("Scale to fill") << "scaleToFill" << TPlacementMode::ScaleToFill << QPoint(0, 32);
+    QTest::newRow("Top-left") << "TopLeftButton" << TPlacementMode::TopLeft << QPoint(0, 0);
+    QTest::newRow("Centre") << "CentreButton" << TPlacementMode::Centre << QPoint(246, 155);
+    QTest::newRow("Scale to fit") << "ScaleToFitButton" << TPlacementMode::ScaleToFit << QPoint(-64, 0);
+    QTest::newRow("Scale to fill") << "ScaleToFillButton" << TPlacementMode::ScaleToFill << QPoint(0, 32);
 }
 
 void PlacementTest::modeStartsItsOwnPlaceAndToolbar()
@@ -250,11 +250,11 @@ void PlacementTest::startsFromTheGivenPlacementClamped()
     const QImage source = Picture(QSize(800, 400));
     TPicturePlacementDialog dialog(source, Transparent, {TPlacementMode::Centre, {9999, -9999}});
     QCOMPARE(dialog.Placement(), (TPicturePlacement{TPlacementMode::Centre, {492, 0}}));
-    QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("centre"))->isChecked());
+    QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("CentreButton"))->isChecked());
     QCOMPARE(dialog.Placed(), PlacePicture(source, dialog.Placement(), Transparent));
 
     TPicturePlacementDialog fresh(source, Transparent, TPicturePlacement());
-    QVERIFY(fresh.findChild<QRadioButton*>(QStringLiteral("topLeft"))->isChecked());
+    QVERIFY(fresh.findChild<QRadioButton*>(QStringLiteral("TopLeftButton"))->isChecked());
     QCOMPARE(fresh.Placed(), source.copy(0, 0, 308, 90).convertToFormat(QImage::Format_RGB32));
 }
 
@@ -265,7 +265,7 @@ void PlacementTest::fittedZoomShowsEverythingAndOthersScroll()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto* scroll = dialog.findChild<QScrollArea*>();
     TPlacementFrameView* view = FrameView(dialog);
-    QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("zoom"))->currentText(), QStringLiteral("Fit"));
+    QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("ZoomBox"))->currentText(), QStringLiteral("Fit"));
     QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
     QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
     QVERIFY(view->Scale() < 1);
@@ -311,7 +311,8 @@ void PlacementTest::okGivesThePlacedPictureCancelNothing()
     dialogs.modalAnswer = [](QDialog& shown) {
         shown.show();
         auto& dialog = static_cast<TPicturePlacementDialog&>(shown);
-        QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("scaleToFill")), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("ScaleToFillButton")),
+                          Qt::LeftButton);
         QTest::keyClick(FrameView(dialog), Qt::Key_Right);
         QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
                           Qt::LeftButton);
