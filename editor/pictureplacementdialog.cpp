@@ -51,8 +51,7 @@ void TPlacementFrameView::SetPicture(const QImage& source, COLORREF transparent)
         for (int x = 0; x < shown_.width(); ++x)
             line[x] = (line[x] | 0xFF000000u) == knockedOut ? 0 : line[x] | 0xFF000000u;
     }
-    Rescale();
-    placement_ = TPicturePlacement();
+    ForgetScaled();
     SetPlacement(TPicturePlacement());
     updateGeometry();
     update();
@@ -69,7 +68,7 @@ void TPlacementFrameView::SetPlacement(const TPicturePlacement& placement)
     if (!moved)
         return;
     if (modeChanged) {
-        Rescale();
+        ForgetScaled();
         updateGeometry();
     }
     update();
@@ -79,7 +78,7 @@ void TPlacementFrameView::SetPlacement(const TPicturePlacement& placement)
 void TPlacementFrameView::SetZoom(double zoom)
 {
     zoom_ = zoom;
-    Rescale();
+    ForgetScaled();
     updateGeometry();
     update();
 }
@@ -130,7 +129,7 @@ QPointF TPlacementFrameView::ToScreen(QPointF at) const
     return corner + (at - world.topLeft()) * scale;
 }
 
-void TPlacementFrameView::Rescale()
+void TPlacementFrameView::ForgetScaled()
 {
     scaledShown_ = QImage();
     scaledAt_ = 0;

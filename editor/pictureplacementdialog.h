@@ -59,7 +59,7 @@ private:
     QRectF FrameRect(QPoint offset) const;
     QRectF World() const;
     QPointF ToScreen(QPointF at) const;
-    void Rescale();
+    void ForgetScaled();
 
     QImage shown_;  // the picture with its transparent colour see-through
     QImage scaledShown_;
