@@ -71,6 +71,8 @@ private:
     QPoint pressedOffset_;
 };
 
+// Shown with TUserDialogs::ShowModal; on Accepted, Placed() is the toolbar's new picture
+// and Placement() what places another file of the picture the same way (PlacePicture).
 class TPicturePlacementDialog : public QDialog
 {
     Q_OBJECT
