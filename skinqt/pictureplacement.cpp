@@ -6,6 +6,7 @@
 #include <QRgba64>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -35,16 +36,42 @@ qint64 PlacedAt(qint64 at, qint64 placed, qint64 side)
 
 // The pixels of the transparent colour see-through, the others opaque, with 16 bits a
 // channel: a smooth scale then keeps a colour beside see-through pixels exact to the bit
-// when its alpha is taken back out, which 8 bits do not.
-QImage KnockedOut(const QImage& rgb, COLORREF transparent)
+// when its alpha is taken back out, which 8 bits do not. A picture to be made many times
+// smaller is first averaged over blocks of `across` × `down` pixels, in one pass with
+// the knock-out, so that a large one is scaled in a fraction of the time.
+QImage KnockedOut(const QImage& rgb, QRect part, COLORREF transparent, int across, int down)
 {
     const QRgb knockedOut = RgbFromColorRef(transparent);
-    QImage image(rgb.size(), QImage::Format_RGBA64_Premultiplied);
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    const int width = (part.width() + across - 1) / across, height = (part.height() + down - 1) / down;
+    QImage image(width, height, QImage::Format_RGBA64_Premultiplied);
+    std::vector<quint64> sums(static_cast<std::size_t>(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        const int firstRow = y * down, rows = std::min(down, part.height() - firstRow);
+        for (int row = firstRow; row < firstRow + rows; ++row) {
+            const auto* source =
+                reinterpret_cast<const QRgb*>(rgb.constScanLine(part.top() + row)) + part.left();
+            quint64* sum = sums.data();
+            for (int x = 0, inBlock = 0; x < part.width(); ++x) {
+                if (source[x] != knockedOut) {
+                    sum[0] += qRed(source[x]) * 257u;
+                    sum[1] += qGreen(source[x]) * 257u;
+                    sum[2] += qBlue(source[x]) * 257u;
+                    sum[3] += 65535u;
+                }
+                if (++inBlock == across) {
+                    inBlock = 0;
+                    sum += 4;
+                }
+            }
+        }
         auto* line = reinterpret_cast<QRgba64*>(image.scanLine(y));
-        for (int x = 0; x < rgb.width(); ++x)
-            line[x] = source[x] == knockedOut ? QRgba64::fromRgba64(0) : QRgba64::fromArgb32(source[x]);
+        for (int x = 0; x < width; ++x) {
+            const quint64 count = quint64(std::min(across, part.width() - x * across)) * rows;
+            const quint64* sum = &sums[static_cast<std::size_t>(x) * 4];
+            const auto mean = [count](quint64 total) { return quint16((total + count / 2) / count); };
+            line[x] = QRgba64::fromRgba64(mean(sum[0]), mean(sum[1]), mean(sum[2]), mean(sum[3]));
+        }
     }
     return image;
 }
@@ -86,8 +113,12 @@ void PutScaled(QImage& frame, const QImage& source, QSize placed, QPoint offset,
 
     const QRect part(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                      static_cast<int>(bottom - top));
+    // Read in place where the picture is 32-bit already; only the part converted otherwise.
+    const bool inPlace = source.format() == QImage::Format_RGB32;
+    const QImage rgb = inPlace ? source : source.copy(part).convertToFormat(QImage::Format_RGB32);
     const QImage scaled =
-        KnockedOut(source.copy(part).convertToFormat(QImage::Format_RGB32), transparent)
+        KnockedOut(rgb, inPlace ? part : rgb.rect(), transparent, std::max(1, part.width() / scaledWidth),
+                   std::max(1, part.height() / scaledHeight))
             .scaled(scaledWidth, scaledHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(QImage::Format_RGBA64_Premultiplied);
 

@@ -281,7 +281,11 @@ INSTANTIATE_TEST_SUITE_P(
         CoverCase{"fill_larger", Mode::ScaleToFill, Larger, {-3, 65}, {0, 64}, QRect(0, 0, 308, 90)},
         CoverCase{"fill_smaller", Mode::ScaleToFill, Smaller, {9, -1}, {0, 0}, QRect(0, 0, 308, 90)},
         CoverCase{"fill_taller", Mode::ScaleToFill, Taller, {0, 372}, {0, 372}, QRect(0, 0, 308, 90)},
-        CoverCase{"fill_wider", Mode::ScaleToFill, Wider, {773, 5}, {772, 0}, QRect(0, 0, 308, 90)}),
+        CoverCase{"fill_wider", Mode::ScaleToFill, Wider, {773, 5}, {772, 0}, QRect(0, 0, 308, 90)},
+        // Made smaller by averaging blocks of pixels first: the last block along each side
+        // is only part of one, and counts as fully covered all the same.
+        CoverCase{"fit_part_blocks", Mode::ScaleToFit, {801, 401}, {0, 0}, {-64, 0}, QRect(64, 0, 180, 90)},
+        CoverCase{"fill_part_blocks", Mode::ScaleToFill, {925, 403}, {0, 50}, {0, 44}, QRect(0, 0, 308, 90)}),
     [](const testing::TestParamInfo<CoverCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
@@ -387,6 +391,25 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaledCase{"fill_wider_at_the_left", Mode::ScaleToFill, Wider, {0, 0}, {1080, 90}},
                     ScaledCase{"fill_wider_at_the_right", Mode::ScaleToFill, Wider, {772, 0}, {1080, 90}}),
     [](const testing::TestParamInfo<ScaledCase>& info) { return std::string(info.param.name); });
+
+TEST(Scaled, TakesAnyFormatAndCountsNoAlpha)
+{
+    const QImage rgb32 = BlockPicture(Larger);
+    QImage seeThrough = rgb32.convertToFormat(QImage::Format_ARGB32);
+    for (int x = 0; x < seeThrough.width(); ++x)
+        seeThrough.setPixel(x, 100, seeThrough.pixel(x, 100) & 0x00FFFFFFu);
+    for (Mode mode : {Mode::ScaleToFit, Mode::ScaleToFill}) {
+        const TPicturePlacement placement{mode, DefaultOffset(mode, Larger)};
+        const QImage expected = PlacePicture(rgb32, placement, Transparent);
+        EXPECT_EQ(FirstDifference(PlacePicture(seeThrough, placement, Transparent), expected), "")
+            << ModeName(mode);
+        EXPECT_EQ(
+            FirstDifference(
+                PlacePicture(rgb32.convertToFormat(QImage::Format_RGB888), placement, Transparent), expected),
+            "")
+            << ModeName(mode);
+    }
+}
 
 // Scaled to fill, a picture one pixel wide grows to 308 × 6,160,000, some 15 GB at 16 bits
 // a channel; only the part under the frame may be scaled.
