@@ -10,6 +10,7 @@
 #include "menukeys.h"
 #include "picturefile.h"
 #include "picturesizenote.h"
+#include "pictureplacer.h"
 #include "picturesource.h"
 #include "recentskins.h"
 #include "recoverycopies.h"
@@ -142,6 +143,7 @@ void TForm1::SetUpForm()
     Redo1 = ui_->Redo1;
     ReloadPicture1 = ui_->ReloadPicture1;
     RecoverUnsaved1 = ui_->RecoverUnsaved1;
+    PlacePicture1 = ui_->PlacePicture1;
     View1 = ui_->View1;
     Preview1 = ui_->Preview1;
     Gallery1 = ui_->Gallery1;
@@ -217,6 +219,10 @@ void TForm1::SetUpForm()
     auto* sizeNote = new TPictureSizeNote(PictureSizeNote, Document);
     PictureSource = new TPictureSource(Document, sizeNote, this);
     connect(sizeNote, &TPictureSizeNote::ReloadClicked, this, &TForm1::ReloadPicture1Click);
+    PicturePlacer = new TPicturePlacer(Document, this);
+    PlacePicture1->setEnabled(PicturePlacer->CanPlace());
+    connect(PicturePlacer, &TPicturePlacer::CanPlaceChanged, PlacePicture1, &QAction::setEnabled);
+    connect(sizeNote, &TPictureSizeNote::PlaceClicked, this, &TForm1::PlacePicture1Click);
     Recent = new TRecentSkins(Recent1, this);
     connect(Recent, &TRecentSkins::Open, this, &TForm1::OpenSkinFile);
     SetUpEditMenu();
@@ -270,6 +276,7 @@ void TForm1::ConnectHandlers()
     connect(TransparentColour1, &QAction::triggered, this, &TForm1::TntImage2Click);
     connect(ReloadPicture1, &QAction::triggered, this, &TForm1::ReloadPicture1Click);
     connect(RecoverUnsaved1, &QAction::triggered, this, &TForm1::RecoverUnsaved1Click);
+    connect(PlacePicture1, &QAction::triggered, this, &TForm1::PlacePicture1Click);
     // Greyed while no editor that is gone left a copy.
     connect(Skin1, &QMenu::aboutToShow, this,
             [this] { RecoverUnsaved1->setEnabled(!Recovery->LeftBehind().isEmpty()); });
@@ -578,7 +585,7 @@ void TForm1::Button1Click()
 void TForm1::LoadPictureFile(const QString& path)
 {
     Guarded([&] {
-        Document->SetPicture(ReadPictureFile(path));
+        Document->SetPicture(PicturePlacer->Loaded(path, ReadPictureFile(path)));
         PictureSource->Loaded(path);
         RememberFolderOf(TRememberedFolder::Picture, path);
     });
@@ -599,6 +606,11 @@ void TForm1::RecoverUnsaved1Click()
             return;
         Recovery->Offer(this, dialogs_);
     });
+}
+
+void TForm1::PlacePicture1Click()
+{
+    Guarded([&] { PicturePlacer->Place(this, dialogs_); });
 }
 
 void TForm1::Button2Click()

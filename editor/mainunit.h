@@ -23,6 +23,7 @@ class TTntEdit;
 class TTntImage;
 class TTntMemo;
 class TChangedOnDiskBar;
+class TPicturePlacer;
 class TPictureSource;
 class TRecentSkins;
 class TRecoveryCopies;
@@ -74,6 +75,7 @@ public:
     QAction* Redo1;
     QAction* ReloadPicture1;
     QAction* RecoverUnsaved1;
+    QAction* PlacePicture1;
     QMenu* View1;
     QAction* Preview1;
     QAction* Gallery1;
@@ -117,7 +119,8 @@ public:
     TChangedOnDiskBar* ChangedOnDiskBar;  // says when another program changed the skin file
     TSkinUndo* Undo;  // the one undo history of the skin
     TRecentSkins* Recent;  // Open Recent
-    TPictureSource* PictureSource;  // the picture file that Reload Picture reads again
+    TPictureSource* PictureSource;
+    TPicturePlacer* PicturePlacer;  // which part of a loaded picture the skin uses  // the picture file that Reload Picture reads again
     std::unique_ptr<twJDSkin> SkinRecord;  // what the last GatherSkin made for a save
 
     // ShowSkin shows the whole document in the controls; GatherSkin makes SkinRecord the
@@ -153,6 +156,8 @@ public:
     // Offers the copies of unsaved skins that editors no longer running left, as at start;
     // asks first when the skin in the window is unsaved.
     void RecoverUnsaved1Click();
+    // Asks which part of the picture the toolbar shows.
+    void PlacePicture1Click();
     void Exit1Click();
     void Preview1Click();
     void Gallery1Click();

@@ -10,7 +10,12 @@ TPictureSizeNote::TPictureSizeNote(QLabel* label, const TSkinDocument* document)
 {
     connect(document, &TSkinDocument::PictureChanged, this, &TPictureSizeNote::Update);
     connect(document, &TSkinDocument::Loaded, this, &TPictureSizeNote::Update);
-    connect(label, &QLabel::linkActivated, this, &TPictureSizeNote::ReloadClicked);
+    connect(label, &QLabel::linkActivated, this, [this](const QString& link) {
+        if (link == QLatin1String("place"))
+            emit PlaceClicked();
+        else
+            emit ReloadClicked();
+    });
     Update();
 }
 
@@ -36,6 +41,11 @@ QString TPictureSizeNote::Text(QSize size)
         .arg(SavedPictureHeight);
 }
 
+QString TPictureSizeNote::PlaceText()
+{
+    return tr("Choose the part...");
+}
+
 void TPictureSizeNote::OfferReload(const QString& fileName)
 {
     label_->setTextFormat(Qt::RichText);
@@ -45,6 +55,13 @@ void TPictureSizeNote::OfferReload(const QString& fileName)
 
 void TPictureSizeNote::Update()
 {
-    label_->setTextFormat(Qt::PlainText);
-    label_->setText(Text(document_->Picture().size()));
+    const QString text = Text(document_->Picture().size());
+    if (text.isEmpty()) {
+        label_->setTextFormat(Qt::PlainText);
+        label_->clear();
+        return;
+    }
+    label_->setTextFormat(Qt::RichText);
+    label_->setText(text.toHtmlEscaped() +
+                    QStringLiteral(" <a href=\"place\">%1</a>").arg(PlaceText().toHtmlEscaped()));
 }

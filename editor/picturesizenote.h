@@ -1,5 +1,6 @@
 // The line under the swatch that says how the toolbar uses a picture that is not 308 × 90:
-// its top-left part, and white where a smaller one does not reach.
+// its top-left part, and white where a smaller one does not reach; a link after it offers
+// to choose the part.
 #pragma once
 
 #include <QObject>
@@ -19,6 +20,8 @@ public:
 
     // The note for a picture of `size`; empty at 308 × 90.
     static QString Text(QSize size);
+    // The link after it.
+    static QString PlaceText();
 
     // Says, in place of the note, that the picture file `fileName` changed on disk, with a
     // link that reloads it; the offer goes when the picture changes.
@@ -26,6 +29,7 @@ public:
 
 signals:
     void ReloadClicked();
+    void PlaceClicked();
 
 private:
     void Update();

@@ -184,7 +184,8 @@ void MainWindowTest::menu()
              (QStringList{"New1 &New Ctrl+N", "Load1 &Open... Ctrl+O", "Open &Recent", "Save1 &Save... Ctrl+S",
                           "RecoverUnsaved1 Reco&ver Unsaved Skins...", " -", "TransparentColour1 &Transparent Colour...", "N1 -", "Exit1 E&xit Ctrl+F4"}));
     QCOMPARE(describe(form.EditMenu1->actions()),
-             (QStringList{"Undo1 &Undo Ctrl+Z", "Redo1 &Redo Ctrl+Shift+Z", " -", "ReloadPicture1 Reload &Picture Ctrl+R"}));
+             (QStringList{"Undo1 &Undo Ctrl+Z", "Redo1 &Redo Ctrl+Shift+Z", " -", "ReloadPicture1 Reload &Picture Ctrl+R",
+                          "PlacePicture1 P&lace Picture..."}));
     QCOMPARE(describe(form.View1->actions()),
              (QStringList{"Preview1 &Toolbar Preview... Ctrl+T", "Gallery1 Skin &Gallery... Ctrl+G"}));
     QCOMPARE(describe(form.About1->actions()),

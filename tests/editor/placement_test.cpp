@@ -7,6 +7,9 @@
 #include "toolbarpreview.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QUndoStack>
+#include <functional>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -79,6 +82,8 @@ private slots:
     void frameShowsThePictureAndDimsTheRest();
     void okGivesThePlacedPictureCancelNothing();
     void everyControlIsNamed();
+    void windowPlacesAsOneStepAndReloadKeepsIt();
+    void otherPictureFileOrSkinForgetsThePlacement();
 };
 
 void PlacementTest::arrowsMoveTheFrame_data()
@@ -343,6 +348,153 @@ void PlacementTest::everyControlIsNamed()
         QVERIFY2(named, qPrintable(control->metaObject()->className() + QStringLiteral(" ") +
                                    control->objectName()));
     }
+}
+
+namespace {
+
+// Answers the placement dialog: `mode`'s button, then `rights` presses of Right, then OK.
+// Keeps each dialog's first placement.
+struct TPlacementAnswer
+{
+    QString modeButton;
+    int rights = 0;
+    QList<TPicturePlacement> started;
+    int operator()(QDialog& shown)
+    {
+        auto* dialog = qobject_cast<TPicturePlacementDialog*>(&shown);
+        if (!dialog)
+            return QDialog::Rejected;
+        shown.show();
+        started.append(dialog->Placement());
+        if (!modeButton.isEmpty())
+            QTest::mouseClick(dialog->findChild<QRadioButton*>(modeButton), Qt::LeftButton);
+        for (int press = 0; press < rights; ++press)
+            QTest::keyClick(FrameView(*dialog), Qt::Key_Right);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        return shown.result();
+    }
+};
+
+}  // namespace
+
+// From the main window: the size note's link and Edit ▸ Place Picture... open the dialog on
+// the picture file as it was loaded; OK is one step, undone whole; Reload Picture places the
+// file painted anew the same way, and Save Picture saves what the skin holds.
+void PlacementTest::windowPlacesAsOneStepAndReloadKeepsIt()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    QVERIFY(!form.PlacePicture1->isEnabled());
+    form.Document->SetTransparentColor(Transparent);
+    const QString file = fixture.Path(QStringLiteral("photo.png"));
+    const QImage painted = Picture(QSize(800, 400));
+    QVERIFY(painted.save(file));
+    form.LoadPictureFile(file);
+    // Loaded as it is, as always.
+    QCOMPARE(form.Document->Picture().size(), QSize(800, 400));
+    QVERIFY(form.PlacePicture1->isEnabled());
+    QVERIFY(form.PictureSizeNote->text().contains(QStringLiteral("href=\"place\"")));
+    const int steps = form.Document->History()->count();
+
+    TPlacementAnswer answer{QStringLiteral("CentreButton"), 3, {}};
+    fixture.dialogs.modalAnswer = std::ref(answer);
+    emit form.PictureSizeNote->linkActivated(QStringLiteral("place"));
+    QCOMPARE(answer.started, QList<TPicturePlacement>{TPicturePlacement()});
+    const TPicturePlacement centre{TPlacementMode::Centre, DefaultOffset(TPlacementMode::Centre, {800, 400}) + QPoint(3, 0)};
+    QCOMPARE(form.Document->Picture(), PlacePicture(painted.convertToFormat(form.Document->Picture().format()), centre, Transparent));
+    QCOMPARE(form.Document->History()->count(), steps + 1);
+    QVERIFY(form.PictureSizeNote->text().isEmpty());
+    QVERIFY(form.PlacePicture1->isEnabled());
+
+    // Undone whole, and done again.
+    form.Undo1->trigger();
+    QCOMPARE(form.Document->Picture().size(), QSize(800, 400));
+    form.Redo1->trigger();
+    QCOMPARE(form.Document->Picture().size(), QSize(308, 90));
+
+    // Painted anew at the same size: placed the same way. At another size, a frame the user
+    // moved stays where it was as far as it can.
+    QImage repainted = Picture(QSize(800, 400)).mirrored(true, false);
+    QTest::qWait(20);
+    QVERIFY(repainted.save(file));
+    form.ReloadPicture1Click();
+    const QImage reloaded = QImage(file).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(form.Document->Picture(), PlacePicture(reloaded, centre, Transparent));
+    repainted = Picture(QSize(400, 120));
+    QVERIFY(repainted.save(file));
+    form.ReloadPicture1Click();
+    const TPicturePlacement clamped{TPlacementMode::Centre, ClampedOffset(TPlacementMode::Centre, {400, 120}, centre.Offset)};
+    QCOMPARE(form.Document->Picture(), PlacePicture(QImage(file).convertToFormat(QImage::Format_RGB32), clamped, Transparent));
+
+    // The dialog opens again on the file as read, where the user left the frame.
+    answer = TPlacementAnswer{QStringLiteral("ScaleToFitButton"), 0, {}};
+    fixture.dialogs.modalAnswer = std::ref(answer);
+    form.PlacePicture1->trigger();
+    QCOMPARE(answer.started, QList<TPicturePlacement>{clamped});
+    const TPicturePlacement fit{TPlacementMode::ScaleToFit, DefaultOffset(TPlacementMode::ScaleToFit, {400, 120})};
+    QCOMPARE(form.Document->Picture(), PlacePicture(QImage(file).convertToFormat(QImage::Format_RGB32), fit, Transparent));
+    // A frame left where its way of placing put it goes where that way puts it at the new size.
+    QVERIFY(Picture(QSize(300, 300)).save(file));
+    form.ReloadPicture1Click();
+    const TPicturePlacement fitNew{TPlacementMode::ScaleToFit, DefaultOffset(TPlacementMode::ScaleToFit, {300, 300})};
+    QCOMPARE(form.Document->Picture(), PlacePicture(QImage(file).convertToFormat(QImage::Format_RGB32), fitNew, Transparent));
+
+    answer = TPlacementAnswer{QStringLiteral("CentreButton"), 0, {}};
+    fixture.dialogs.modalAnswer = std::ref(answer);
+    form.PlacePicture1->trigger();
+    QVERIFY(Picture(QSize(600, 300)).save(file));
+    form.ReloadPicture1Click();
+    const TPicturePlacement centred{TPlacementMode::Centre, DefaultOffset(TPlacementMode::Centre, {600, 300})};
+    QCOMPARE(form.Document->Picture(), PlacePicture(QImage(file).convertToFormat(QImage::Format_RGB32), centred, Transparent));
+
+    // Save Picture saves what the skin holds.
+    const QString saved = fixture.Path(QStringLiteral("saved.bmp"));
+    fixture.dialogs.fileAnswers = {saved};
+    form.Button2Click();
+    QCOMPARE(QImage(saved).convertToFormat(QImage::Format_RGB32), form.Document->Picture().convertToFormat(QImage::Format_RGB32));
+
+    // Cancel changes nothing.
+    const int before = form.Document->History()->count();
+    fixture.dialogs.modalAnswer = [](QDialog&) { return int(QDialog::Rejected); };
+    form.PlacePicture1->trigger();
+    QCOMPARE(form.Document->History()->count(), before);
+}
+
+// Another picture file, a skin opened or a new one start without a placement.
+void PlacementTest::otherPictureFileOrSkinForgetsThePlacement()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    const QString first = fixture.Path(QStringLiteral("first.png"));
+    const QString second = fixture.Path(QStringLiteral("second.png"));
+    QVERIFY(Picture(QSize(800, 400)).save(first));
+    QVERIFY(Picture(QSize(500, 200)).save(second));
+    form.LoadPictureFile(first);
+    TPlacementAnswer answer{QStringLiteral("CentreButton"), 0, {}};
+    fixture.dialogs.modalAnswer = std::ref(answer);
+    form.PlacePicture1->trigger();
+    QCOMPARE(form.Document->Picture().size(), QSize(308, 90));
+    form.LoadPictureFile(second);
+    QCOMPARE(form.Document->Picture().size(), QSize(500, 200));
+
+    // An opened skin's picture is its 308 × 90: nothing to place until a picture is loaded.
+    auto skin = MakeSkin(400, 100);
+    const QString skinFile = fixture.Path(QStringLiteral("large.tws"));
+    WriteSkinFile(skinFile, *skin);
+    fixture.dialogs.messageAnswers = {QMessageBox::No};
+    form.OpenSkinFile(skinFile);
+    QVERIFY(!form.PlacePicture1->isEnabled());
+    form.LoadPictureFile(first);
+    QCOMPARE(form.Document->Picture().size(), QSize(800, 400));
+    answer = TPlacementAnswer{QString(), 0, {}};
+    fixture.dialogs.modalAnswer = std::ref(answer);
+    form.PlacePicture1->trigger();
+    QCOMPARE(answer.started, QList<TPicturePlacement>{TPicturePlacement()});
+
+    // A new skin: 308 × 90, nothing to place.
+    fixture.dialogs.messageAnswers = {QMessageBox::No};
+    form.New1Click();
+    QVERIFY(!form.PlacePicture1->isEnabled());
 }
 
 QTEST_MAIN(PlacementTest)

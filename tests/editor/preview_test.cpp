@@ -175,7 +175,9 @@ void PreviewTest::sizeNote()
     SavePictureFile(TestImage(size.width(), size.height()), file);
     fixture.dialogs.fileAnswers = {file};
     form.Button1Click();
-    QCOMPARE(form.PictureSizeNote->text(), note);
+    // With a link after it that offers to choose the part.
+    QCOMPARE(form.PictureSizeNote->text(),
+             note.isEmpty() ? QString() : note.toHtmlEscaped() + QStringLiteral(" <a href=\"place\">Choose the part...</a>"));
     QVERIFY(fixture.dialogs.messages.isEmpty());
     const QStringList broken = SizesBrokenAcrossLines(form.PictureSizeNote);
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
