@@ -199,6 +199,13 @@ QString THelpWindow::PageHtml(const TFacts& facts)
                      "the toolbar is white. A note under the colour says so when a picture is not "
                      "%1 × %2.")
                       .arg(width, height));
+    page += Paragraph(tr("To use another part, or the whole picture scaled, choose Edit ▸ Place Picture... "
+                         "(or the link in the note): move the frame over the picture with the mouse or "
+                         "the arrow keys (Shift moves ten pixels at a time), or choose Centre, Scale to "
+                         "fit or Scale to fill. Where the picture does not cover the toolbar, it gets the "
+                         "transparent colour. Reload Picture places the picture file the same way."));
+    page += Paragraph(tr("Beside the transparent colour, a line says how many of the toolbar's pixels "
+                         "have it, and warns when none do: then nothing of the toolbar is see-through."));
     page +=
         Paragraph(tr("Load Picture reads %1 files of %2 (%3 × %4, for example). Save Picture "
                      "writes BMP or PNG.")

@@ -20,10 +20,6 @@
         <translation>%1 ist unvollständig</translation>
     </message>
     <message>
-        <source>%1 is %2 x %3 pixels (at most %4)</source>
-        <translation>%1 hat %2 x %3 Pixel (höchstens %4)</translation>
-    </message>
-    <message>
         <source>%1 is not a BMP picture</source>
         <translation>%1 ist kein BMP-Bild</translation>
     </message>
@@ -98,6 +94,18 @@
         <source>Cannot create file %1</source>
         <translation>Die Datei %1 kann nicht angelegt werden</translation>
     </message>
+    <message>
+        <source>%1 is %2&#xa0;×&#xa0;%3 pixels (%4)</source>
+        <translation>%1 ist %2&#xa0;×&#xa0;%3 Pixel groß (%4)</translation>
+    </message>
+    <message>
+        <source>at most %L1&#xa0;M&#xa0;pixels</source>
+        <translation>höchstens %L1&#xa0;Mio.&#xa0;Pixeln</translation>
+    </message>
+    <message>
+        <source>at most %L1&#xa0;pixels</source>
+        <translation>höchstens %L1&#xa0;Pixeln</translation>
+    </message>
 </context>
 <context>
     <name>Peltwright</name>
@@ -116,6 +124,17 @@
     <message>
         <source>The skin file (.tws) or folder to open.</source>
         <translation>Die zu öffnende Skin-Datei (.tws) oder der zu öffnende Ordner.</translation>
+    </message>
+</context>
+<context>
+    <name>QLineEdit</name>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>Wieder&amp;herstellen</translation>
     </message>
 </context>
 <context>
@@ -558,6 +577,38 @@ Felder: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>%1 was deleted or moved away. Save writes it anew.</source>
         <translation>%1 wurde gelöscht oder verschoben. Speichern legt die Datei neu an.</translation>
+    </message>
+</context>
+<context>
+    <name>TColourCoverage</name>
+    <message>
+        <source>does not occur in the picture: nothing will be see-through</source>
+        <translation>kommt im Bild nicht vor: nichts wird durchsichtig</translation>
+    </message>
+    <message>
+        <source>1&#xa0;pixel, &lt;1&#xa0;%</source>
+        <translation>1&#xa0;Pixel, &lt;1&#xa0;%</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln&#xa0;pixels, &lt;1&#xa0;%</source>
+        <translation>
+            <numerusform>%Ln&#xa0;Pixel, &lt;1&#xa0;%</numerusform>
+            <numerusform>%Ln&#xa0;Pixel, &lt;1&#xa0;%</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln&#xa0;pixels, &gt;99&#xa0;%</source>
+        <translation>
+            <numerusform>%Ln&#xa0;Pixel, &gt;99&#xa0;%</numerusform>
+            <numerusform>%Ln&#xa0;Pixel, &gt;99&#xa0;%</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln&#xa0;pixels, %1&#xa0;%</source>
+        <translation>
+            <numerusform>%Ln&#xa0;Pixel, %1&#xa0;%</numerusform>
+            <numerusform>%Ln&#xa0;Pixel, %1&#xa0;%</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1025,6 +1076,18 @@ Die gespeicherte Datei wird sie nicht haben. Nein: die Datei bleibt, wie sie ist
         <source>Ctrl+G</source>
         <translation>Ctrl+G</translation>
     </message>
+    <message>
+        <source>P&amp;lace Picture...</source>
+        <translation>Bild &amp;platzieren...</translation>
+    </message>
+    <message>
+        <source>Reco&amp;ver Unsaved Skins...</source>
+        <translation>Ungespeicherte Skins &amp;wiederherstellen...</translation>
+    </message>
+    <message>
+        <source>Skin has been changed. Save it before recovering another skin?</source>
+        <translation>Der Skin wurde geändert. Vor dem Wiederherstellen eines anderen Skins speichern?</translation>
+    </message>
 </context>
 <context>
     <name>TGalleryModel</name>
@@ -1160,16 +1223,8 @@ Die gespeicherte Datei wird sie nicht haben. Nein: die Datei bleibt, wie sie ist
         <translation>Das Bild der Symbolleiste ist %1&#xa0;×&#xa0;%2&#xa0;Pixel groß. Von einem größeren Bild behält ein Skin die linken oberen %1&#xa0;×&#xa0;%2; wo ein kleineres nicht hinreicht, ist die Symbolleiste weiß. Ein Hinweis unter der Farbe sagt es, wenn ein Bild nicht %1&#xa0;×&#xa0;%2 groß ist.</translation>
     </message>
     <message>
-        <source>Load Picture reads %1 files of up to %2&#xa0;M&#xa0;pixels (%3&#xa0;×&#xa0;%4, for example). Save Picture writes BMP or PNG.</source>
-        <translation>„Bild laden“ liest %1-Dateien mit bis zu %2&#xa0;Mio.&#xa0;Pixeln (zum Beispiel %3&#xa0;×&#xa0;%4). „Bild speichern“ schreibt BMP oder PNG.</translation>
-    </message>
-    <message>
         <source>Where the editor keeps its files</source>
         <translation>Wo der Editor seine Dateien ablegt</translation>
-    </message>
-    <message>
-        <source>While a skin has unsaved changes, a copy of it is kept in %1 until you save or drop them; after a crash, the next start offers to recover it.</source>
-        <translation>Solange ein Skin ungespeicherte Änderungen hat, liegt eine Kopie davon in %1, bis Sie sie speichern oder verwerfen; nach einem Absturz bietet der nächste Start an, sie wiederherzustellen.</translation>
     </message>
     <message>
         <source>The settings (recent skins, folders, the window&apos;s place) are kept in %1.</source>
@@ -1202,6 +1257,22 @@ Die gespeicherte Datei wird sie nicht haben. Nein: die Datei bleibt, wie sie ist
     <message>
         <source>A folder named when the editor starts (peltwright FOLDER) or dropped on its window opens in the gallery. The gallery follows the folder as other programs change it.</source>
         <translation>Ein beim Start des Editors genannter (peltwright FOLDER) oder auf sein Fenster gezogener Ordner öffnet sich in der Galerie. Die Galerie folgt dem Ordner, wenn andere Programme ihn ändern.</translation>
+    </message>
+    <message>
+        <source>To use another part, or the whole picture scaled, choose Edit ▸ Place Picture... (or the link in the note): move the frame over the picture with the mouse or the arrow keys (Shift moves ten pixels at a time), or choose Centre, Scale to fit or Scale to fill. Where the picture does not cover the toolbar, it gets the transparent colour. Reload Picture places the picture file the same way.</source>
+        <translation>Um einen anderen Teil oder das ganze Bild verkleinert zu verwenden, wählen Sie Bearbeiten ▸ Bild platzieren... (oder den Link im Hinweis): Verschieben Sie den Rahmen mit der Maus oder den Pfeiltasten über das Bild (mit Umschalt um zehn Pixel), oder wählen Sie Mitte, Einpassen oder Ausfüllen. Wo das Bild die Symbolleiste nicht bedeckt, erhält sie die transparente Farbe. „Bild neu laden“ platziert die Bilddatei auf dieselbe Weise.</translation>
+    </message>
+    <message>
+        <source>Beside the transparent colour, a line says how many of the toolbar&apos;s pixels have it, and warns when none do: then nothing of the toolbar is see-through.</source>
+        <translation>Neben der transparenten Farbe steht, wie viele Pixel der Symbolleiste sie haben, mit einer Warnung, wenn es keine sind: Dann ist nichts an der Symbolleiste durchsichtig.</translation>
+    </message>
+    <message>
+        <source>Load Picture reads %1 files of %2 (%3&#xa0;×&#xa0;%4, for example). Save Picture writes BMP or PNG.</source>
+        <translation>„Bild laden“ liest %1-Dateien mit %2 (zum Beispiel %3&#xa0;×&#xa0;%4). „Bild speichern“ schreibt BMP oder PNG.</translation>
+    </message>
+    <message>
+        <source>While a skin has unsaved changes, a copy of it is kept in %1 until you save or drop them; after a crash, the next start offers to recover it, and Skin ▸ Recover Unsaved Skins... offers it again after Later.</source>
+        <translation>Solange ein Skin ungespeicherte Änderungen hat, wird eine Kopie davon in %1 aufbewahrt, bis Sie sie speichern oder verwerfen; nach einem Absturz bietet der nächste Start an, sie wiederherzustellen, und Skin ▸ Ungespeicherte Skins wiederherstellen... bietet sie nach „Später“ erneut an.</translation>
     </message>
 </context>
 <context>
@@ -1238,6 +1309,85 @@ Die gespeicherte Datei wird sie nicht haben. Nein: die Datei bleibt, wie sie ist
     </message>
 </context>
 <context>
+    <name>TPicturePlacementDialog</name>
+    <message>
+        <source>Place Picture</source>
+        <translation>Bild platzieren</translation>
+    </message>
+    <message>
+        <source>The toolbar shows %1&#xa0;×&#xa0;%2&#xa0;pixels. Drag the frame, or move it with the arrow keys, to choose the part of the picture it shows.</source>
+        <translation>Die Symbolleiste zeigt %1&#xa0;×&#xa0;%2&#xa0;Pixel. Ziehen Sie den Rahmen oder verschieben Sie ihn mit den Pfeiltasten, um den Teil des Bildes zu wählen, den sie zeigt.</translation>
+    </message>
+    <message>
+        <source>Part of the picture</source>
+        <translation>Teil des Bildes</translation>
+    </message>
+    <message>
+        <source>Drag the frame or move it with the arrow keys; Shift moves it by 10 pixels</source>
+        <translation>Rahmen ziehen oder mit den Pfeiltasten verschieben; mit Umschalt um 10 Pixel</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom:</source>
+        <translation>&amp;Zoom:</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>Einpassen</translation>
+    </message>
+    <message>
+        <source>50%</source>
+        <translation>50 %</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100 %</translation>
+    </message>
+    <message>
+        <source>200%</source>
+        <translation>200 %</translation>
+    </message>
+    <message>
+        <source>400%</source>
+        <translation>400 %</translation>
+    </message>
+    <message>
+        <source>Placement</source>
+        <translation>Platzierung</translation>
+    </message>
+    <message>
+        <source>&amp;Top-left</source>
+        <translation>&amp;Oben links</translation>
+    </message>
+    <message>
+        <source>&amp;Centre</source>
+        <translation>&amp;Mitte</translation>
+    </message>
+    <message>
+        <source>Scale to &amp;fit</source>
+        <translation>&amp;Einpassen</translation>
+    </message>
+    <message>
+        <source>&amp;Scale to fill</source>
+        <translation>&amp;Ausfüllen</translation>
+    </message>
+    <message>
+        <source>Toolbar:</source>
+        <translation>Symbolleiste:</translation>
+    </message>
+    <message>
+        <source>Toolbar</source>
+        <translation>Symbolleiste</translation>
+    </message>
+    <message>
+        <source>The picture as the toolbar shows it</source>
+        <translation>Das Bild, wie die Symbolleiste es zeigt</translation>
+    </message>
+</context>
+<context>
     <name>TPictureSizeNote</name>
     <message>
         <source>%1 has changed on disk.</source>
@@ -1254,6 +1404,10 @@ Die gespeicherte Datei wird sie nicht haben. Nein: die Datei bleibt, wie sie ist
     <message>
         <source>The picture is %1&#xa0;×&#xa0;%2&#xa0;pixels. The toolbar uses its top-left %3&#xa0;×&#xa0;%4, white where the picture does not reach.</source>
         <translation>Das Bild hat %1&#xa0;×&#xa0;%2&#xa0;Pixel. Die Symbolleiste nutzt %3&#xa0;×&#xa0;%4 oben links; wo das Bild nicht hinreicht, ist sie weiß.</translation>
+    </message>
+    <message>
+        <source>Choose the part...</source>
+        <translation>Teil wählen...</translation>
     </message>
 </context>
 <context>

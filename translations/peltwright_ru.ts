@@ -20,10 +20,6 @@
         <translation>файл %1 обрезан</translation>
     </message>
     <message>
-        <source>%1 is %2 x %3 pixels (at most %4)</source>
-        <translation>рисунок %1 имеет размер %2 x %3 пикселей (допустимо не более %4)</translation>
-    </message>
-    <message>
         <source>%1 is not a BMP picture</source>
         <translation>файл %1 не является рисунком BMP</translation>
     </message>
@@ -103,6 +99,18 @@
         <source>Cannot create file %1</source>
         <translation>Не удаётся создать файл %1</translation>
     </message>
+    <message>
+        <source>%1 is %2&#xa0;×&#xa0;%3 pixels (%4)</source>
+        <translation>%1: %2&#xa0;×&#xa0;%3 пикселей (%4)</translation>
+    </message>
+    <message>
+        <source>at most %L1&#xa0;M&#xa0;pixels</source>
+        <translation>не более %L1&#xa0;млн&#xa0;пикселей</translation>
+    </message>
+    <message>
+        <source>at most %L1&#xa0;pixels</source>
+        <translation>не более %L1&#xa0;пикселей</translation>
+    </message>
 </context>
 <context>
     <name>Peltwright</name>
@@ -121,6 +129,17 @@
     <message>
         <source>The skin file (.tws) or folder to open.</source>
         <translation>Открываемый файл скина (.tws) или папка.</translation>
+    </message>
+</context>
+<context>
+    <name>QLineEdit</name>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Отменить</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Повторить</translation>
     </message>
 </context>
 <context>
@@ -564,6 +583,41 @@ Fields: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>%1 was deleted or moved away. Save writes it anew.</source>
         <translation>Файл %1 удалён или перемещён. При сохранении он будет создан заново.</translation>
+    </message>
+</context>
+<context>
+    <name>TColourCoverage</name>
+    <message>
+        <source>does not occur in the picture: nothing will be see-through</source>
+        <translation>в рисунке не встречается: ничего не будет прозрачным</translation>
+    </message>
+    <message>
+        <source>1&#xa0;pixel, &lt;1&#xa0;%</source>
+        <translation>1&#xa0;пиксель, &lt;1&#xa0;%</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln&#xa0;pixels, &lt;1&#xa0;%</source>
+        <translation>
+            <numerusform>%Ln&#xa0;пиксель, &lt;1&#xa0;%</numerusform>
+            <numerusform>%Ln&#xa0;пикселя, &lt;1&#xa0;%</numerusform>
+            <numerusform>%Ln&#xa0;пикселей, &lt;1&#xa0;%</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln&#xa0;pixels, &gt;99&#xa0;%</source>
+        <translation>
+            <numerusform>%Ln&#xa0;пиксель, &gt;99&#xa0;%</numerusform>
+            <numerusform>%Ln&#xa0;пикселя, &gt;99&#xa0;%</numerusform>
+            <numerusform>%Ln&#xa0;пикселей, &gt;99&#xa0;%</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln&#xa0;pixels, %1&#xa0;%</source>
+        <translation>
+            <numerusform>%Ln&#xa0;пиксель, %1&#xa0;%</numerusform>
+            <numerusform>%Ln&#xa0;пикселя, %1&#xa0;%</numerusform>
+            <numerusform>%Ln&#xa0;пикселей, %1&#xa0;%</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1031,6 +1085,18 @@ The saved file will not have them. No: keep the file as it is.</source>
         <source>Ctrl+G</source>
         <translation>Ctrl+G</translation>
     </message>
+    <message>
+        <source>P&amp;lace Picture...</source>
+        <translation>Ра&amp;зместить рисунок...</translation>
+    </message>
+    <message>
+        <source>Reco&amp;ver Unsaved Skins...</source>
+        <translation>&amp;Восстановить несохранённые скины...</translation>
+    </message>
+    <message>
+        <source>Skin has been changed. Save it before recovering another skin?</source>
+        <translation>Скин изменён. Сохранить его перед восстановлением другого скина?</translation>
+    </message>
 </context>
 <context>
     <name>TGalleryModel</name>
@@ -1166,16 +1232,8 @@ The saved file will not have them. No: keep the file as it is.</source>
         <translation>Рисунок панели имеет размер %1&#xa0;×&#xa0;%2&#xa0;пикселей. От большего рисунка скин сохраняет левую верхнюю часть %1&#xa0;×&#xa0;%2; там, куда не достаёт меньший, панель белая. Если рисунок не %1&#xa0;×&#xa0;%2, об этом говорит примечание под цветом.</translation>
     </message>
     <message>
-        <source>Load Picture reads %1 files of up to %2&#xa0;M&#xa0;pixels (%3&#xa0;×&#xa0;%4, for example). Save Picture writes BMP or PNG.</source>
-        <translation>Кнопка «Загрузить» читает файлы %1 размером до %2&#xa0;млн&#xa0;пикселей (например, %3&#xa0;×&#xa0;%4). Кнопка «Сохранить» записывает BMP или PNG.</translation>
-    </message>
-    <message>
         <source>Where the editor keeps its files</source>
         <translation>Где редактор хранит свои файлы</translation>
-    </message>
-    <message>
-        <source>While a skin has unsaved changes, a copy of it is kept in %1 until you save or drop them; after a crash, the next start offers to recover it.</source>
-        <translation>Пока в скине есть несохранённые изменения, его копия хранится в %1, пока вы их не сохраните или не отмените; после сбоя при следующем запуске редактор предложит её восстановить.</translation>
     </message>
     <message>
         <source>The settings (recent skins, folders, the window&apos;s place) are kept in %1.</source>
@@ -1208,6 +1266,22 @@ The saved file will not have them. No: keep the file as it is.</source>
     <message>
         <source>A folder named when the editor starts (peltwright FOLDER) or dropped on its window opens in the gallery. The gallery follows the folder as other programs change it.</source>
         <translation>Папка, указанная при запуске редактора (peltwright FOLDER) или перетащенная на его окно, открывается в галерее. Галерея следит за папкой, когда её меняют другие программы.</translation>
+    </message>
+    <message>
+        <source>To use another part, or the whole picture scaled, choose Edit ▸ Place Picture... (or the link in the note): move the frame over the picture with the mouse or the arrow keys (Shift moves ten pixels at a time), or choose Centre, Scale to fit or Scale to fill. Where the picture does not cover the toolbar, it gets the transparent colour. Reload Picture places the picture file the same way.</source>
+        <translation>Чтобы взять другую часть или весь рисунок в уменьшенном виде, выберите Правка ▸ Разместить рисунок... (или ссылку в примечании): передвигайте рамку по рисунку мышью или клавишами со стрелками (с Shift — на десять пикселей), или выберите «По центру», «Вписать» или «Заполнить». Где рисунок не покрывает панель, она получает прозрачный цвет. «Перезагрузить рисунок» размещает файл рисунка так же.</translation>
+    </message>
+    <message>
+        <source>Beside the transparent colour, a line says how many of the toolbar&apos;s pixels have it, and warns when none do: then nothing of the toolbar is see-through.</source>
+        <translation>Рядом с прозрачным цветом строка сообщает, сколько пикселей панели имеют этот цвет, и предупреждает, если ни одного: тогда ничто на панели не будет прозрачным.</translation>
+    </message>
+    <message>
+        <source>Load Picture reads %1 files of %2 (%3&#xa0;×&#xa0;%4, for example). Save Picture writes BMP or PNG.</source>
+        <translation>Кнопка «Загрузить» читает файлы %1 размером %2 (например, %3&#xa0;×&#xa0;%4). Кнопка «Сохранить» записывает BMP или PNG.</translation>
+    </message>
+    <message>
+        <source>While a skin has unsaved changes, a copy of it is kept in %1 until you save or drop them; after a crash, the next start offers to recover it, and Skin ▸ Recover Unsaved Skins... offers it again after Later.</source>
+        <translation>Пока в скине есть несохранённые изменения, его копия хранится в %1, пока вы не сохраните или не отбросите их; после сбоя следующий запуск предложит восстановить её, а Скин ▸ Восстановить несохранённые скины... предложит её снова после «Позже».</translation>
     </message>
 </context>
 <context>
@@ -1245,6 +1319,85 @@ The saved file will not have them. No: keep the file as it is.</source>
     </message>
 </context>
 <context>
+    <name>TPicturePlacementDialog</name>
+    <message>
+        <source>Place Picture</source>
+        <translation>Размещение рисунка</translation>
+    </message>
+    <message>
+        <source>The toolbar shows %1&#xa0;×&#xa0;%2&#xa0;pixels. Drag the frame, or move it with the arrow keys, to choose the part of the picture it shows.</source>
+        <translation>Панель показывает %1&#xa0;×&#xa0;%2&#xa0;пикселей. Перетащите рамку или передвиньте её клавишами со стрелками, чтобы выбрать часть рисунка, которую она покажет.</translation>
+    </message>
+    <message>
+        <source>Part of the picture</source>
+        <translation>Часть рисунка</translation>
+    </message>
+    <message>
+        <source>Drag the frame or move it with the arrow keys; Shift moves it by 10 pixels</source>
+        <translation>Перетащите рамку или передвиньте её стрелками; с Shift — на 10 пикселей</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom:</source>
+        <translation>&amp;Масштаб:</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Масштаб</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>По размеру</translation>
+    </message>
+    <message>
+        <source>50%</source>
+        <translation>50 %</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100 %</translation>
+    </message>
+    <message>
+        <source>200%</source>
+        <translation>200 %</translation>
+    </message>
+    <message>
+        <source>400%</source>
+        <translation>400 %</translation>
+    </message>
+    <message>
+        <source>Placement</source>
+        <translation>Размещение</translation>
+    </message>
+    <message>
+        <source>&amp;Top-left</source>
+        <translation>&amp;Слева сверху</translation>
+    </message>
+    <message>
+        <source>&amp;Centre</source>
+        <translation>По &amp;центру</translation>
+    </message>
+    <message>
+        <source>Scale to &amp;fit</source>
+        <translation>&amp;Вписать</translation>
+    </message>
+    <message>
+        <source>&amp;Scale to fill</source>
+        <translation>&amp;Заполнить</translation>
+    </message>
+    <message>
+        <source>Toolbar:</source>
+        <translation>Панель:</translation>
+    </message>
+    <message>
+        <source>Toolbar</source>
+        <translation>Панель</translation>
+    </message>
+    <message>
+        <source>The picture as the toolbar shows it</source>
+        <translation>Рисунок так, как его покажет панель</translation>
+    </message>
+</context>
+<context>
     <name>TPictureSizeNote</name>
     <message>
         <source>%1 has changed on disk.</source>
@@ -1261,6 +1414,10 @@ The saved file will not have them. No: keep the file as it is.</source>
     <message>
         <source>The picture is %1&#xa0;×&#xa0;%2&#xa0;pixels. The toolbar uses its top-left %3&#xa0;×&#xa0;%4, white where the picture does not reach.</source>
         <translation>Размер рисунка&#xa0;— %1&#xa0;×&#xa0;%2&#xa0;пикселей. Панель использует область %3&#xa0;×&#xa0;%4 слева вверху, недостающее заполняется белым.</translation>
+    </message>
+    <message>
+        <source>Choose the part...</source>
+        <translation>Выбрать часть...</translation>
     </message>
 </context>
 <context>
