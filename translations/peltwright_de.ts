@@ -100,11 +100,11 @@
     </message>
     <message>
         <source>at most %L1&#xa0;M&#xa0;pixels</source>
-        <translation>höchstens %L1&#xa0;Mio.&#xa0;Pixeln</translation>
+        <translation>höchstens %L1&#xa0;Mio.&#xa0;Pixel</translation>
     </message>
     <message>
         <source>at most %L1&#xa0;pixels</source>
-        <translation>höchstens %L1&#xa0;Pixeln</translation>
+        <translation>höchstens %L1&#xa0;Pixel</translation>
     </message>
 </context>
 <context>
@@ -1268,7 +1268,7 @@ Die gespeicherte Datei wird sie nicht haben. Nein: die Datei bleibt, wie sie ist
     </message>
     <message>
         <source>Load Picture reads %1 files of %2 (%3&#xa0;×&#xa0;%4, for example). Save Picture writes BMP or PNG.</source>
-        <translation>„Bild laden“ liest %1-Dateien mit %2 (zum Beispiel %3&#xa0;×&#xa0;%4). „Bild speichern“ schreibt BMP oder PNG.</translation>
+        <translation>„Bild laden“ liest %1-Dateien (%2, zum Beispiel %3&#xa0;×&#xa0;%4). „Bild speichern“ schreibt BMP oder PNG.</translation>
     </message>
     <message>
         <source>While a skin has unsaved changes, a copy of it is kept in %1 until you save or drop them; after a crash, the next start offers to recover it, and Skin ▸ Recover Unsaved Skins... offers it again after Later.</source>
