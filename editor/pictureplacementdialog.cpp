@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -282,6 +283,11 @@ TPicturePlacementDialog::TPicturePlacementDialog(const QImage& source, COLORREF 
             [this](int id) { ChooseMode(static_cast<TPlacementMode>(id)); });
     connect(ui_->ButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(ui_->ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    // Large enough for the picture where the screen has room, and never larger than the
+    // screen, so that OK and Cancel stay in reach at any scale.
+    if (const QScreen* screen = parent ? parent->screen() : this->screen())
+        resize(sizeHint().boundedTo(screen->availableGeometry().size() * 9 / 10));
 }
 
 TPicturePlacementDialog::~TPicturePlacementDialog() = default;

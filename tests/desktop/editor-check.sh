@@ -516,6 +516,52 @@ expect_title "keyboard-after.tws – Peltwright"
 cmp "$before" "$after" || fail "the skin saved after the undone picture load differs from the one before"
 log "the picture load was undone: $after equals $before"
 
+log "a larger picture placed by keyboard: Edit ▸ Place Picture..., the frame moved by 25, 3"
+click_skin_name
+xdotool key --clearmodifiers Tab Tab Tab Tab Tab Tab space
+answer_file_dialog "$picture"
+expect_title "keyboard-after.tws* – Peltwright"
+shoot "$window" window-coverage.png
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+e l
+placement=$(focused_window_other_than "$window") || fail "Edit ▸ Place Picture... opened no dialog"
+[ "$(xdotool getwindowname "$placement")" = "Place Picture" ] ||
+    fail "Edit ▸ Place Picture... opened \"$(xdotool getwindowname "$placement")\""
+sleep 0.5
+xdotool key --clearmodifiers Right Right Right Right Right shift+Right shift+Right Down Down Down
+shoot "$placement" placement-dialog.png
+xdotool key --clearmodifiers Return
+wait_for 20 window_gone "$placement" || fail "Enter left the placement dialog open"
+# The picture's green corner, the skin's transparent colour, is outside the part now.
+shoot "$window" window-colour-warning.png
+placed=$work/placed.tws
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers ctrl+s
+answer_file_dialog "$placed"
+wait_for 20 test -s "$placed" || fail "the save dialog wrote nothing to $placed"
+expect_title "placed.tws – Peltwright"
+"$tool" export "$placed" "$work/placed.png" || fail "cannot export the picture of $placed"
+for at in 0,0 100,40 307,86 307,89; do
+    from=$((${at%,*} + 25)),$((${at#*,} + 3))
+    want=$(convert "$picture" -format "%[pixel:p{$from}]" info:)
+    got=$(convert "$work/placed.png" -format "%[pixel:p{$at}]" info:)
+    [ "$want" = "$got" ] || fail "pixel $at of the placed skin is $got, the PNG has $want at $from"
+done
+log "the skin holds the PNG's 308 × 90 from 25, 3"
+
+log "typing right after each replace-on-save lands in the field"
+click_skin_name
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "Saved"
+for round in 1 2 3 4 5 6; do
+    save_over_current_file
+    xdotool type --delay 20 "$round"
+done
+save_over_current_file
+skin_name_is "$placed" "Saved123456" ||
+    fail "after six saves over the file, its skin name is not \"Saved123456\": $("$tool" info --json "$placed")"
+log "typed after six saves over the file: Saved123456"
+
 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers alt+s t
 colours=$(focused_window_other_than "$window") || fail "Skin ▸ Transparent Colour... opened no dialog"
@@ -561,3 +607,44 @@ sleep 0.5
 import -window root "$work/skin-menu-scale1.5.png"
 xdotool key --clearmodifiers Escape
 close_editor
+
+# What is new to the window in each language at scales 1 and 2: the colour's coverage and
+# the size note's link once a larger picture is loaded, and the placement dialog, opened
+# from the keyboard whatever the menus are called (F10, Right to the Edit menu, Up to its
+# last entry).
+shoot_new_texts() {
+    local language=$1 scale=$2 suffix=$1-scale$2
+    env -u LC_MESSAGES LANGUAGE="$language" LANG=C.UTF-8 QT_SCALE_FACTOR="$scale" "$bin/peltwright" "$saved" \
+        >"$work/editor-new-$suffix.log" 2>&1 &
+    editor_pid=$!
+    window=$(find_window) || fail "no visible window in $language at scale $scale within 30 s"
+    expect_title "saved.tws – Peltwright"
+    plain_windows=$(editor_windows)
+    xdotool windowfocus --sync "$window"
+    # The program list has the focus at start: a Tab to the name, six more to Load Picture.
+    xdotool key --clearmodifiers Tab Tab Tab Tab Tab Tab Tab space
+    answer_file_dialog "$picture"
+    expect_title "saved.tws* – Peltwright"
+    shoot "$window" "window-picture-$suffix.png"
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers F10
+    wait_for 10 more_windows || fail "F10 opened no menu in $language"
+    xdotool key --clearmodifiers Right
+    sleep 0.3
+    xdotool key --clearmodifiers Up Return
+    local placement
+    placement=$(focused_window_other_than "$window") || fail "no placement dialog in $language"
+    shoot "$placement" "placement-$suffix.png"
+    xdotool key --clearmodifiers Escape
+    wait_for 20 window_gone "$placement" || fail "Escape left the placement dialog open in $language"
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers ctrl+z
+    expect_title "saved.tws – Peltwright"
+    close_editor
+    log "$language at scale $scale: the window with a larger picture and the placement dialog"
+}
+for language in en de ru; do
+    for scale in 1 2; do
+        shoot_new_texts "$language" "$scale"
+    done
+done

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -82,6 +83,7 @@ private slots:
     void frameShowsThePictureAndDimsTheRest();
     void okGivesThePlacedPictureCancelNothing();
     void everyControlIsNamed();
+    void fitsOnTheScreen();
     void windowPlacesAsOneStepAndReloadKeepsIt();
     void otherPictureFileOrSkinForgetsThePlacement();
 };
@@ -348,6 +350,23 @@ void PlacementTest::everyControlIsNamed()
         QVERIFY2(named, qPrintable(control->metaObject()->className() + QStringLiteral(" ") +
                                    control->objectName()));
     }
+}
+
+// The dialog, OK and Cancel among it, lies on the screen, also where the screen is small
+// for it (run again at scale 1.5, where the offscreen screen is 533 × 533).
+void PlacementTest::fitsOnTheScreen()
+{
+    QWidget main;
+    main.resize(300, 200);
+    main.show();
+    TPicturePlacementDialog dialog(Picture(QSize(4000, 3000)), Transparent, TPicturePlacement(), &main);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect screen = dialog.screen()->availableGeometry();
+    QVERIFY2(screen.contains(dialog.frameGeometry()),
+             qPrintable(QStringLiteral("%1 x %2 on %3 x %4").arg(dialog.width()).arg(dialog.height()).arg(screen.width()).arg(screen.height())));
+    QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
 }
 
 namespace {
