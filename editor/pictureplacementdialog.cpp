@@ -17,23 +17,12 @@
 
 namespace {
 
-constexpr int CheckSize = 8;
 // Offsets past any the frame can reach, to find the ends of its range.
 constexpr int FarAway = 1 << 30;
 // The room the picture gets when it is fitted into the window.
 const QSize FittedRoom(560, 280);
 // The zoom box's entries: screen pixels for a pixel of the picture, 0 to fit.
 constexpr double Zooms[] = {0, 0.5, 1, 2, 4};
-
-QPixmap Checkers()
-{
-    QPixmap tile(2 * CheckSize, 2 * CheckSize);
-    tile.fill(QColor(0xFF, 0xFF, 0xFF));
-    QPainter painter(&tile);
-    painter.fillRect(0, 0, CheckSize, CheckSize, QColor(0xCC, 0xCC, 0xCC));
-    painter.fillRect(CheckSize, CheckSize, CheckSize, CheckSize, QColor(0xCC, 0xCC, 0xCC));
-    return tile;
-}
 
 }  // namespace
 
@@ -166,7 +155,7 @@ void TPlacementFrameView::paintEvent(QPaintEvent*)
     // reach, and the picture's own pixels of the transparent colour.
     painter.save();
     painter.setClipRegion(QRegion(frame) + QRegion(pictureOnScreen));
-    painter.drawTiledPixmap(rect(), Checkers());
+    painter.drawTiledPixmap(rect(), QPixmap::fromImage(CheckersTile()));
     painter.restore();
     if (!shown_.isNull()) {
         // A large picture is scaled once for each zoom, not at every move of the frame.

@@ -27,7 +27,10 @@ qint64 Area(const QRect& rect)
     return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
 }
 
-QImage Checkers()
+
+}  // namespace
+
+QImage CheckersTile()
 {
     QImage tile(2 * CheckSize, 2 * CheckSize, QImage::Format_RGB32);
     tile.fill(QColor(0xFF, 0xFF, 0xFF));
@@ -36,8 +39,6 @@ QImage Checkers()
     painter.fillRect(CheckSize, CheckSize, CheckSize, CheckSize, QColor(0xCC, 0xCC, 0xCC));
     return tile;
 }
-
-}  // namespace
 
 QRect KeptInside(const QRect& available, const QRect& frame)
 {
@@ -165,7 +166,7 @@ void TToolbarView::paintEvent(QPaintEvent* event)
         painter.fillRect(event->rect(), QColor(0x20, 0x20, 0x20));
         break;
     case Background::Checkered:
-        painter.drawTiledPixmap(event->rect(), QPixmap::fromImage(Checkers()), event->rect().topLeft());
+        painter.drawTiledPixmap(event->rect(), QPixmap::fromImage(CheckersTile()), event->rect().topLeft());
         break;
     }
     // The picture's pixels under the area to paint, each drawn as a zoom × zoom square.

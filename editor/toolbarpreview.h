@@ -16,6 +16,9 @@ class QButtonGroup;
 class QLabel;
 class QScrollArea;
 
+// One tile of the checkered background that shows where a picture is see-through.
+QImage CheckersTile();
+
 // The zoomed picture itself.
 class TToolbarView : public QWidget
 {
