@@ -19,14 +19,20 @@
 # typing, then Open Recent ▸ 1 asks first (Escape keeps the typing, No opens the skin); Load
 # Picture from the keyboard, undone by Ctrl+Z, and the skin saved then is byte for byte the
 # skin saved before the load; Skin ▸ Transparent Colour... opens the colour dialog; the
-# preview at 4× stays on the screen; then the window at scale 1.5 with its Skin menu open.
+# preview at 4× stays on the screen; a 400 × 120 PNG placed by keyboard (Edit ▸ Place
+# Picture..., the frame moved by 25, 3) and saved, its pixels compared, with the colour's
+# warning seen; typing right after each of six saves over the file landing in the name
+# field; then the window at scale 1.5 with its Skin menu open. Last, in English, German and
+# Russian at scales 1 and 2, the window with that PNG and the placement dialog.
 # Leaves the screenshots and the logs in BUILD_DIR/desktop-check: window-scale1.png,
 # window-picture-scale1.png, preview-scale1.png, window-scale2.png, preview-scale2.png,
 # recovery-dialog.png, window-recovered.png, window-changed-bar.png,
 # window-changed-unsaved.png, replace-question.png, skin-menu-scale1.png,
 # colour-dialog.png, preview-4x.png, window-scale1.5.png, skin-menu-scale1.5.png,
 # window-de.png, open-dialog-de.png, preview-de.png, window-ru-scale2.png,
-# open-dialog-ru-scale2.png, preview-ru-scale2.png (and failure.png on a failure).
+# open-dialog-ru-scale2.png, preview-ru-scale2.png, window-coverage.png,
+# placement-dialog.png, window-colour-warning.png, window-picture-LANG-scaleN.png and
+# placement-LANG-scaleN.png (and failure.png on a failure).
 # HOME and the XDG folders, the recovery copies' state folder among them, are made anew
 # under BUILD_DIR/desktop-check at each run.
 # The display is an Xvfb screen of 1600 × 1200, for the keyboard part one of 1280 × 1024, with
