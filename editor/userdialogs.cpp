@@ -63,7 +63,7 @@ void GiveRoom(QFileDialog& dialog)
 {
     const QFontMetrics metrics = dialog.fontMetrics();
     const int em = metrics.horizontalAdvance(QLatin1Char('M'));
-    QSize size = dialog.sizeHint().expandedTo(QSize(60 * em, 30 * metrics.height() / 2));
+    QSize size = dialog.sizeHint().expandedTo(QSize(80 * em, 28 * metrics.height()));
     if (const QScreen* screen = dialog.screen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     dialog.resize(size);

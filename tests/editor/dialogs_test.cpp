@@ -243,7 +243,7 @@ void DialogsTest::eachFileDialogKeepsItsSize()
     };
     const auto [first, sizeColumn] = show("A", QSize(610, 420));
     const QFontMetrics metrics(QApplication::font());
-    QVERIFY2(first.width() >= qMin(60 * metrics.horizontalAdvance(QLatin1Char('M')), 720), qPrintable(QString::number(first.width())));
+    QVERIFY2(first.width() >= qMin(80 * metrics.horizontalAdvance(QLatin1Char('M')), 720), qPrintable(QString::number(first.width())));
     QVERIFY(sizeColumn > metrics.horizontalAdvance(QLocale().formattedDataSize(1023 * 1024 + 1000)));
     QCOMPARE(show("A", std::nullopt).first, QSize(610, 420));
     // Another dialog keeps a size of its own.
