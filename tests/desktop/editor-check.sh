@@ -211,6 +211,11 @@ focused_window_other_than() {
 # dialog's own question about replacing an existing file. Sets `save_dialog`.
 save_over_current_file() {
     xdotool windowfocus --sync "$window"
+    replace_on_save
+}
+# The same keys typed into whatever has the focus, as a user types them: nothing gives the
+# window the focus first.
+replace_on_save() {
     xdotool key --clearmodifiers ctrl+s
     save_dialog=$(focused_window_other_than "$window") || fail "Ctrl+S opened no save dialog"
     log "save dialog \"$(xdotool getwindowname "$save_dialog")\""
@@ -560,10 +565,10 @@ click_skin_name
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "Saved"
 for round in 1 2 3 4 5 6; do
-    save_over_current_file
+    replace_on_save
     xdotool type --delay 20 "$round"
 done
-save_over_current_file
+replace_on_save
 skin_name_is "$placed" "Saved123456" ||
     fail "after six saves over the file, its skin name is not \"Saved123456\": $("$tool" info --json "$placed")"
 log "typed after six saves over the file: Saved123456"
