@@ -48,5 +48,4 @@ private:
     QImage source_;   // as it was read
     std::optional<TPicturePlacement> placement_;
     bool canPlace_ = false;
-    bool placing_ = false;  // the skin's picture changes because of a placement
 };

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
@@ -128,19 +129,12 @@ bool TStandardUserDialogs::GetFileName(QWidget* parent, const TFileDialogRequest
         dialog.restoreState(settings->value(DialogKey(request.RememberAs, "State")).toByteArray());
     else
         GiveRoom(dialog);
-    struct Remember
-    {
-        const TFileDialogRequest& request;
-        QFileDialog& dialog;
-        QSettings& settings;
-        ~Remember()
-        {
-            if (request.RememberAs.isEmpty())
-                return;
-            settings.setValue(DialogKey(request.RememberAs, "Geometry"), dialog.saveGeometry());
-            settings.setValue(DialogKey(request.RememberAs, "State"), dialog.saveState());
-        }
-    } remember{request, dialog, *settings};
+    const auto remember = qScopeGuard([&] {
+        if (request.RememberAs.isEmpty())
+            return;
+        settings->setValue(DialogKey(request.RememberAs, "Geometry"), dialog.saveGeometry());
+        settings->setValue(DialogKey(request.RememberAs, "State"), dialog.saveState());
+    });
     if (!request.InitialFolder.isEmpty())
         dialog.setDirectory(request.InitialFolder);
     if (!request.FileName.isEmpty())
