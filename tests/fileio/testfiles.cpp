@@ -341,7 +341,7 @@ std::string WriteInChild(const std::string& path, const std::string& bytes, bool
     std::string answer;
     if (!::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                           &process))
-        return "(child failed: not started)";
+        return "(child failed: not started, error " + std::to_string(::GetLastError()) + ")";
     ::WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 1;
     ::GetExitCodeProcess(process.hProcess, &code);

@@ -53,11 +53,14 @@ struct TestHome
         }
         ::_wputenv_s(L"HOME", home.c_str());
         ::_wputenv_s(L"USERPROFILE", home.c_str());
-        for (const wchar_t* variable : {L"LOCALAPPDATA", L"APPDATA"}) {
+        // The temporary folder too: the same test runs in two programs at once (with and
+        // without the manifest), and a folder named after the test would be shared.
+        for (const wchar_t* variable : {L"LOCALAPPDATA", L"APPDATA", L"TEMP"}) {
             const std::wstring folder = home + L"\\" + variable;
             ::CreateDirectoryW(folder.c_str(), nullptr);
             ::_wputenv_s(variable, folder.c_str());
         }
+        ::_wputenv_s(L"TMP", (home + L"\\TEMP").c_str());
     }
 
     ~TestHome()
