@@ -3,13 +3,22 @@
 // instead of taking gigabytes. PELTWRIGHT_TEST_MEMORY_MB sets the cap (0: none).
 // AddressSanitizer reserves terabytes of address space up front, so its builds go uncapped.
 // On Windows a job object holds the cap: its processes may commit at most that much.
+// Under the cap, glibc's malloc would give each new thread an arena of its own, and each
+// arena reserves 64 MB of address space up front: a program with a thread pool as large as
+// the machine's cores (15 here) then ran out of address space before using any memory,
+// and its threads could not start. Two arenas serve the tests; the programs a test starts
+// take the same setting from the environment.
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <sys/resource.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #endif
 
 #include <cstdlib>
+#include <string>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -45,6 +54,11 @@ constexpr unsigned long DefaultLimitMb = 1024;
     if (getrlimit(RLIMIT_AS, &limit) != 0)
         return false;
     const rlim_t bytes = static_cast<rlim_t>(megabytes) << 20;
+#ifdef __GLIBC__
+    constexpr int Arenas = 2;
+    ::mallopt(M_ARENA_MAX, Arenas);
+    ::setenv("MALLOC_ARENA_MAX", std::to_string(Arenas).c_str(), 0);
+#endif
     if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > bytes) {
         limit.rlim_cur = bytes;
         return setrlimit(RLIMIT_AS, &limit) == 0;
