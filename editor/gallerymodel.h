@@ -68,6 +68,9 @@ public:
     // How many decoded thumbnails stay, the shown ones and a few screens about them; on a
     // screen that shows more, twice as many as it shows.
     static constexpr int ThumbnailsToKeep = 160;
+    // Rows whose thumbnails are kept before the view first says which it shows: about a
+    // screenful.
+    static constexpr int FirstRows = 48;
 
 signals:
     void CountsChanged();
@@ -91,8 +94,6 @@ private:
     void KeepThumbnail(const QString& path, const QImage& thumbnail);
     // Whether the view shows the entry, or will show it first when it has shown nothing yet.
     bool Shown(int entry) const;
-    // Rows kept before the view first shows any: about a screenful.
-    static constexpr int FirstRows = 48;
     void Count();
     QString DisplayName(const TEntry& entry) const;
 

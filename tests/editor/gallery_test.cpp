@@ -432,7 +432,10 @@ void GalleryTest::thumbnailsOnlyForWhatIsShown()
     gallery.SetFolder(folder);
     QVERIFY(WaitLoaded(gallery));
     QTRY_VERIFY(gallery.Model()->ThumbnailsKept() > 0);
-    QVERIFY2(gallery.Model()->ThumbnailsKept() < 40, qPrintable(QString::number(gallery.Model()->ThumbnailsKept())));
+    // Those of the first screenful that came before the view said what it shows stay too:
+    // how many came by then depends on how many workers the machine has.
+    QVERIFY2(gallery.Model()->ThumbnailsKept() <= TGalleryModel::FirstRows,
+             qPrintable(QString::number(gallery.Model()->ThumbnailsKept())));
     // Scrolled to the end: the last ones come, and no more than the cap stay.
     auto* list = gallery.findChild<QListView*>(QStringLiteral("SkinList"));
     list->scrollToBottom();
