@@ -5,7 +5,7 @@
 // On Windows a job object holds the cap: its processes may commit at most that much.
 // Under the cap, glibc's malloc would give each new thread an arena of its own, and each
 // arena reserves 64 MB of address space up front: a program with a thread pool as large as
-// the machine's cores (15 here) then ran out of address space before using any memory,
+// the machine's cores then ran out of address space before using any memory,
 // and its threads could not start. Two arenas serve the tests; the programs a test starts
 // take the same setting from the environment.
 #ifdef _WIN32
@@ -18,7 +18,6 @@
 #endif
 
 #include <cstdlib>
-#include <string>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -55,9 +54,8 @@ constexpr unsigned long DefaultLimitMb = 1024;
         return false;
     const rlim_t bytes = static_cast<rlim_t>(megabytes) << 20;
 #ifdef __GLIBC__
-    constexpr int Arenas = 2;
-    ::mallopt(M_ARENA_MAX, Arenas);
-    ::setenv("MALLOC_ARENA_MAX", std::to_string(Arenas).c_str(), 0);
+    ::mallopt(M_ARENA_MAX, 2);
+    ::setenv("MALLOC_ARENA_MAX", "2", 0);
 #endif
     if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > bytes) {
         limit.rlim_cur = bytes;
