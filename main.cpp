@@ -90,9 +90,12 @@ void ReportInterruptedWrites(TUserDialogs& dialogs, QWidget* window, const std::
         return;
     QStringList lines;
     bool setAside = false;
+    bool failed = false;
     for (const twInterruptedWrite& outcome : outcomes) {
         lines << InterruptedWriteText(outcome);
         setAside = setAside || outcome.What == twInterruptedWrite::Outcome::SetAside;
+        failed = failed || outcome.What == twInterruptedWrite::Outcome::NotFinished ||
+                 outcome.What == twInterruptedWrite::Outcome::Untrusted || outcome.Error.Failed();
     }
     // Nothing set aside is lost: its content waits where the tool finds it.
     if (setAside)
@@ -100,7 +103,7 @@ void ReportInterruptedWrites(TUserDialogs& dialogs, QWidget* window, const std::
                                   "Peltwright", "\"peltwright-skin journal\" lists the saves set aside and writes "
                                                 "their content out as skin files.");
     TMessageRequest request;
-    request.Icon = QMessageBox::Information;
+    request.Icon = failed ? QMessageBox::Warning : QMessageBox::Information;
     request.Text = lines.join(QLatin1Char('\n'));
     QTimer::singleShot(0, window, [&dialogs, window, request] { dialogs.ShowMessage(window, request); });
 }

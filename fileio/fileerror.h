@@ -27,6 +27,10 @@ enum class twFileProblem {
     DamagedEntry,  // a journal entry whose bytes are not all there or not intact
     ChangedSinceRead,  // the file was replaced or written since the content being written was read from it
     AttributesUnreadable,  // a new copy would lack extended attributes of the file that this user cannot read
+    ChangedWhileWritten,  // another program wrote the file while this one wrote it; neither may be whole
+    OwnedByAnother,    // a folder or file of the programs' own state that another user owns
+    WritableByOthers,  // a folder or file of the programs' own state that other users may write
+    IsSymbolicLink,    // a folder or file of the programs' own state that is a symbolic link
     Unknown,
     Other
 };
@@ -35,6 +39,9 @@ struct twFileError {
     twFileProblem Problem = twFileProblem::None;
     int SystemError = 0;          // the platform's error number, for Other (and kept for any system error)
     bool OldContentLost = false;  // a failed write in place could not put the old bytes back
+    // For NoJournal: why the entry could not be written when the system gave no error of its
+    // own (a journal folder that is not this user's alone).
+    twFileProblem Cause = twFileProblem::None;
     bool Failed() const { return Problem != twFileProblem::None; }
 };
 

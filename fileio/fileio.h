@@ -64,6 +64,18 @@ struct twFileIdentity {
     bool operator!=(const twFileIdentity& other) const { return !(*this == other); }
 };
 
+// Whether a folder the programs keep their own state in (the journal and its set-aside/,
+// the recovery copies) is this user's alone, as ssh trusts only its own files: owned by
+// this user, no symbolic link, and writable by no one else. Anything in a folder that is
+// not may have been put there by another user: it is neither applied, moved nor removed.
+// OwnedByAnother, WritableByOthers or IsSymbolicLink say what is wrong; a folder that does
+// not exist yet is fine (it is made for this user alone), and so is anything else but a
+// folder, which holds nothing to use (its use fails on its own). On Windows, where these
+// folders lie in the user's own profile, every folder there is.
+twFileError twCheckOwnFolder(const std::string& path);
+// The same for an open file of such a folder (a journal entry, a recovery copy).
+twFileError twCheckOwnFile(twFileHandle file);
+
 // The identity of the file a path names (links followed), or of an open file.
 twFileError twIdentityOfPath(const std::string& path, twFileIdentity& identity);
 twFileError twIdentityOfFile(twFileHandle handle, twFileIdentity& identity);
@@ -146,6 +158,10 @@ public:
     // cannot read (those of a file the owner may write but not read); otherwise Open()
     // fails with AttributesUnreadable and nothing is written. Only where the user chose so.
     void AllowWithoutUnreadableAttributes(bool allow = true);
+    // The permissions a new file gets (unix: 0600, 0644...; ignored on Windows), exactly;
+    // by default those of a new file of this user's (0666 less the umask). An existing file
+    // keeps its own.
+    void NewFileMode(unsigned mode);
 
     // Checks the target, chooses how to write it and locks an existing one.
     twFileError Open();
@@ -187,6 +203,17 @@ private:
 // end. Anything else is never written over; the entry is set aside (in the folder's
 // set-aside/ subfolder, with its reason) and reported, and its new bytes stay there for
 // twExportJournalEntry.
+//
+// Another program that takes no lock is looked for up to the last moment: the file is
+// looked at again once the entry is synced, just before the first byte is written, and a
+// watch on the file (inotify, where the system has watches left) tells whether a write
+// that was not this writer's landed while it wrote (ChangedWhileWritten: the file may then
+// hold a mix of both, and the entry is set aside as FileChanged, to be exported). What no
+// look closes: a write by another program's descriptor opened before the look, landing
+// between the look and this writer's own write or during it, whose close comes only after
+// this writer's last look at its watch; such a write is merged by the system with this
+// writer's own in what the watch tells. On Windows, which has no such watch on a file,
+// only the looks are made.
 
 // Why an entry was set aside.
 enum class twSetAsideReason {
@@ -195,30 +222,40 @@ enum class twSetAsideReason {
     FileReplaced,  // another file at its path (another number, another disk)
     FileChanged,   // the same file, with bytes that no cut-short run of the write leaves
     Superseded,    // a later write of the same file has an entry too
-    Damaged        // the entry is damaged or cannot be read: its file cannot be checked
+    Damaged,       // the entry is damaged or cannot be read: its file cannot be checked
+    OldBytesAgain,  // the file holds its old bytes again, changed since the entry was written
+    NeverTouched    // the save ended before it wrote a byte of the file
 };
 
-// What finishing did with one entry of the journal that a write in place left behind.
-// Entries whose file holds all its old or all its new bytes are dropped unreported; so are
-// entries cut short before their file was touched. Entries whose file, or which themselves,
-// another program has locked are left for a later start.
+// What finishing did with one entry of the journal that a write in place left behind. No
+// entry that holds its whole new bytes is removed unless its file holds them too: the others
+// are set aside. Entries whose own bytes are incomplete and whose file holds its old bytes
+// are dropped unreported (their save never began), and so are empty ones. Entries whose
+// file, or which themselves, another program has locked are left for a later start.
 struct twInterruptedWrite {
     enum class Outcome {
-        Finished,    // the file got the rest of its new bytes
-        SetAside,    // never applied: the entry was moved to SetAsideAs, for Reason
-        NotFinished  // Error says why; the entry stays for the next start
+        Finished,     // the file got the rest of its new bytes
+        SetAside,     // never applied: the entry was moved to SetAsideAs, for Reason
+        NotFinished,  // Error says why; the entry stays for the next start (or was set
+                      // aside, when SetAsideAs says where)
+        Untrusted     // Entry names the journal folder, its set-aside/ or an entry that is
+                      // not this user's alone (Error says why): nothing in it was used
     };
     Outcome What = Outcome::Finished;
-    std::string Path;  // the file the write was for (empty when the entry cannot tell)
+    std::string Path;   // the file the write was for (empty when the entry cannot tell)
+    std::string Entry;  // the entry itself, or the folder, as the layer names it
     std::string SetAsideAs;
     twSetAsideReason Reason = twSetAsideReason::None;
     twFileError Error;
 };
 
 // Finishes the writes in place that a journal folder holds entries of; the editor calls it
-// first when it starts. Set-aside entries are never looked at again.
+// first when it starts. Set-aside entries are never looked at again. Empty entries that no
+// writer holds are removed.
 std::vector<twInterruptedWrite> twFinishInterruptedWrites(const std::string& journalFolder = twJournalFolder());
-// The same for the entries of one file only, before a program writes that file.
+// The same for the entries of one file only, before a program writes that file: those of
+// the file `path` names now, by its identity, which are finished through `path` even when
+// they were written through another of its names.
 std::vector<twInterruptedWrite> twFinishInterruptedWritesOf(const std::string& path,
                                                             const std::string& journalFolder = twJournalFolder());
 // Whether an interrupted write of this file waits in the journal; only reads.
@@ -228,18 +265,41 @@ bool twInterruptedWriteWaits(const std::string& path, const std::string& journal
 struct twJournalEntry {
     std::string Name;  // to name it to the calls below: the entry's file name, "set-aside/" before it when set aside
     std::string Path;  // the file it was for; empty when the entry cannot tell
+    bool PathChecked = false;  // false: Path read from a header that is not intact
     bool SetAside = false;
     twSetAsideReason Reason = twSetAsideReason::None;  // when set aside
     bool Whole = false;  // holds all its new bytes, intact
+    // Not whole, yet its new bytes are there and their own checksum holds (a damaged header).
+    bool NewBytesIntact = false;
     std::int64_t WrittenNs = 0;  // when the entry was written, since the epoch
     std::uint64_t Size = 0;      // of the new bytes
 };
 // Pending entries first, then set-aside ones, each in the order they were written; only reads.
+// Empty when the folder is not this user's alone (twCheckJournal says why).
 std::vector<twJournalEntry> twListJournal(const std::string& journalFolder = twJournalFolder());
-// Writes the new bytes of a whole entry (pending or set aside) to a new file at `path`
-// (NotRegularFile for an entry that is not whole; an existing file is replaced).
+// Whether the journal folder and its set-aside/ are this user's alone (twCheckOwnFolder);
+// the calls here use nothing in them otherwise. The error's folder in `folder`.
+twFileError twCheckJournal(std::string& folder, const std::string& journalFolder = twJournalFolder());
+
+// How an entry that is not whole is exported.
+enum class twExportDamaged {
+    Refuse,    // DamagedEntry, unless its new bytes are there and their checksum holds
+    WhatIsThere  // the bytes where its new bytes are, unchecked (the user asked for them)
+};
+// What an export wrote.
+struct twExported {
+    bool Checked = true;  // false: the bytes written could not be checked against the entry's checksum
+    std::uint64_t Size = 0;
+    std::uint64_t Expected = 0;  // the new bytes' length as the entry gives it
+};
+// Writes the new bytes of an entry (pending or set aside) to `path`: a whole entry's, or
+// those of a damaged one whose own checksum still holds (a damaged header), or with
+// WhatIsThere whatever is there. A new file gets the mode of the skin the entry was for
+// where that file is there to tell, else this user's alone (0600); an existing file is
+// replaced and keeps its own.
 twFileError twExportJournalEntry(const std::string& name, const std::string& path,
-                                 const std::string& journalFolder = twJournalFolder());
+                                 const std::string& journalFolder = twJournalFolder(),
+                                 twExportDamaged damaged = twExportDamaged::Refuse, twExported* exported = nullptr);
 // Removes an entry, pending or set aside, for good (NoSuchFile when there is none).
 twFileError twDiscardJournalEntry(const std::string& name, const std::string& journalFolder = twJournalFolder());
 

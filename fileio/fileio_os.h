@@ -103,7 +103,26 @@ Handle OpenToWrite(const std::string& path, bool entry);
 // What the file a path names is (links followed); false with the error when it cannot be
 // looked at (Missing(LastError()) when it is gone).
 bool LookAt(const std::string& path, twFileIdentity& identity, bool& regular);
+// The permissions of the file a path names (unix mode bits; false on Windows).
+bool ModeOf(const std::string& path, unsigned& mode);
 bool Remove(const std::string& path);                         // "unlink"
 bool Move(const std::string& from, const std::string& to);    // within one folder tree, never replacing
+
+// --- Watching a file ---
+// What any program does to one file from the watch on, as the system tells it (the
+// system merges like events that follow each other unread). twNoFileHandle where it cannot
+// ("inotify_add_watch": no watches left; Windows, which has no such watch on one file).
+Handle Watch(const std::string& path);
+struct Changes
+{
+    bool writes = false;      // its bytes were written or cut short
+    bool closes = false;      // a descriptor that wrote it was closed
+    bool attributes = false;  // its times, mode or links changed
+    bool moved = false;       // it was renamed or removed, or the system lost count
+    bool Any() const { return writes || closes || attributes || moved; }
+};
+// What the watch saw since it was made or last asked; nothing for twNoFileHandle.
+Changes ChangesSeen(Handle watch);
+void Unwatch(Handle watch);
 
 }  // namespace twos

@@ -15,6 +15,9 @@
 #include <new>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
 #include <thread>
 #include <unistd.h>
 
@@ -30,9 +33,20 @@ int RealFcntlLock(int fd, int command, struct flock* lock)
     return ::fcntl(fd, command, lock);
 }
 
+int RealAddWatch(int watch, const char* path, std::uint32_t mask)
+{
+#ifdef __linux__
+    return ::inotify_add_watch(watch, path, mask);
+#else
+    (void)watch, (void)path, (void)mask;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
 enum Call { Open, Close, Stat, Lstat, Fstat, Readlink, Faccessat, Pread, Pwrite, Fsync, Ftruncate, Fchmod,
             Rename, Unlink, Write, Fdatasync, Fchown, Futimens, FcntlLock, Mkdir, Listxattr, Getxattr,
-            Flistxattr, Fsetxattr, Fremovexattr, Readdir, Fstatat, CallCount };
+            Flistxattr, Fsetxattr, Fremovexattr, Readdir, Fstatat, AddWatch, CallCount };
 
 using twos::SystemCall;
 
@@ -57,6 +71,7 @@ SystemCall calls[CallCount] = {
     {"flistxattr", Erased(&::flistxattr), nullptr}, {"fsetxattr", Erased(&::fsetxattr), nullptr},
     {"fremovexattr", Erased(&::fremovexattr), nullptr},
     {"readdir", Erased(&::readdir), nullptr},   {"fstatat", Erased(&::fstatat), nullptr},
+    {"inotify_add_watch", Erased(&RealAddWatch), nullptr},
 };
 
 template <Call call, typename Function>
@@ -173,6 +188,11 @@ struct dirent* osReaddir(DIR* folder)
 int osFstatat(int folder, const char* name, struct stat* status, int flags)
 {
     return System<Fstatat, int (*)(int, const char*, struct stat*, int)>()(folder, name, status, flags);
+}
+
+int osAddWatch(int watch, const char* path, std::uint32_t mask)
+{
+    return System<AddWatch, int (*)(int, const char*, std::uint32_t)>()(watch, path, mask);
 }
 
 twFileError Problem(twFileProblem problem, int error = 0)
@@ -563,7 +583,7 @@ twFileError OpenBeside(twFileWriter::Platform& p, const std::string& final, cons
                        const std::string& canonical)
 {
     // Until it has the old file's permissions, nobody else may read the new one.
-    const mode_t createMode = old ? 0600 : 0666;
+    const mode_t createMode = old ? 0600 : p.newFileMode >= 0 ? 0600 : 0666;
     int fd = -1;
     for (unsigned attempt = 0; fd < 0; ++attempt) {
         const std::string name = final + '.' + twUniqueSuffix(attempt);
@@ -575,6 +595,11 @@ twFileError OpenBeside(twFileWriter::Platform& p, const std::string& final, cons
     }
     p.file = fd;
     p.os->target = final;
+    if (!old && p.newFileMode >= 0 && osFchmod(fd, static_cast<mode_t>(p.newFileMode)) != 0) {
+        const int error = errno;
+        p.DropTemporary();
+        return p.FailWith(error);
+    }
     // What the old file is that a new one cannot be, it keeps by being written in place;
     // but an attribute this user cannot read belongs to a file this user cannot read, which
     // cannot be written in place either.
@@ -698,8 +723,9 @@ bool twFileWriter::Platform::CommitBeside()
     // rename moves its change time) is told by the file itself, not by whatever its name
     // gives a moment later.
     // Writers of this layer wait for the lock held since Open(); a program that takes no
-    // lock and renames or writes the file between this look and the rename below (a window
-    // of two system calls, microseconds) is the one change this cannot see.
+    // lock and writes the old file between this look and the rename below is told by the
+    // watch just after (ReplacedUnseen); one that renames another file over the name then
+    // (a window of two system calls, microseconds) is the one change this cannot see.
     if (!StillAsRead()) {
         Fail(Problem(twFileProblem::ChangedSinceRead));
         return false;
@@ -721,7 +747,7 @@ bool twFileWriter::Platform::CommitBeside()
     // Its bytes reached the disk at the sync and it is in place: what the close says
     // changes neither.
     osClose(placed);
-    return true;
+    return !ReplacedUnseen();
 }
 
 twos::Handle twFileWriter::Platform::OpenTemporaryToRead()
@@ -753,6 +779,40 @@ void twFileWriter::Platform::DropTemporary()
     if (!os->temporary.empty())
         osUnlink(os->temporary.c_str());
     os->temporary.clear();
+}
+
+// --- This user's own folders and files --------------------------------------------------
+
+namespace {
+
+twFileError OwnStatus(const struct stat& status)
+{
+    if (status.st_uid != ::geteuid())
+        return Problem(twFileProblem::OwnedByAnother);
+    if (status.st_mode & (S_IWGRP | S_IWOTH))
+        return Problem(twFileProblem::WritableByOthers);
+    return {};
+}
+
+}  // namespace
+
+twFileError twCheckOwnFolder(const std::string& path)
+{
+    // What is no folder holds nothing to use; its use fails on its own.
+    struct stat status = {};
+    if (osLstat(path.c_str(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? twFileError() : twErrorFromSystem(errno);
+    if (S_ISLNK(status.st_mode))
+        return Problem(twFileProblem::IsSymbolicLink);
+    return S_ISDIR(status.st_mode) ? OwnStatus(status) : twFileError();
+}
+
+twFileError twCheckOwnFile(twFileHandle file)
+{
+    struct stat status = {};
+    if (osFstat(static_cast<int>(file), &status) != 0)
+        return twErrorFromSystem(errno);
+    return OwnStatus(status);
 }
 
 // --- What the shared parts of the layer call ----------------------------------------------
@@ -962,6 +1022,15 @@ bool LookAt(const std::string& path, twFileIdentity& identity, bool& regular)
     return true;
 }
 
+bool ModeOf(const std::string& path, unsigned& mode)
+{
+    struct stat status = {};
+    if (osStat(path.c_str(), &status) != 0)
+        return false;
+    mode = status.st_mode & 0777;
+    return true;
+}
+
 bool Remove(const std::string& path)
 {
     return osUnlink(path.c_str()) == 0;
@@ -971,5 +1040,69 @@ bool Move(const std::string& from, const std::string& to)
 {
     return osRename(from.c_str(), to.c_str()) == 0;
 }
+
+#ifdef __linux__
+namespace {
+
+constexpr std::uint32_t WriteEvents = IN_MODIFY;
+constexpr std::uint32_t OtherEvents = IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF;
+
+}  // namespace
+
+Handle Watch(const std::string& path)
+{
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0)
+        return twNoFileHandle;
+    if (osAddWatch(watch, path.c_str(), WriteEvents | OtherEvents) < 0) {
+        ::close(watch);
+        return twNoFileHandle;
+    }
+    return watch;
+}
+
+Changes ChangesSeen(Handle watch)
+{
+    Changes seen;
+    if (watch == twNoFileHandle)
+        return seen;
+    alignas(struct inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(static_cast<int>(watch), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return seen;  // EAGAIN: nothing more
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(struct inotify_event)) <= got;) {
+            struct inotify_event event;
+            std::memcpy(&event, buffer + at, sizeof event);
+            seen.writes = seen.writes || (event.mask & IN_MODIFY);
+            seen.closes = seen.closes || (event.mask & IN_CLOSE_WRITE);
+            seen.attributes = seen.attributes || (event.mask & IN_ATTRIB);
+            // A lost event may have been anything.
+            seen.moved = seen.moved || (event.mask & (IN_MOVE_SELF | IN_DELETE_SELF | IN_Q_OVERFLOW));
+            at += static_cast<ssize_t>(sizeof event + event.len);
+        }
+    }
+}
+
+void Unwatch(Handle watch)
+{
+    if (watch != twNoFileHandle)
+        ::close(static_cast<int>(watch));
+}
+#else
+Handle Watch(const std::string&)
+{
+    return twNoFileHandle;
+}
+
+Changes ChangesSeen(Handle)
+{
+    return {};
+}
+
+void Unwatch(Handle) {}
+#endif
 
 }  // namespace twos

@@ -888,7 +888,7 @@ bool twFileWriter::Platform::CommitBeside()
     }
     os->temporary.clear();
     NoteWritten(*this);
-    return true;
+    return !ReplacedUnseen();
 }
 
 twos::Handle twFileWriter::Platform::OpenTemporaryToRead()
@@ -1115,6 +1115,11 @@ bool LookAt(const std::string& path, twFileIdentity& identity, bool& regular)
     return true;
 }
 
+bool ModeOf(const std::string&, unsigned&)
+{
+    return false;
+}
+
 bool Remove(const std::string& path)
 {
     return osUnlink(SystemName(path)) != 0;
@@ -1125,4 +1130,29 @@ bool Move(const std::string& from, const std::string& to)
     return osMove(SystemName(from), SystemName(to)) != 0;
 }
 
+// A file written in place is open without shared writing: no other program writes it then.
+Handle Watch(const std::string&)
+{
+    return twNoFileHandle;
+}
+
+Changes ChangesSeen(Handle)
+{
+    return {};
+}
+
+void Unwatch(Handle) {}
+
 }  // namespace twos
+
+// The state folders lie in the user's own profile (%LOCALAPPDATA%), which its ACL keeps
+// for the user.
+twFileError twCheckOwnFolder(const std::string&)
+{
+    return {};
+}
+
+twFileError twCheckOwnFile(twFileHandle)
+{
+    return {};
+}

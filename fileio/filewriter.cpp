@@ -32,13 +32,49 @@ std::string twUniqueSuffix(unsigned attempt)
 
 bool twFileWriter::Platform::StillAsRead()
 {
-    if (!expecting)
+    touched = touched || twos::ChangesSeen(watch).Any();
+    if (touched)
+        return false;
+    if (!expecting && identity.Size < 0)
         return true;
     // The name may have come to point elsewhere; a file that is gone was changed too.
     const std::string name = inPlace ? target : TargetInPlace();
+    const twFileIdentity& was = expecting ? expected : identity;
     twFileIdentity now;
     bool regular = false;
-    return !name.empty() && twos::LookAt(name, now, regular) && regular && now == expected;
+    if (name.empty() || !twos::LookAt(name, now, regular) || !regular || now != was)
+        return false;
+    // Written in place: the file open here too, which a rename over the name would not be.
+    return !inPlace || (twos::Identity(file, now, regular) && now == was);
+}
+
+bool twFileWriter::Platform::AloneWhileWriting()
+{
+    // This writer's own writes and truncations are writes too; anything else is another's.
+    const twos::Changes seen = twos::ChangesSeen(watch);
+    if (seen.closes || seen.attributes || seen.moved)
+        changedWhileWritten = true;
+    if (changedWhileWritten)
+        Fail({twFileProblem::ChangedWhileWritten});
+    return !changedWhileWritten;
+}
+
+bool twFileWriter::Platform::ReplacedUnseen()
+{
+    // The old file loses its name to the rename (a change of its links): anything more
+    // was another program's, whose write went to the file just replaced.
+    const twos::Changes seen = twos::ChangesSeen(watch);
+    if (seen.writes || seen.closes) {
+        Fail({twFileProblem::ChangedWhileWritten});
+        return true;
+    }
+    return false;
+}
+
+void twFileWriter::Platform::Watch(const std::string& name)
+{
+    twos::Unwatch(watch);
+    watch = twos::Watch(name);
 }
 
 void twFileWriter::Platform::ReleaseGuard()
@@ -55,6 +91,7 @@ twFileError twFileWriter::Platform::OpenInPlace(const std::string& final)
     ReleaseGuard();
     if (const twFileError opened = OpenLocked(final); opened.Failed())
         return opened;
+    Watch(target);
     oldSize = identity.Size;
     if (oldSize > MaxInPlaceSize)
         return Fail({twFileProblem::TooLargeInPlace});
@@ -124,13 +161,17 @@ bool twFileWriter::Platform::CommitInPlace()
         Fail({twFileProblem::ChangedSinceRead});
         return false;
     }
-    int journalError = 0;
+    twFileError journalError;
     if (!entry.Write(journalFolder, target, identity, oldBytes.get(), oldSize, newBytes, journalError) &&
         !withoutJournal) {
-        twFileError refused;
-        refused.Problem = twFileProblem::NoJournal;
-        refused.SystemError = journalError;
-        Fail(refused);
+        journalError.Problem = twFileProblem::NoJournal;
+        Fail(journalError);
+        return false;
+    }
+    // The last look before the first byte, with the entry on the disk: a change made while
+    // it was written is never written over either.
+    if (!StillAsRead()) {
+        Fail({twFileProblem::ChangedSinceRead});
         return false;
     }
     started = true;
@@ -139,6 +180,8 @@ bool twFileWriter::Platform::CommitInPlace()
         return Failing(twos::LastError());
     }
     placed = newSize;
+    if (!AloneWhileWriting())
+        return false;
     if (!twos::Sync(file))
         return Failing(twos::LastError());
     if (newSize < oldSize) {
@@ -148,6 +191,8 @@ bool twFileWriter::Platform::CommitInPlace()
     }
     if (!twos::Sync(file))
         return Failing(twos::LastError());
+    if (!AloneWhileWriting())
+        return false;
     bool regular = false;
     if (!twos::Identity(file, writtenIdentity, regular))
         writtenIdentity = twFileIdentity();
@@ -159,6 +204,13 @@ void twFileWriter::Platform::PutOldBytesBack()
 {
     if (!started) {
         entry.Drop();
+        return;
+    }
+    if (changedWhileWritten) {
+        // Old bytes put back would write over the other program's too. The file holds what
+        // the two wrote; the new bytes stay in the journal for the user to take.
+        if (!entry.SetAside(journalFolder, twSetAsideReason::FileChanged))
+            entry.Keep();
         return;
     }
     // Bytes from `placed` on are as they were unless the file was cut short: only the
@@ -180,6 +232,10 @@ void twFileWriter::Platform::PutOldBytesBack()
 
 void twFileWriter::Platform::Finish()
 {
+    twos::Unwatch(watch);
+    watch = twNoFileHandle;
+    touched = false;
+    changedWhileWritten = false;
     DropTemporary();
     ReleaseGuard();
     expecting = false;
@@ -211,6 +267,11 @@ void twFileWriter::AllowWithoutUnreadableAttributes(bool allow)
     platform_->withoutUnreadableAttributes = allow;
 }
 
+void twFileWriter::NewFileMode(unsigned mode)
+{
+    platform_->newFileMode = static_cast<int>(mode & 0777);
+}
+
 twFileError twFileWriter::Open()
 {
     Platform& p = *platform_;
@@ -231,6 +292,9 @@ twFileError twFileWriter::Open()
         p.Finish();
         return opened;
     }
+    // A new copy will replace it: what others write to it meanwhile would be lost with it.
+    if (!p.inPlace && p.identity.Size >= 0)
+        p.Watch(p.path);
     p.open = true;
     return {};
 }

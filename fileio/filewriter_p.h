@@ -21,6 +21,7 @@ struct twFileWriter::Platform
     std::string journalFolder;
     bool withoutJournal = false;  // allowed to write in place without an entry
     bool withoutUnreadableAttributes = false;  // allowed to replace a file without attributes it cannot read
+    int newFileMode = -1;  // the exact permissions of a new file; -1 those of the user's new files
     twFileError error;
     bool open = false;
     bool inPlace = false;
@@ -39,6 +40,10 @@ struct twFileWriter::Platform
     twFileIdentity expected;
     // The file as written, once it is in place (see WrittenIdentity()).
     twFileIdentity writtenIdentity;
+    // What other programs do to the existing target from Open() on (twos::Watch).
+    twos::Handle watch = twNoFileHandle;
+    bool touched = false;  // another program changed the target since Open()
+    bool changedWhileWritten = false;  // another program wrote it while this one did
     std::unique_ptr<char[]> oldBytes;
     std::int64_t oldSize = 0;
     std::string newBytes;  // in place, until Commit()
@@ -77,9 +82,17 @@ struct twFileWriter::Platform
     // Each system's: closes the new file beside the target and removes it.
     void DropTemporary();
 
-    // Whether the file at the target's name is still the one, as it was, that the content
-    // written was read from (true when nothing was read).
+    // Whether the file at the target's name is still the one, as it was locked and as the
+    // content written was read from it, untouched by other programs since (true for a new
+    // file).
     bool StillAsRead();
+    // Once this writer writes the target in place: false, with ChangedWhileWritten, when
+    // the watch saw another program write it too. Each system's CommitBeside asks
+    // ReplacedUnseen just after its rename: whether a write that was not this writer's went
+    // to the old file meanwhile, and so was replaced.
+    bool AloneWhileWriting();
+    bool ReplacedUnseen();
+    void Watch(const std::string& name);
     void ReleaseGuard();
 
     twFileError OpenInPlace(const std::string& final);

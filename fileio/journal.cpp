@@ -170,6 +170,10 @@ const char* ReasonWord(twSetAsideReason reason)
         return "superseded";
     case twSetAsideReason::Damaged:
         return "damaged";
+    case twSetAsideReason::OldBytesAgain:
+        return "old-again";
+    case twSetAsideReason::NeverTouched:
+        return "untouched";
     case twSetAsideReason::None:
         break;
     }
@@ -180,10 +184,42 @@ twSetAsideReason ReasonOfWord(const std::string& text)
 {
     for (const twSetAsideReason reason :
          {twSetAsideReason::FileGone, twSetAsideReason::FileReplaced, twSetAsideReason::FileChanged,
-          twSetAsideReason::Superseded, twSetAsideReason::Damaged})
+          twSetAsideReason::Superseded, twSetAsideReason::Damaged, twSetAsideReason::OldBytesAgain,
+          twSetAsideReason::NeverTouched})
         if (text == ReasonWord(reason) || text == std::string(ReasonWord(reason)) + "\n")
             return reason;
     return twSetAsideReason::None;
+}
+
+// Moves the entry `name` of `folder` to its set-aside/ folder with a note of `reason`
+// beside it: moved, not removed, so that its new bytes stay where the user can take them.
+bool MoveAside(const std::string& folder, const std::string& name, twSetAsideReason reason, std::string& to,
+               twFileError& error)
+{
+    const std::string aside = twos::Join(folder, SetAsideFolder);
+    to = twos::Join(aside, name);
+    if (!twos::MakeFolders(aside)) {
+        error = twErrorFromSystem(twos::LastError());
+        return false;
+    }
+    if (const twFileError own = twCheckOwnFolder(aside); own.Failed()) {
+        error = own;
+        return false;
+    }
+    if (!twos::Move(twos::Join(folder, name), to)) {
+        error = twErrorFromSystem(twos::LastError());
+        return false;
+    }
+    // The reason beside it; without it the entry is still set aside, for a reason unknown.
+    twos::Remove(to + ReasonSuffix);
+    const twos::Handle note = twos::CreateNew(to + ReasonSuffix);
+    if (note != twNoFileHandle) {
+        const std::string word = std::string(ReasonWord(reason)) + '\n';
+        AppendAll(note, word.data(), word.size());
+        twos::Close(note);
+    }
+    twos::SyncFolder(aside);
+    return true;
 }
 
 }  // namespace
@@ -329,6 +365,61 @@ twEntryState twDecodeEntry(const std::string& bytes, twEntryHeader& header)
     return twEntryState::Whole;
 }
 
+// What an entry whose header is not intact still gives: the path, where it can be read,
+// and where its new bytes begin, found by the checksum that ends the header. A damaged
+// field moves only what it names: the header's length is told by the field that gives it,
+// by the lengths of its parts and by the file's length less the new bytes'; the new bytes
+// begin at whichever of these their checksum holds for.
+struct twSalvage
+{
+    std::string path;
+    std::size_t begin = 0;  // 0: nowhere to be told
+    bool intact = false;    // the new bytes' own checksum holds
+};
+
+constexpr std::size_t PathAt = sizeof EntryMagic + 8 * 8;  // after the magic and eight numbers
+
+std::uint64_t NumberAt(const std::string& bytes, std::size_t at)
+{
+    std::uint64_t number = 0;
+    const char* from = bytes.data() + at;
+    if (at > bytes.size() || !TakeNumber(from, bytes.data() + bytes.size(), number))
+        return ~std::uint64_t(0);
+    return number;
+}
+
+twSalvage twSalvageEntry(const std::string& bytes)
+{
+    twSalvage salvage;
+    const std::uint64_t size = bytes.size();
+    const std::uint64_t pathSize = NumberAt(bytes, PathAt - 8);
+    const bool pathThere = pathSize > 0 && pathSize <= LargestPath && PathAt + pathSize <= size;
+    if (pathThere && std::memchr(bytes.data() + PathAt, '\0', static_cast<std::size_t>(pathSize)) == nullptr)
+        salvage.path = bytes.substr(PathAt, static_cast<std::size_t>(pathSize));
+    std::vector<std::uint64_t> candidates = {NumberAt(bytes, sizeof EntryMagic)};
+    if (pathThere) {
+        const std::uint64_t count = NumberAt(bytes, static_cast<std::size_t>(PathAt + pathSize));
+        if (count <= size / 8)
+            candidates.push_back(PathAt + pathSize + 8 + count * 8 + 16);
+    }
+    const std::uint64_t newSize = NumberAt(bytes, sizeof EntryMagic + 8 * 5);
+    if (newSize <= size)
+        candidates.push_back(size - newSize);
+    const std::uint64_t smallest = PathAt + 1 + 8 + 16;
+    for (const std::uint64_t begin : candidates) {
+        if (begin < smallest || begin > size)
+            continue;
+        if (salvage.begin == 0)
+            salvage.begin = static_cast<std::size_t>(begin);
+        if (Checksum(bytes.data() + begin, size - begin) == NumberAt(bytes, static_cast<std::size_t>(begin - 16))) {
+            salvage.begin = static_cast<std::size_t>(begin);
+            salvage.intact = true;
+            break;
+        }
+    }
+    return salvage;
+}
+
 twFileHolds twWhatTheFileHolds(const twEntryHeader& header, const char* newBytes, const std::string& file)
 {
     const std::uint64_t size = file.size();
@@ -373,18 +464,24 @@ twFileHolds twWhatTheFileHolds(const twEntryHeader& header, const char* newBytes
 
 bool twJournalEntryWriter::Write(const std::string& folder, const std::string& target,
                                  const twFileIdentity& identity, const char* oldBytes, std::int64_t oldSize,
-                                 const std::string& newBytes, int& error)
+                                 const std::string& newBytes, twFileError& error)
 {
-    error = 0;
+    error = twFileError();
     if (folder.empty())
         return false;
     // A start could not take it back.
     if (target.empty() || target.size() > LargestPath) {
-        error = twos::ErrorNameTooLong;
+        error.SystemError = twos::ErrorNameTooLong;
         return false;
     }
     if (!twos::MakeFolders(folder)) {
-        error = twos::LastError();
+        error.SystemError = twos::LastError();
+        return false;
+    }
+    // Another user could take it, or put an entry of theirs beside it.
+    if (const twFileError own = twCheckOwnFolder(folder); own.Failed()) {
+        error.Cause = own.Problem;
+        error.SystemError = own.SystemError;
         return false;
     }
     twEntryHeader header;
@@ -406,7 +503,7 @@ bool twJournalEntryWriter::Write(const std::string& folder, const std::string& t
         if (made == twNoFileHandle && twos::Taken(twos::LastError()))
             continue;
         if (made == twNoFileHandle) {
-            error = twos::LastError();
+            error.SystemError = twos::LastError();
             return false;
         }
         // A start that found it empty before it was locked took it for a dead writer's. A
@@ -420,15 +517,28 @@ bool twJournalEntryWriter::Write(const std::string& folder, const std::string& t
         path_ = name;
     }
     if (handle_ == twNoFileHandle) {
-        error = twos::ErrorBusy;
+        error.SystemError = twos::ErrorBusy;
         return false;
     }
     if (AppendAll(handle_, bytes.data(), bytes.size()) && AppendAll(handle_, newBytes.data(), newBytes.size()) &&
         twos::SyncData(handle_) && twos::SyncFolder(folder))
         return true;
-    error = twos::LastError();
+    error.SystemError = twos::LastError();
     Drop();
     return false;
+}
+
+bool twJournalEntryWriter::SetAside(const std::string& folder, twSetAsideReason reason)
+{
+    if (handle_ == twNoFileHandle)
+        return false;
+    std::string to;
+    twFileError error;
+    const std::string name = path_.substr(path_.find_last_of("/\\") + 1);
+    if (!MoveAside(folder, name, reason, to, error))
+        return false;
+    Keep();
+    return true;
 }
 
 void twJournalEntryWriter::Drop()
@@ -484,13 +594,19 @@ struct PendingEntry
     twEntryState state = twEntryState::Damaged;
     twEntryHeader header;
     std::string bytes;
+    std::int64_t writtenNs = 0;  // when the entry was last written to
     bool ours = false;  // locked by this start
 };
 
 class Finisher
 {
 public:
-    explicit Finisher(std::string folder) : folder_(std::move(folder)) {}
+    // `through`: the name of the one file whose entries are finished, which may be another
+    // name of the file than the entries give.
+    Finisher(std::string folder, std::string through = std::string())
+        : folder_(std::move(folder)), through_(std::move(through))
+    {
+    }
     ~Finisher()
     {
         for (PendingEntry& entry : entries_)
@@ -500,11 +616,24 @@ public:
     Finisher(const Finisher&) = delete;
     Finisher& operator=(const Finisher&) = delete;
 
-    // Takes every entry that no live writer holds; with `only`, those of that file alone.
+    // Takes every entry that no live writer holds; with `only`, those of that file alone,
+    // and empty ones of any file. Nothing in a folder that is not this user's alone.
     void Take(const twFileIdentity* only)
     {
+        std::string untrusted;
+        if (const twFileError own = twCheckJournal(untrusted, folder_); own.Failed()) {
+            ReportUntrusted(untrusted, own);
+            return;
+        }
         std::vector<std::string> names;
-        twos::FilesIn(folder_, EntrySuffix, names);
+        if (!twos::FilesIn(folder_, EntrySuffix, names)) {
+            twInterruptedWrite outcome;
+            outcome.What = twInterruptedWrite::Outcome::NotFinished;
+            outcome.Entry = twos::ReportedName(folder_);
+            outcome.Error = twErrorFromSystem(twos::LastError());
+            Report(outcome);
+            return;
+        }
         std::sort(names.begin(), names.end());
         for (const std::string& name : names) {
             PendingEntry entry;
@@ -515,9 +644,26 @@ public:
                     Report(NotFinished(entry, twErrorFromSystem(twos::LastError())));
                 continue;
             }
+            if (const twFileError own = twCheckOwnFile(entry.handle); own.Failed()) {
+                ReportUntrusted(Path(name), own);
+                twos::Close(entry.handle);
+                continue;
+            }
             // A live writer holds its entry (and its file); one another start took is gone,
             // or was moved aside by it.
             entry.ours = twos::TryLock(entry.handle) && StillHere(entry);
+            twFileIdentity identity;
+            bool regular = false;
+            const bool known = twos::Identity(entry.handle, identity, regular);
+            entry.writtenNs = identity.ModifiedNs;
+            // Its writer was ended before it wrote a byte of it: whoever comes next removes it.
+            if (known && identity.Size == 0) {
+                if (entry.ours)
+                    Drop(entry);
+                else
+                    twos::Close(entry.handle);
+                continue;
+            }
             // For one file, only its entries are read whole.
             twEntryHeader header;
             if (only && (!ReadHeader(entry.handle, header) || header.device != only->Device ||
@@ -525,9 +671,7 @@ public:
                 twos::Close(entry.handle);
                 continue;
             }
-            twFileIdentity size;
-            bool regular = false;
-            const bool tooLarge = twos::Identity(entry.handle, size, regular) && size.Size > LargestEntry;
+            const bool tooLarge = known && identity.Size > LargestEntry;
             if (!twReadWhole(entry.handle, LargestEntry, entry.bytes)) {
                 // Larger than any writer makes: not an entry of this program's. Any other
                 // failure may pass: the entry stays for a later start.
@@ -548,7 +692,6 @@ public:
         std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<PendingEntry*>> files;
         for (PendingEntry& entry : entries_) {
             if (entry.state == twEntryState::Empty) {
-                // Its writer was ended before it wrote a byte of it.
                 if (entry.ours)
                     Drop(entry);
             } else if (entry.header.headerSize == 0) {
@@ -587,11 +730,21 @@ private:
 
     void Report(twInterruptedWrite outcome) { outcomes_.push_back(std::move(outcome)); }
 
-    static twInterruptedWrite NotFinished(const PendingEntry& entry, const twFileError& error)
+    void ReportUntrusted(const std::string& what, const twFileError& error)
+    {
+        twInterruptedWrite outcome;
+        outcome.What = twInterruptedWrite::Outcome::Untrusted;
+        outcome.Entry = twos::ReportedName(what);
+        outcome.Error = error;
+        Report(outcome);
+    }
+
+    twInterruptedWrite NotFinished(const PendingEntry& entry, const twFileError& error) const
     {
         twInterruptedWrite outcome;
         outcome.What = twInterruptedWrite::Outcome::NotFinished;
         outcome.Path = entry.header.path;
+        outcome.Entry = twos::ReportedName(Path(entry.name));
         outcome.Error = error;
         return outcome;
     }
@@ -603,28 +756,19 @@ private:
         entry.handle = twNoFileHandle;
     }
 
-    // Moved, not removed: its new bytes stay where the user can take them.
-    void SetAside(PendingEntry& entry, twSetAsideReason reason)
+    // Moved, not removed: its new bytes stay where the user can take them. `error`: what
+    // went wrong besides, as when another program wrote the file while it was finished.
+    void SetAside(PendingEntry& entry, twSetAsideReason reason, const twFileError& error = {})
     {
-        const std::string aside = twos::Join(folder_, SetAsideFolder);
-        const std::string to = twos::Join(aside, entry.name);
-        if (!twos::MakeFolders(aside) || !twos::Move(Path(entry.name), to)) {
-            Report(NotFinished(entry, twErrorFromSystem(twos::LastError())));
+        std::string to;
+        twFileError failure;
+        if (!MoveAside(folder_, entry.name, reason, to, failure)) {
+            Report(NotFinished(entry, failure));
             return;
         }
-        // The reason beside it; without it the entry is still set aside, for a reason unknown.
-        twos::Remove(to + ReasonSuffix);
-        const twos::Handle note = twos::CreateNew(to + ReasonSuffix);
-        if (note != twNoFileHandle) {
-            const std::string word = std::string(ReasonWord(reason)) + '\n';
-            std::size_t put = 0;
-            twos::Append(note, word.data(), word.size(), put);
-            twos::Close(note);
-        }
-        twos::SyncFolder(aside);
-        twInterruptedWrite outcome;
+        twInterruptedWrite outcome = NotFinished(entry, error);
         outcome.What = twInterruptedWrite::Outcome::SetAside;
-        outcome.Path = entry.header.path;
+        outcome.Entry = twos::ReportedName(to);
         outcome.SetAsideAs = twos::ReportedName(to);
         outcome.Reason = reason;
         Report(outcome);
@@ -651,9 +795,14 @@ private:
     void FinishFile(const std::vector<PendingEntry*>& entries)
     {
         const twEntryHeader& newest = entries.front()->header;
+        // The file by the name its entry gives, or, where that name is gone or another
+        // file's, by the name it is written through now.
         twFileIdentity identity;
         bool regular = false;
-        if (!twos::LookAt(newest.path, identity, regular)) {
+        std::string path = newest.path;
+        if (!through_.empty() && (!twos::LookAt(path, identity, regular) || !IsTheFile(identity, regular, newest)))
+            path = through_;
+        if (!twos::LookAt(path, identity, regular)) {
             const int error = twos::LastError();
             if (twos::Missing(error))
                 SetAsideAll(entries, twSetAsideReason::FileGone);
@@ -665,7 +814,7 @@ private:
             SetAsideAll(entries, twSetAsideReason::FileReplaced);
             return;
         }
-        const twos::Handle file = twos::OpenToWrite(newest.path, false);
+        const twos::Handle file = twos::OpenToWrite(path, false);
         if (file == twNoFileHandle) {
             // Open in another program that shares no writing (Windows): later, as for a lock.
             const int error = twos::LastError();
@@ -673,11 +822,15 @@ private:
                 NotFinishedAll(entries, error);
             return;
         }
-        FinishOpenFile(file, entries);
+        // From before the file is read to after it is written: what other programs do to it.
+        const twos::Handle watch = twos::Watch(path);
+        FinishOpenFile(file, watch, path, entries);
+        twos::Unwatch(watch);
         twos::Close(file);
     }
 
-    void FinishOpenFile(twos::Handle file, const std::vector<PendingEntry*>& entries)
+    void FinishOpenFile(twos::Handle file, twos::Handle watch, const std::string& path,
+                        const std::vector<PendingEntry*>& entries)
     {
         const twEntryHeader& newest = entries.front()->header;
         // Another program may be writing it: later.
@@ -700,6 +853,8 @@ private:
             NotFinishedAll(entries, twos::LastError() ? twos::LastError() : twos::ErrorInputOutput);
             return;
         }
+        // Changed since the entry was written (on Windows, which tells no change time, written).
+        const std::int64_t changedNs = std::max(identity.ChangedNs, identity.ModifiedNs);
         bool decided = false;
         for (PendingEntry* entry : entries) {
             if (decided) {
@@ -714,7 +869,8 @@ private:
             if (holds == twFileHolds::Old) {
                 // A write that never touched the file. Cut short before its entry was whole,
                 // it never began: an older one may still be proven. A whole entry was a
-                // save under way from this file as it is: nothing older may be applied.
+                // save under way from this file as it is: nothing older may be applied, and
+                // its new bytes, which nothing else holds, are kept.
                 if (entry->state == twEntryState::CutShort) {
                     Drop(*entry);
                     continue;
@@ -723,7 +879,8 @@ private:
                 if (entry->state == twEntryState::Damaged)
                     SetAside(*entry, twSetAsideReason::Damaged);
                 else
-                    Drop(*entry);
+                    SetAside(*entry, changedNs > entry->writtenNs ? twSetAsideReason::OldBytesAgain
+                                                                  : twSetAsideReason::NeverTouched);
                 continue;
             }
             decided = true;
@@ -733,29 +890,47 @@ private:
             } else if (holds == twFileHolds::New) {
                 Drop(*entry);
             } else if (holds == twFileHolds::CutShort) {
-                Apply(file, *entry);
+                Apply(file, watch, path, identity, *entry);
             } else {
                 SetAside(*entry, twSetAsideReason::FileChanged);
             }
         }
     }
 
-    void Apply(twos::Handle file, PendingEntry& entry)
+    void Apply(twos::Handle file, twos::Handle watch, const std::string& path, const twFileIdentity& read,
+               PendingEntry& entry)
     {
+        // The last look before the first byte: the file as it was read and proven, under
+        // its name still. Otherwise a later start proves it anew.
+        twFileIdentity now, named;
+        bool regular = false;
+        if (twos::ChangesSeen(watch).Any() || !twos::Identity(file, now, regular) || now != read ||
+            !twos::LookAt(path, named, regular) || named.Device != now.Device || named.Inode != now.Inode) {
+            Report(NotFinished(entry, {twFileProblem::ChangedSinceRead}));
+            return;
+        }
         const auto size = static_cast<std::int64_t>(entry.header.newSize);
         if (!twWriteAllAt(file, entry.bytes.data() + entry.header.headerSize, size, 0) ||
             !twos::Truncate(file, size) || !twos::Sync(file)) {
             Report(NotFinished(entry, twErrorFromSystem(twos::LastError())));
             return;
         }
+        // Its own writes and truncation aside, anything the watch saw was another program's:
+        // the file may hold a mix of the two, and the entry is kept for the user.
+        const twos::Changes seen = twos::ChangesSeen(watch);
+        if (seen.closes || seen.attributes || seen.moved) {
+            SetAside(entry, twSetAsideReason::FileChanged, {twFileProblem::ChangedWhileWritten});
+            return;
+        }
         twInterruptedWrite outcome;
         outcome.What = twInterruptedWrite::Outcome::Finished;
-        outcome.Path = entry.header.path;
+        outcome.Path = path;
         Report(outcome);
         Drop(entry);
     }
 
     std::string folder_;
+    std::string through_;
     std::vector<PendingEntry> entries_;
     std::vector<twInterruptedWrite> outcomes_;
 };
@@ -794,9 +969,18 @@ void ListIn(const std::string& folder, const std::string& prefix, bool setAside,
         if (twos::Identity(file, identity, regular))
             item.WrittenNs = identity.ModifiedNs;
         if (twReadWhole(file, LargestEntry, bytes)) {
-            item.Whole = twDecodeEntry(bytes, header) == twEntryState::Whole;
+            const twEntryState state = twDecodeEntry(bytes, header);
+            item.Whole = state == twEntryState::Whole;
             item.Path = header.path;
+            item.PathChecked = !header.path.empty();
             item.Size = header.newSize;
+            if (state == twEntryState::Damaged && header.headerSize == 0) {
+                const twSalvage salvage = twSalvageEntry(bytes);
+                item.Path = salvage.path;
+                item.NewBytesIntact = salvage.intact;
+                if (salvage.begin != 0)
+                    item.Size = bytes.size() - salvage.begin;
+            }
         }
         twos::Close(file);
         if (setAside) {
@@ -814,7 +998,43 @@ void ListIn(const std::string& folder, const std::string& prefix, bool setAside,
         list.push_back(std::move(item.second));
 }
 
+// An entry named to the calls of `peltwright-skin journal`, open, in a journal that is
+// this user's alone.
+twos::Handle OpenNamedEntry(const std::string& journalFolder, const std::string& name, bool toWrite,
+                            std::string& entryPath, bool& setAside, twFileError& error)
+{
+    std::string untrusted;
+    if (!EntryPath(journalFolder, name, entryPath, setAside)) {
+        error = twErrorFromSystem(twos::ErrorNoSuchFile);
+        return twNoFileHandle;
+    }
+    if (error = twCheckJournal(untrusted, journalFolder); error.Failed())
+        return twNoFileHandle;
+    const twos::Handle file = toWrite ? twos::OpenToWrite(entryPath, true) : twos::OpenToRead(entryPath);
+    if (file == twNoFileHandle) {
+        error = twErrorFromSystem(twos::LastError());
+        return twNoFileHandle;
+    }
+    if (error = twCheckOwnFile(file); error.Failed()) {
+        twos::Close(file);
+        return twNoFileHandle;
+    }
+    return file;
+}
+
 }  // namespace
+
+twFileError twCheckJournal(std::string& folder, const std::string& journalFolder)
+{
+    for (const std::string& which : {journalFolder, twos::Join(journalFolder, SetAsideFolder)}) {
+        if (const twFileError own = twCheckOwnFolder(which); own.Failed()) {
+            folder = twos::ReportedName(which);
+            return own;
+        }
+    }
+    folder.clear();
+    return {};
+}
 
 std::vector<twInterruptedWrite> twFinishInterruptedWrites(const std::string& journalFolder)
 {
@@ -832,7 +1052,7 @@ std::vector<twInterruptedWrite> twFinishInterruptedWritesOf(const std::string& p
     bool regular = false;
     if (journalFolder.empty() || !twos::LookAt(path, identity, regular))
         return {};
-    Finisher finisher(journalFolder);
+    Finisher finisher(journalFolder, path);
     finisher.Take(&identity);
     finisher.FinishAll();
     return finisher.Outcomes();
@@ -842,7 +1062,9 @@ bool twInterruptedWriteWaits(const std::string& path, const std::string& journal
 {
     twFileIdentity identity;
     bool regular = false;
-    if (journalFolder.empty() || !twos::LookAt(path, identity, regular))
+    std::string untrusted;
+    if (journalFolder.empty() || !twos::LookAt(path, identity, regular) ||
+        twCheckJournal(untrusted, journalFolder).Failed())
         return false;
     std::vector<std::string> names;
     twos::FilesIn(journalFolder, EntrySuffix, names);
@@ -851,7 +1073,8 @@ bool twInterruptedWriteWaits(const std::string& path, const std::string& journal
         if (file == twNoFileHandle)
             continue;
         twEntryHeader header;
-        const bool ours = ReadHeader(file, header) && header.device == identity.Device && header.inode == identity.Inode;
+        const bool ours = !twCheckOwnFile(file).Failed() && ReadHeader(file, header) &&
+                          header.device == identity.Device && header.inode == identity.Inode;
         twos::Close(file);
         if (ours)
             return true;
@@ -862,22 +1085,23 @@ bool twInterruptedWriteWaits(const std::string& path, const std::string& journal
 std::vector<twJournalEntry> twListJournal(const std::string& journalFolder)
 {
     std::vector<twJournalEntry> list;
-    if (journalFolder.empty())
+    std::string untrusted;
+    if (journalFolder.empty() || twCheckJournal(untrusted, journalFolder).Failed())
         return list;
     ListIn(journalFolder, std::string(), false, list);
     ListIn(twos::Join(journalFolder, SetAsideFolder), std::string(SetAsideFolder) + '/', true, list);
     return list;
 }
 
-twFileError twExportJournalEntry(const std::string& name, const std::string& path, const std::string& journalFolder)
+twFileError twExportJournalEntry(const std::string& name, const std::string& path, const std::string& journalFolder,
+                                 twExportDamaged damaged, twExported* exported)
 {
     std::string entryPath;
     bool setAside = false;
-    if (!EntryPath(journalFolder, name, entryPath, setAside))
-        return twErrorFromSystem(twos::ErrorNoSuchFile);
-    const twos::Handle file = twos::OpenToRead(entryPath);
+    twFileError error;
+    const twos::Handle file = OpenNamedEntry(journalFolder, name, false, entryPath, setAside, error);
     if (file == twNoFileHandle)
-        return twErrorFromSystem(twos::LastError());
+        return error;
     std::string bytes;
     const bool read = twReadWhole(file, LargestEntry, bytes);
     const int readError = read ? 0 : twos::LastError();
@@ -885,27 +1109,52 @@ twFileError twExportJournalEntry(const std::string& name, const std::string& pat
     if (!read)
         return twErrorFromSystem(readError);
     twEntryHeader header;
-    if (twDecodeEntry(bytes, header) != twEntryState::Whole) {
-        twFileError damaged;
-        damaged.Problem = twFileProblem::DamagedEntry;
-        return damaged;
+    const twEntryState state = twDecodeEntry(bytes, header);
+    twExported what;
+    std::size_t begin = header.headerSize;
+    std::string skin = header.path;
+    what.Expected = header.newSize;
+    if (state == twEntryState::Damaged && header.headerSize == 0) {
+        const twSalvage salvage = twSalvageEntry(bytes);
+        begin = salvage.begin;
+        skin = salvage.path;
+        what.Checked = salvage.intact;
+        what.Expected = bytes.size() - begin;
+    } else if (state != twEntryState::Whole) {
+        what.Checked = false;  // cut short, or new bytes that are not what the header sums
     }
+    if (begin == 0 || (!what.Checked && damaged != twExportDamaged::WhatIsThere)) {
+        twFileError refused;
+        refused.Problem = twFileProblem::DamagedEntry;
+        return refused;
+    }
+    what.Size = bytes.size() - begin;
+    if (state == twEntryState::Whole)
+        what.Size = header.newSize;
     twFileWriter writer(path, journalFolder);
+    // Its skin may be for its owner's eyes only: a copy is no more open than the skin.
+    unsigned mode = 0600;
+    if (skin.empty() || !twos::ModeOf(skin, mode))
+        mode = 0600;
+    writer.NewFileMode(mode);
     if (const twFileError opened = writer.Open(); opened.Failed())
         return opened;
-    writer.Write(bytes.data() + header.headerSize, static_cast<std::size_t>(header.newSize));
-    return writer.Commit();
+    writer.Write(bytes.data() + begin, static_cast<std::size_t>(what.Size));
+    if (const twFileError committed = writer.Commit(); committed.Failed())
+        return committed;
+    if (exported)
+        *exported = what;
+    return {};
 }
 
 twFileError twDiscardJournalEntry(const std::string& name, const std::string& journalFolder)
 {
     std::string entryPath;
     bool setAside = false;
-    if (!EntryPath(journalFolder, name, entryPath, setAside))
-        return twErrorFromSystem(twos::ErrorNoSuchFile);
-    const twos::Handle file = twos::OpenToWrite(entryPath, true);
+    twFileError opened;
+    const twos::Handle file = OpenNamedEntry(journalFolder, name, true, entryPath, setAside, opened);
     if (file == twNoFileHandle)
-        return twErrorFromSystem(twos::LastError());
+        return opened;
     // Never the entry of a writer that is still writing.
     if (!twos::TryLock(file)) {
         const int error = twos::LastError();

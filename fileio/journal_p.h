@@ -27,11 +27,15 @@ public:
     twJournalEntryWriter(const twJournalEntryWriter&) = delete;
     twJournalEntryWriter& operator=(const twJournalEntryWriter&) = delete;
 
-    // False with the system's error (0 when there is no journal folder at all).
+    // False with the system's error (SystemError 0 when there is no journal folder at all;
+    // Cause for a folder that is not this user's alone).
     bool Write(const std::string& folder, const std::string& target, const twFileIdentity& identity,
-               const char* oldBytes, std::int64_t oldSize, const std::string& newBytes, int& error);
+               const char* oldBytes, std::int64_t oldSize, const std::string& newBytes, twFileError& error);
     void Drop();
     void Keep();
+    // Moves the entry to the folder's set-aside/ with `reason`, for the user to export;
+    // false (kept where it is) when it cannot be moved.
+    bool SetAside(const std::string& folder, twSetAsideReason reason);
 
 private:
     twos::Handle handle_ = twNoFileHandle;

@@ -60,8 +60,11 @@ QString ProblemText(const twFileError& error)
         const QString folder = QtFileName(twJournalFolder());
         if (folder.isEmpty())
             return Reasons::tr("it would be written in place, and there is no folder for its journal entry");
+        twFileError cause = twErrorFromSystem(error.SystemError);
+        if (error.Cause != twFileProblem::None)
+            cause.Problem = error.Cause;
         return Reasons::tr("it would be written in place, and its journal entry cannot be written in %1: %2")
-            .arg(folder, ProblemText(twErrorFromSystem(error.SystemError)));
+            .arg(folder, ProblemText(cause));
     }
     case twFileProblem::DamagedEntry:
         return Reasons::tr("the journal entry is damaged or incomplete");
@@ -70,6 +73,15 @@ QString ProblemText(const twFileError& error)
                            "lack");
     case twFileProblem::ChangedSinceRead:
         return Reasons::tr("another program changed or replaced the file since it was read");
+    case twFileProblem::ChangedWhileWritten:
+        return Reasons::tr("another program wrote the file while it was being written; it may hold parts of "
+                           "both");
+    case twFileProblem::OwnedByAnother:
+        return Reasons::tr("it is owned by another user, so nothing in it is used");
+    case twFileProblem::WritableByOthers:
+        return Reasons::tr("other users may write it, so nothing in it is used");
+    case twFileProblem::IsSymbolicLink:
+        return Reasons::tr("it is a symbolic link, so nothing in it is used");
     case twFileProblem::Unknown:
         return Reasons::tr("unknown error");
     case twFileProblem::Other:
@@ -125,6 +137,10 @@ QString SetAsideReasonText(twSetAsideReason reason)
         return Reasons::tr("a later save of the file was interrupted too");
     case twSetAsideReason::Damaged:
         return ProblemText({twFileProblem::DamagedEntry});
+    case twSetAsideReason::OldBytesAgain:
+        return Reasons::tr("the file holds the old bytes again");
+    case twSetAsideReason::NeverTouched:
+        return Reasons::tr("the save never touched the file");
     case twSetAsideReason::None:
         break;
     }
@@ -133,7 +149,8 @@ QString SetAsideReasonText(twSetAsideReason reason)
 
 QString InterruptedWriteText(const twInterruptedWrite& outcome)
 {
-    const QString file = QtFileName(outcome.Path);
+    // An entry that cannot tell its file is named itself.
+    const QString file = QtFileName(outcome.Path.empty() ? outcome.Entry : outcome.Path);
     switch (outcome.What) {
     case twInterruptedWrite::Outcome::Finished:
         return Reasons::tr("%1: an interrupted save was finished").arg(file);
@@ -141,7 +158,11 @@ QString InterruptedWriteText(const twInterruptedWrite& outcome)
         if (outcome.Path.empty())
             return Reasons::tr("%1: a damaged journal entry was set aside").arg(QtFileName(outcome.SetAsideAs));
         return Reasons::tr("%1: an interrupted save was set aside in %2: %3")
-            .arg(file, QtFileName(outcome.SetAsideAs), SetAsideReasonText(outcome.Reason));
+            .arg(file, QtFileName(outcome.SetAsideAs),
+                 outcome.Error.Failed() ? ReasonText(outcome.Error) : SetAsideReasonText(outcome.Reason));
+    case twInterruptedWrite::Outcome::Untrusted:
+        return Reasons::tr("%1: the journal is not this user's alone: %2")
+            .arg(QtFileName(outcome.Entry), ReasonText(outcome.Error));
     case twInterruptedWrite::Outcome::NotFinished:
         break;
     }

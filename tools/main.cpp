@@ -652,7 +652,10 @@ int Journal(const QStringList& arguments)
     const QCommandLineOption exportEntry(
         "export", Tool::tr("Write the new content of the entry NAME as the skin file OUT.tws."), "NAME");
     const QCommandLineOption discard("discard", Tool::tr("Remove the entry NAME for good."), "NAME");
-    parser.addOptions({finish, exportEntry, discard});
+    const QCommandLineOption force(
+        "force", Tool::tr("With --export: write what a damaged entry holds where its new content is, even where "
+                          "it cannot be checked."));
+    parser.addOptions({finish, exportEntry, discard, force});
     QStringList files;
     if (const std::optional<int> done = ParseCommand(
             parser, arguments,
@@ -667,18 +670,37 @@ int Journal(const QStringList& arguments)
         return UsageFailed(Tool::tr("journal takes one of --finish, --export and --discard"));
     if (parser.isSet(exportEntry) != (files.size() == 1))
         return UsageFailed(Tool::tr("journal --export NAME takes OUT.tws, and only it"));
+    if (parser.isSet(force) && !parser.isSet(exportEntry))
+        return UsageFailed(Tool::tr("journal --force goes with --export"));
     const std::string folder = twJournalFolder();
     if (folder.empty())
         return Failed(Tool::tr("there is no journal folder: neither XDG_STATE_HOME nor HOME is usable"));
+    // Nothing in a journal another user may have written to is used, nor listed as ours.
+    std::string untrusted;
+    if (const twFileError own = twCheckJournal(untrusted, folder); own.Failed())
+        return Failed(QStringLiteral("%1: %2").arg(QtFileName(untrusted), ReasonText(own)));
     if (parser.isSet(exportEntry)) {
         const QString name = parser.value(exportEntry);
-        const twFileError error = twExportJournalEntry(LayerFileName(name), LayerFileName(files[0]));
+        twExported exported;
+        const twFileError error =
+            twExportJournalEntry(LayerFileName(name), LayerFileName(files[0]), folder,
+                                 parser.isSet(force) ? twExportDamaged::WhatIsThere : twExportDamaged::Refuse,
+                                 &exported);
+        if (error.Problem == twFileProblem::DamagedEntry)
+            return Failed(Tool::tr("%1: %2; --force writes what it holds, unchecked").arg(name, ReasonText(error)));
         if (error.Failed())
-            return Failed(QStringLiteral("%1: %2").arg(error.Problem == twFileProblem::DamagedEntry ||
-                                                               error.Problem == twFileProblem::NoSuchFile
+            return Failed(QStringLiteral("%1: %2").arg(error.Problem == twFileProblem::NoSuchFile ||
+                                                               error.Problem == twFileProblem::OwnedByAnother ||
+                                                               error.Problem == twFileProblem::WritableByOthers
                                                            ? name
                                                            : files[0],
                                                        ReasonText(error)));
+        if (!exported.Checked)
+            PrintError(Tool::tr("%1: written unchecked: %2 bytes of the %3 its entry gives; the content may be "
+                                "damaged")
+                           .arg(files[0])
+                           .arg(exported.Size)
+                           .arg(exported.Expected));
         return ExitOk;
     }
     if (parser.isSet(discard)) {
@@ -692,7 +714,8 @@ int Journal(const QStringList& arguments)
         bool allDone = true;
         for (const twInterruptedWrite& outcome : twFinishInterruptedWrites()) {
             Print(InterruptedWriteText(outcome) + QLatin1Char('\n'));
-            allDone = allDone && outcome.What != twInterruptedWrite::Outcome::NotFinished;
+            allDone = allDone && outcome.What != twInterruptedWrite::Outcome::NotFinished &&
+                      outcome.What != twInterruptedWrite::Outcome::Untrusted && !outcome.Error.Failed();
         }
         return allDone ? ExitOk : ExitFailed;
     }
@@ -705,11 +728,15 @@ int Journal(const QStringList& arguments)
                                     .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         QString state = entry.SetAside ? Tool::tr("set aside: %1").arg(SetAsideReasonText(entry.Reason))
                                        : Tool::tr("waits to be finished");
-        if (!entry.Whole)
-            state += Tool::tr(" (damaged or incomplete: it cannot be written out)");
+        if (!entry.Whole && entry.NewBytesIntact)
+            state += Tool::tr(" (its header is damaged, its new content intact: --export writes it)");
+        else if (!entry.Whole)
+            state += Tool::tr(" (damaged or incomplete: --export --force writes what it holds, unchecked)");
+        QString file = EntryFileText(entry.Path);
+        if (!entry.Path.empty() && !entry.PathChecked)
+            file += Tool::tr(" (as a damaged header gives it)");
         Print(QStringLiteral("%1\n  %2 %3\n  %4 %5\n  %6\n")
-                  .arg(QtFileName(entry.Name), Tool::tr("file:"), EntryFileText(entry.Path), Tool::tr("saved:"),
-                       written, state));
+                  .arg(QtFileName(entry.Name), Tool::tr("file:"), file, Tool::tr("saved:"), written, state));
     }
     return ExitOk;
 }
@@ -733,7 +760,7 @@ const char* const Description = QT_TRANSLATE_NOOP(
     "  set FILE.tws [fields]     change the given fields, keep the others\n"
     "  thumbnail [-s SIZE] FILE.tws OUT.png\n"
     "                            a picture for file managers\n"
-    "  journal [--finish | --export NAME OUT.tws | --discard NAME]\n"
+    "  journal [--finish | --export NAME OUT.tws [--force] | --discard NAME]\n"
     "                            saves cut short by a crash: list, finish, get back\n"
     "\n"
     "Fields: --program N --name T --version T --author T --email T --icq T\n"

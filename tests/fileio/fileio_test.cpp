@@ -268,6 +268,10 @@ const char* ReasonWord(twSetAsideReason reason)
         return "(superseded) ";
     case twSetAsideReason::Damaged:
         return "(damaged) ";
+    case twSetAsideReason::OldBytesAgain:
+        return "(old again) ";
+    case twSetAsideReason::NeverTouched:
+        return "(untouched) ";
     case twSetAsideReason::None:
         break;
     }
@@ -278,11 +282,12 @@ std::string OutcomeText(const std::vector<twInterruptedWrite>& outcomes)
 {
     std::string text;
     for (const twInterruptedWrite& outcome : outcomes) {
-        text += outcome.What == twInterruptedWrite::Outcome::Finished   ? "finished "
-                : outcome.What == twInterruptedWrite::Outcome::SetAside ? "set aside "
-                                                                        : "not finished ";
+        text += outcome.What == twInterruptedWrite::Outcome::Finished    ? "finished "
+                : outcome.What == twInterruptedWrite::Outcome::SetAside  ? "set aside "
+                : outcome.What == twInterruptedWrite::Outcome::Untrusted ? "untrusted "
+                                                                         : "not finished ";
         text += ReasonWord(outcome.Reason);
-        text += outcome.Path;
+        text += outcome.What == twInterruptedWrite::Outcome::Untrusted ? outcome.Entry : outcome.Path;
         text += ';';
     }
     return text;
@@ -322,7 +327,7 @@ struct KillCase
     std::size_t newSize;  // the old file has 10000 bytes
     TFileFaults kill;
     Left killLeaves;
-    bool finished;  // reported as an interrupted save that was finished
+    const char* outcome;  // what the next start reports: "finished", "set aside (untouched)", "" nothing
     Left startLeaves;
 };
 
@@ -354,11 +359,22 @@ TEST_P(KilledWrite, IsFinishedAtTheNextStart)
     EXPECT_EQ(WhatIsLeft(path, old, now), row.killLeaves);
 
     const auto outcomes = twFinishInterruptedWrites(Journal());
-    EXPECT_EQ(OutcomeText(outcomes), row.finished ? "finished " + CanonicalName(path) + ";" : "");
+    EXPECT_EQ(OutcomeText(outcomes), *row.outcome ? row.outcome + (" " + CanonicalName(path)) + ";" : "");
     EXPECT_EQ(WhatIsLeft(path, old, now), row.startLeaves);
     EXPECT_EQ(Get(In("other")), Get(path));
     EXPECT_EQ(JournalEntries(Journal()), std::vector<std::string>{});
-    EXPECT_EQ(SetAsideEntries(Journal()), std::vector<std::string>{});
+    // A whole entry whose save never touched the file holds the only copy of that save.
+    const bool setAside = std::string(row.outcome).rfind("set aside", 0) == 0;
+    EXPECT_EQ(SetAsideEntries(Journal()).size(), setAside ? 1u : 0u);
+    if (setAside) {
+        const auto listed = twListJournal(Journal());
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_TRUE(listed[0].Whole);
+        EXPECT_FALSE(twExportJournalEntry(listed[0].Name, In("copy"), Journal()).Failed());
+        EXPECT_EQ(Get(In("copy")), now);
+        Remove(In("copy"));
+        RemoveTree(Journal() + "/set-aside");
+    }
     EXPECT_EQ(OutcomeText(twFinishInterruptedWrites(Journal())), "");
     EXPECT_EQ(Entries(root_), (std::vector<std::string>{"other", "skin.tws", "state"}));
 }
@@ -366,16 +382,18 @@ TEST_P(KilledWrite, IsFinishedAtTheNextStart)
 INSTANTIATE_TEST_SUITE_P(
     Steps, KilledWrite,
     ::testing::Values(
-        KillCase{"entry_cut_short", 9000, ExitBefore("write", 2), Left::Old, false, Left::Old},
-        KillCase{"entry_not_synced", 9000, ExitBefore("fdatasync"), Left::Old, false, Left::Old},
-        KillCase{"entry_synced", 9000, ExitBefore("pwrite"), Left::Old, false, Left::Old},
-        KillCase{"after_the_first_block", 9000, ExitBefore("pwrite", 1, 4096), Left::Neither, true, Left::New},
-        KillCase{"after_the_second_block", 9000, ExitBefore("pwrite", 1, 8192), Left::Neither, true, Left::New},
-        KillCase{"past_the_old_end_of_a_longer_file", 14000, ExitBefore("pwrite", 1, 12288), Left::Neither, true,
+        KillCase{"entry_cut_short", 9000, ExitBefore("write", 2), Left::Old, "", Left::Old},
+        KillCase{"entry_not_synced", 9000, ExitBefore("fdatasync"), Left::Old, "set aside (untouched)", Left::Old},
+        KillCase{"entry_synced", 9000, ExitBefore("pwrite"), Left::Old, "set aside (untouched)", Left::Old},
+        KillCase{"after_the_first_block", 9000, ExitBefore("pwrite", 1, 4096), Left::Neither, "finished",
                  Left::New},
-        KillCase{"written_not_cut_short", 9000, ExitBefore("ftruncate"), Left::Neither, true, Left::New},
-        KillCase{"cut_short_not_synced", 9000, ExitBefore("fsync", 2), Left::New, false, Left::New},
-        KillCase{"synced_entry_not_dropped", 9000, ExitBefore("unlink"), Left::New, false, Left::New}),
+        KillCase{"after_the_second_block", 9000, ExitBefore("pwrite", 1, 8192), Left::Neither, "finished",
+                 Left::New},
+        KillCase{"past_the_old_end_of_a_longer_file", 14000, ExitBefore("pwrite", 1, 12288), Left::Neither,
+                 "finished", Left::New},
+        KillCase{"written_not_cut_short", 9000, ExitBefore("ftruncate"), Left::Neither, "finished", Left::New},
+        KillCase{"cut_short_not_synced", 9000, ExitBefore("fsync", 2), Left::New, "", Left::New},
+        KillCase{"synced_entry_not_dropped", 9000, ExitBefore("unlink"), Left::New, "", Left::New}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- The proof: an entry is applied only to what a cut-short run of its write leaves ------
@@ -423,6 +441,8 @@ TEST_P(Proof, AppliesAnEntryOnlyToWhatItsWriteLeft)
                                     : other.substr(piece.from, size);
     }
     const std::uint64_t number = FileNumber(path);
+    // A later change than the entry's, on file systems that note times a jiffy apart.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     Put(path, left);  // in place: the same file
     ASSERT_EQ(FileNumber(path), number);
 
@@ -452,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{'n', 0, 4096}, {'o', 4096, 10000}, {'z', 10000, 12288}, {'n', 12288, 14000}}, "finished"},
         ProofCase{"written_partway_past_the_old_end", 14000, {{'n', 0, 12288}}, "finished"},
         ProofCase{"extended_partway", 14000, {{'n', 0, 4096}, {'o', 4096, 10000}, {'z', 10000, 11000}}, "finished"},
-        ProofCase{"all_old", 9000, {{'o', 0, 10000}}, ""},
+        ProofCase{"all_old", 9000, {{'o', 0, 10000}}, "set aside (old again)"},
         ProofCase{"all_new", 9000, {{'n', 0, 9000}}, ""},
         ProofCase{"another_programs_bytes", 9000, {{'x', 0, 10000}}, "set aside (changed)"},
         ProofCase{"another_programs_block", 9000, {{'n', 0, 4096}, {'x', 4096, 8192}, {'o', 8192, 10000}},
@@ -535,7 +555,8 @@ TEST_F(FileLayer, OlderEntryUnderANewerSave)
         ASSERT_EQ(JournalEntries(Journal()).size(), 2u);
 
         EXPECT_EQ(OutcomeText(twFinishInterruptedWrites(Journal())),
-                  newerWhole ? "set aside (superseded) " + CanonicalName(path) + ";"
+                  newerWhole ? "set aside (untouched) " + CanonicalName(path) + ";set aside (superseded) " +
+                                   CanonicalName(path) + ";"
                              : "finished " + CanonicalName(path) + ";");
         EXPECT_EQ(Get(path), newerWhole ? torn : Bytes(9000, 2));
         EXPECT_EQ(JournalEntries(Journal()), std::vector<std::string>{});
