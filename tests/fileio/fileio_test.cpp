@@ -255,65 +255,6 @@ TEST_F(FileLayer, CancelPutsTheOldBytesBack)
 
 // --- Writes in place: the lock, the journal, and the next start ------------------------------
 
-const char* ReasonWord(twSetAsideReason reason)
-{
-    switch (reason) {
-    case twSetAsideReason::FileGone:
-        return "(gone) ";
-    case twSetAsideReason::FileReplaced:
-        return "(replaced) ";
-    case twSetAsideReason::FileChanged:
-        return "(changed) ";
-    case twSetAsideReason::Superseded:
-        return "(superseded) ";
-    case twSetAsideReason::Damaged:
-        return "(damaged) ";
-    case twSetAsideReason::OldBytesAgain:
-        return "(old again) ";
-    case twSetAsideReason::NeverTouched:
-        return "(untouched) ";
-    case twSetAsideReason::None:
-        break;
-    }
-    return "";
-}
-
-std::string OutcomeText(const std::vector<twInterruptedWrite>& outcomes)
-{
-    std::string text;
-    for (const twInterruptedWrite& outcome : outcomes) {
-        text += outcome.What == twInterruptedWrite::Outcome::Finished    ? "finished "
-                : outcome.What == twInterruptedWrite::Outcome::SetAside  ? "set aside "
-                : outcome.What == twInterruptedWrite::Outcome::Untrusted ? "untrusted "
-                                                                         : "not finished ";
-        text += ReasonWord(outcome.Reason);
-        text += outcome.What == twInterruptedWrite::Outcome::Untrusted ? outcome.Entry : outcome.Path;
-        text += ';';
-    }
-    return text;
-}
-
-// The entries a journal folder holds, set-aside ones apart.
-std::vector<std::string> JournalEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (fs::exists(Native(folder)))
-        for (const std::string& name : Entries(folder))
-            if (name != "set-aside")
-                names.push_back(name);
-    return names;
-}
-
-std::vector<std::string> SetAsideEntries(const std::string& journal)
-{
-    std::vector<std::string> names;
-    if (fs::exists(Native(journal + "/set-aside")))
-        for (const std::string& name : Entries(journal + "/set-aside"))
-            if (name.size() > 6 && name.compare(name.size() - 6, 6, ".entry") == 0)
-                names.push_back(name);
-    return names;
-}
-
 // A writer in place, ended at each step: before its journal entry is whole, before it is
 // synced, before the file is touched, after whole 4 KiB blocks of the file (as a kill
 // ends a write), before the truncation, before the last sync, and before the entry is

@@ -492,3 +492,71 @@ int RunAsChild(int, char**)
 }
 
 #endif
+
+const char* ReasonWord(twSetAsideReason reason)
+{
+    switch (reason) {
+    case twSetAsideReason::FileGone:
+        return "(gone) ";
+    case twSetAsideReason::FileReplaced:
+        return "(replaced) ";
+    case twSetAsideReason::FileChanged:
+        return "(changed) ";
+    case twSetAsideReason::Superseded:
+        return "(superseded) ";
+    case twSetAsideReason::Damaged:
+        return "(damaged) ";
+    case twSetAsideReason::OldBytesAgain:
+        return "(old again) ";
+    case twSetAsideReason::NeverTouched:
+        return "(untouched) ";
+    case twSetAsideReason::None:
+        break;
+    }
+    return "";
+}
+
+std::string OutcomeText(const std::vector<twInterruptedWrite>& outcomes)
+{
+    std::string text;
+    for (const twInterruptedWrite& outcome : outcomes) {
+        text += outcome.What == twInterruptedWrite::Outcome::Finished    ? "finished "
+                : outcome.What == twInterruptedWrite::Outcome::SetAside  ? "set aside "
+                : outcome.What == twInterruptedWrite::Outcome::Untrusted ? "untrusted "
+                                                                         : "not finished ";
+        text += ReasonWord(outcome.Reason);
+        text += outcome.What == twInterruptedWrite::Outcome::Untrusted ? outcome.Entry : outcome.Path;
+        text += ';';
+    }
+    return text;
+}
+
+// The entries a journal folder holds, set-aside ones apart.
+std::vector<std::string> JournalEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (fs::exists(Native(folder)))
+        for (const std::string& name : Entries(folder))
+            if (name != "set-aside")
+                names.push_back(name);
+    return names;
+}
+
+std::vector<std::string> SetAsideEntries(const std::string& journal)
+{
+    std::vector<std::string> names;
+    if (fs::exists(Native(journal + "/set-aside")))
+        for (const std::string& name : Entries(journal + "/set-aside"))
+            if (name.size() > 6 && name.compare(name.size() - 6, 6, ".entry") == 0)
+                names.push_back(name);
+    return names;
+}
+
+bool WriteUnlocked(const std::string& path, const std::string& bytes, std::int64_t offset)
+{
+    std::fstream file(Native(path), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(offset);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return !file.fail();
+}

@@ -94,6 +94,17 @@ std::string WriteInChild(const std::string& path, const std::string& bytes, bool
 // its exit code; -1 in a program that was started to run tests.
 int RunAsChild(int argc, char** argv);
 
+// What a start reported, as one value: "finished PATH;", "set aside (REASON) PATH;",
+// "not finished PATH;" or "untrusted FOLDER-OR-ENTRY;" each.
+std::string OutcomeText(const std::vector<twInterruptedWrite>& outcomes);
+const char* ReasonWord(twSetAsideReason reason);  // "(gone) ", "(changed) "...
+// The entries a journal folder holds, set-aside ones apart; and the set-aside ones.
+std::vector<std::string> JournalEntries(const std::string& folder);
+std::vector<std::string> SetAsideEntries(const std::string& journal);
+// Writes `bytes` at `offset` of an existing file as a program that takes no lock does:
+// open, write, close.
+bool WriteUnlocked(const std::string& path, const std::string& bytes, std::int64_t offset = 0);
+
 // Each test in a folder of its own, removed after it with everything in it.
 class FileLayer : public ::testing::Test
 {

@@ -26,6 +26,7 @@ struct Faults
     TFileFaults plan;
     int syncs = 0;
     std::map<std::string, int> calls;
+    std::map<std::string, int> runs;
 };
 
 Faults& Current()
@@ -47,6 +48,20 @@ void BeforeJournalWrite()
     if (const std::function<void()> before = std::move(Current().plan.beforeJournalWrite)) {
         Current().plan.beforeJournalWrite = nullptr;
         before();
+    }
+}
+
+// Runs the plan's `run` before the call it names, once; then counts the call for
+// ExitIfPlanned.
+void RunIfPlanned(const char* name)
+{
+    Faults& faults = Current();
+    if (!faults.plan.run || !faults.plan.runBefore || std::strcmp(faults.plan.runBefore, name) != 0)
+        return;
+    if (++faults.runs[name] == faults.plan.runBeforeNth) {
+        const std::function<void()> run = std::move(faults.plan.run);
+        faults.plan.run = nullptr;
+        run();
     }
 }
 
@@ -96,6 +111,7 @@ DWORD WindowsError(int error)
 // Counts a call of `name`, and ends the process before the one the plan names.
 void ExitIfPlanned(const char* name)
 {
+    RunIfPlanned(name);
     Faults& faults = Current();
     const char* exitBefore = faults.plan.exitBefore;
     if (!exitBefore || std::strcmp(exitBefore, name) != 0)
@@ -155,6 +171,7 @@ BOOL FaultyTruncate(HANDLE file, std::int64_t size)
 
 BOOL FaultyRename(const wchar_t* from, const wchar_t* to)
 {
+    RunIfPlanned("rename");
     if (const std::function<void()> before = std::move(Current().plan.beforeRename)) {
         Current().plan.beforeRename = nullptr;
         before();
@@ -206,7 +223,7 @@ void SetFileFaults(TFileFaults faults)
         realFdatasync = Real<FsyncCall>("fdatasync");
         realUnlink = Real<UnlinkCall>("unlink");
     }
-    Current() = {std::move(faults), 0, {}};
+    Current() = {std::move(faults), 0, {}, {}};
     Replace("pwrite", reinterpret_cast<twSystemCall>(&FaultyPwrite));
     Replace("fsync", reinterpret_cast<twSystemCall>(&FaultySync));
     Replace("ftruncate", reinterpret_cast<twSystemCall>(&FaultyTruncate));
@@ -219,6 +236,7 @@ void SetFileFaults(TFileFaults faults)
 #else
 
 using PwriteCall = ssize_t (*)(int, const void*, std::size_t, off_t);
+using PreadCall = ssize_t (*)(int, void*, std::size_t, off_t);
 using FsyncCall = int (*)(int);
 using FtruncateCall = int (*)(int, off_t);
 using RenameCall = int (*)(const char*, const char*);
@@ -227,6 +245,7 @@ using UnlinkCall = int (*)(const char*);
 using SetAttributeCall = int (*)(int, const char*, const void*, std::size_t, int);
 
 PwriteCall realPwrite = nullptr;
+PreadCall realPread = nullptr;
 FsyncCall realFsync = nullptr;
 FtruncateCall realFtruncate = nullptr;
 RenameCall realRename = nullptr;
@@ -245,6 +264,7 @@ SetAttributeCall realFsetxattr = nullptr;
 // Counts a call of `name`, and ends the process before the one the plan names.
 void ExitIfPlanned(const char* name)
 {
+    RunIfPlanned(name);
     Faults& faults = Current();
     const char* exitBefore = faults.plan.exitBefore;
     if (!exitBefore || std::strcmp(exitBefore, name) != 0)
@@ -276,6 +296,12 @@ ssize_t FaultyPwrite(int fd, const void* data, std::size_t size, off_t offset)
     return realPwrite(fd, data, size, offset);
 }
 
+ssize_t FaultyPread(int fd, void* buffer, std::size_t size, off_t offset)
+{
+    RunIfPlanned("pread");
+    return realPread(fd, buffer, size, offset);
+}
+
 int FaultySync(int fd)
 {
     struct stat status = {};
@@ -305,6 +331,7 @@ int FaultyTruncate(int fd, off_t size)
 
 int FaultyRename(const char* from, const char* to)
 {
+    RunIfPlanned("rename");
     if (const std::function<void()> before = std::move(Current().plan.beforeRename)) {
         Current().plan.beforeRename = nullptr;
         before();
@@ -365,8 +392,9 @@ void SetFileFaults(TFileFaults faults)
         realFdatasync = Real<FsyncCall>("fdatasync");
         realUnlink = Real<UnlinkCall>("unlink");
         realFsetxattr = Real<SetAttributeCall>("fsetxattr");
+        realPread = Real<PreadCall>("pread");
     }
-    Current() = {std::move(faults), 0, {}};
+    Current() = {std::move(faults), 0, {}, {}};
     Replace("pwrite", reinterpret_cast<twSystemCall>(&FaultyPwrite));
     Replace("fsync", reinterpret_cast<twSystemCall>(&FaultySync));
     Replace("ftruncate", reinterpret_cast<twSystemCall>(&FaultyTruncate));
@@ -375,6 +403,7 @@ void SetFileFaults(TFileFaults faults)
     Replace("fdatasync", reinterpret_cast<twSystemCall>(&FaultyDataSync));
     Replace("unlink", reinterpret_cast<twSystemCall>(&FaultyUnlink));
     Replace("fsetxattr", reinterpret_cast<twSystemCall>(&FaultySetAttribute));
+    Replace("pread", reinterpret_cast<twSystemCall>(&FaultyPread));
 }
 
 #endif

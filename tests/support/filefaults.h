@@ -42,6 +42,11 @@ struct TFileFaults
     // Runs once, just before the journal's first write to a new entry (which the writer
     // has made and locked).
     std::function<void()> beforeJournalWrite;
+    // Runs once, just before the Nth call (1 the first) of runBefore, one of the calls
+    // exitBefore takes, "rename" or (unix) "pread": another program acting at that moment.
+    const char* runBefore = nullptr;
+    int runBeforeNth = 1;
+    std::function<void()> run;
 };
 
 // The status with which a child ends at exitBefore.
@@ -72,6 +77,14 @@ inline TFileFaults FailRename(int error = EIO)
     TFileFaults faults;
     faults.failRename = true;
     faults.renameError = error;
+    return faults;
+}
+inline TFileFaults RunBefore(const char* call, std::function<void()> run, int nth = 1)
+{
+    TFileFaults faults;
+    faults.runBefore = call;
+    faults.runBeforeNth = nth;
+    faults.run = std::move(run);
     return faults;
 }
 inline TFileFaults ExitBefore(const char* call, int nth = 1, std::int64_t atByte = -1)
