@@ -200,6 +200,13 @@ TEST_F(WaitingSave, DamagedHeaderGivesBackIntactNewBytes)
         }
     }
     EXPECT_EQ(intact, static_cast<int>((header - 8) * 8));
+    // Both the header's length and the new bytes' length damaged: the lengths of its parts
+    // still tell where it ends.
+    std::string twice = whole;
+    twice[8] ^= 4;
+    twice[8 + 5 * 8] ^= 2;
+    Put(entryPath, twice);
+    EXPECT_TRUE(twListJournal(Journal()).at(0).NewBytesIntact);
     std::string entry = whole;
     entry[header - 1] ^= 1;  // the header's own checksum
     Put(entryPath, entry);

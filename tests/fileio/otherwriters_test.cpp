@@ -78,6 +78,26 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"before_the_last_sync", "fsync", 2, twFileProblem::ChangedWhileWritten}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A save whose entry must be set aside, with set-aside/ another user's link: the entry stays
+// where it is, in the journal.
+TEST_F(FileLayer, EntrySetAsideOnlyIntoTheUsersOwnFolder)
+{
+    const std::string path = In("skin.tws");
+    Put(path, Bytes(10000, 1));
+    ASSERT_TRUE(HardLink(path, In("other")));
+    const std::string elsewhere = In("elsewhere");
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(In("state").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(In("state/peltwright").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(Journal().c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (Journal() + "/set-aside").c_str()), 0);
+    SetFileFaults(RunBefore("pwrite", [&] { ASSERT_TRUE(WriteUnlocked(In("other"), OtherProgramsBytes, 100)); }));
+    EXPECT_EQ(WriteFile(path, Bytes(9000, 2), nullptr, Journal()).Problem, twFileProblem::ChangedWhileWritten);
+    SetFileFaults({});
+    EXPECT_EQ(Entries(elsewhere), std::vector<std::string>{});
+    EXPECT_EQ(JournalEntries(Journal()).size(), 1u);
+}
+
 // A new copy that replaces the file: a write to the old file before the last look is never
 // replaced; one between that look and the rename is said, with the file it went to replaced.
 TEST_F(FileLayer, OtherWriterBeforeTheRename)
@@ -227,8 +247,10 @@ protected:
 TEST_F(Untrusted, JournalWritableByOthers)
 {
     ASSERT_EQ(::chmod(Journal().c_str(), 0777), 0);
-    EXPECT_EQ(OutcomeText(twFinishInterruptedWrites(Journal())), "untrusted " + Journal() + ";");
-    EXPECT_EQ(twFinishInterruptedWrites(Journal())[0].Error.Problem, twFileProblem::WritableByOthers);
+    const auto outcomes = twFinishInterruptedWrites(Journal());
+    EXPECT_EQ(OutcomeText(outcomes), "untrusted " + Journal() + ";");
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].Error.Problem, twFileProblem::WritableByOthers);
     ExpectUntouched();
     EXPECT_EQ(OutcomeText(twFinishInterruptedWritesOf(path_, Journal())), "untrusted " + Journal() + ";");
     EXPECT_FALSE(twInterruptedWriteWaits(path_, Journal()));

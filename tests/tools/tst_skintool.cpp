@@ -422,6 +422,78 @@ private slots:
         QCOMPARE(ReadBytes(path), replacement);
     }
 
+    // What the journal could not do is said, and fails the command: a save that cannot be
+    // finished, a journal other users may write; a damaged entry is written out only when
+    // asked, and said to be unchecked; create finishes its file's waiting save first.
+    void journalSaysWhatItCouldNotDo()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath("skin.tws");
+        WriteBytes(path, SampleBytes());
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(folder.filePath("other.tws")).constData()), 0);
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        const QString journal = Path("state/peltwright/journal");
+        twJDSkin skin;
+        FillSample(skin);
+        skin.SkinName = u"Waiting";
+        const QString killed = QStringLiteral("(child failed with status %1)").arg(ExitedByFault << 8);
+
+        QCOMPARE(KilledSave(path, skin), killed);
+        Outcome outcome = Run({"create", "skin.tws", "--name", "Made anew"}, folder.path());
+        QCOMPARE(outcome.err, "peltwright-skin: " + canonical.toUtf8() + ": an interrupted save was finished\n");
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(QDir(journal).entryList({"*.entry"}, QDir::Files), QStringList());
+
+        // Its name now loops: the file cannot be looked at, and the save waits.
+        QCOMPARE(KilledSave(path, skin), killed);
+        QCOMPARE(::unlink(QFile::encodeName(path).constData()), 0);
+        QCOMPARE(::symlink("skin.tws", QFile::encodeName(path).constData()), 0);
+        outcome = Run({"journal", "--finish"}, folder.path());
+        QCOMPARE(outcome.out, canonical.toUtf8() + ": an interrupted save could not be finished: too many symbolic "
+                                                   "links\n");
+        QCOMPARE(outcome.exitCode, 1);
+        const QStringList entries = QDir(journal).entryList({"*.entry"}, QDir::Files);
+        QCOMPARE(entries.size(), 1);
+
+        // A bit of its new content flipped.
+        const QString entryPath = journal + "/" + entries[0];
+        QByteArray entry = ReadBytes(entryPath);
+        entry[entry.size() - 10] = static_cast<char>(entry[entry.size() - 10] ^ 1);
+        WriteBytes(entryPath, entry);
+        QVERIFY(Run({"journal"}, folder.path())
+                    .out.contains("(damaged or incomplete: --export --force writes what it holds, unchecked)"));
+        outcome = Run({"journal", "--export", entries[0], "copy.tws"}, folder.path());
+        QCOMPARE(outcome.err, "peltwright-skin: " + entries[0].toUtf8() +
+                                  ": the journal entry is damaged or incomplete; --force writes what it holds, "
+                                  "unchecked\n");
+        QCOMPARE(outcome.exitCode, 1);
+        QVERIFY(!QFile::exists(folder.filePath("copy.tws")));
+        outcome = Run({"journal", "--export", entries[0], "copy.tws", "--force"}, folder.path());
+        QCOMPARE(outcome.exitCode, 0);
+        const QByteArray size = QByteArray::number(SaveSkin(skin).size());
+        QCOMPARE(outcome.err, "peltwright-skin: copy.tws: written unchecked: " + size + " bytes of the " + size +
+                                  " its entry gives; the content may be damaged\n");
+        QCOMPARE(ReadBytes(folder.filePath("copy.tws")).size(), SaveSkin(skin).size());
+        QCOMPARE(Run({"journal", "--force"}, folder.path()).exitCode, 2);
+
+        // Nothing of a journal other users may write is used.
+        QCOMPARE(::chmod(QFile::encodeName(journal).constData(), 0777), 0);
+        const auto closed = qScopeGuard([&] { ::chmod(QFile::encodeName(journal).constData(), 0700); });
+        for (const QStringList& command : QList<QStringList>{{"journal"},
+                                                              {"journal", "--finish"},
+                                                              {"journal", "--discard", entries[0]},
+                                                              {"journal", "--export", entries[0], "again.tws"}}) {
+            outcome = Run(command, folder.path());
+            QCOMPARE(outcome.err, "peltwright-skin: " + QFile::encodeName(journal) +
+                                      ": other users may write it, so nothing in it is used\n");
+            QCOMPARE(outcome.exitCode, 1);
+        }
+        QCOMPARE(ReadBytes(entryPath), entry);
+        QCOMPARE(::chmod(QFile::encodeName(journal).constData(), 0700), 0);
+        QCOMPARE(Run({"journal", "--discard", entries[0]}, folder.path()).exitCode, 0);
+    }
+
     // A file that must be written in place, and no journal entry can be kept: set refuses
     // and says why and where, unless told to go on without it.
     void noJournalNoWriteInPlace()
