@@ -27,12 +27,14 @@ enum class twFileProblem {
     DamagedEntry,  // a journal entry whose bytes are not all there or not intact
     ChangedSinceRead,  // the file was replaced or written since the content being written was read from it
     AttributesUnreadable,  // a new copy would lack extended attributes of the file that this user cannot read
-    ChangedWhileWritten,  // another program wrote the file while this one wrote it; neither may be whole
+    Unknown,
+    Other,
+    // Kept in caches by number: new problems go last.
+    ChangedWhileWritten,  // another program wrote the file while this one wrote it in place; neither may be whole
+    WrittenBeforeReplaced,  // another program wrote the old file just before the new copy replaced it
     OwnedByAnother,    // a folder or file of the programs' own state that another user owns
     WritableByOthers,  // a folder or file of the programs' own state that other users may write
     IsSymbolicLink,    // a folder or file of the programs' own state that is a symbolic link
-    Unknown,
-    Other
 };
 
 struct twFileError {

@@ -212,8 +212,10 @@ private:
 // look closes: a write by another program's descriptor opened before the look, landing
 // between the look and this writer's own write or during it, whose close comes only after
 // this writer's last look at its watch; such a write is merged by the system with this
-// writer's own in what the watch tells. On Windows, which has no such watch on a file,
-// only the looks are made.
+// writer's own in what the watch tells. A new copy that replaces the file is looked at in
+// the same way: a write to the old file between the last look and the rename is told after
+// it (WrittenBeforeReplaced). On Windows, which has no such watch on a file, only the looks
+// are made.
 
 // Why an entry was set aside.
 enum class twSetAsideReason {

@@ -65,7 +65,7 @@ bool twFileWriter::Platform::ReplacedUnseen()
     // was another program's, whose write went to the file just replaced.
     const twos::Changes seen = twos::ChangesSeen(watch);
     if (seen.writes || seen.closes) {
-        Fail({twFileProblem::ChangedWhileWritten});
+        Fail({twFileProblem::WrittenBeforeReplaced});
         return true;
     }
     return false;

@@ -89,7 +89,7 @@ struct twFileWriter::Platform
     // Once this writer writes the target in place: false, with ChangedWhileWritten, when
     // the watch saw another program write it too. Each system's CommitBeside asks
     // ReplacedUnseen just after its rename: whether a write that was not this writer's went
-    // to the old file meanwhile, and so was replaced.
+    // to the old file meanwhile, and so was replaced (WrittenBeforeReplaced).
     bool AloneWhileWriting();
     bool ReplacedUnseen();
     void Watch(const std::string& name);

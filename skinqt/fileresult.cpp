@@ -74,8 +74,11 @@ QString ProblemText(const twFileError& error)
     case twFileProblem::ChangedSinceRead:
         return Reasons::tr("another program changed or replaced the file since it was read");
     case twFileProblem::ChangedWhileWritten:
-        return Reasons::tr("another program wrote the file while it was being written; it may hold parts of "
-                           "both");
+        return Reasons::tr("another program wrote the file while it was being written in place, so it may hold "
+                           "parts of both; this save is kept in the journal");
+    case twFileProblem::WrittenBeforeReplaced:
+        return Reasons::tr("another program wrote the file just before this save replaced it; that change is "
+                           "not in the file");
     case twFileProblem::OwnedByAnother:
         return Reasons::tr("it is owned by another user, so nothing in it is used");
     case twFileProblem::WritableByOthers:

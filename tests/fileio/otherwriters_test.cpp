@@ -109,7 +109,7 @@ TEST_F(FileLayer, OtherWriterBeforeTheRename)
         twFileProblem problem;
     } rows[] = {
         {"before_the_new_copy_is_synced", "fsync", twFileProblem::ChangedSinceRead},
-        {"just_before_the_rename", "rename", twFileProblem::ChangedWhileWritten},
+        {"just_before_the_rename", "rename", twFileProblem::WrittenBeforeReplaced},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -295,9 +295,10 @@ TEST_F(Untrusted, JournalOfAnotherOwner)
 {
     const bool root = ::geteuid() == 0;
     const std::string folder = root ? Journal() : "/usr";
-    if (root)
+    if (root) {
         for (const std::string& open : {root_, In("state"), In("state/peltwright"), Journal()})
             ASSERT_EQ(::chmod(open.c_str(), 0755), 0);
+    }
     const std::string got = InChild(
         [&] {
             const auto outcomes = twFinishInterruptedWrites(folder);
