@@ -439,10 +439,6 @@
         <translation>wartet auf den Abschluss</translation>
     </message>
     <message>
-        <source> (damaged or incomplete: it cannot be written out)</source>
-        <translation> (beschädigt oder unvollständig: kann nicht herausgeschrieben werden)</translation>
-    </message>
-    <message>
         <source>file:</source>
         <translation>Datei:</translation>
     </message>
@@ -485,6 +481,34 @@
 </translation>
     </message>
     <message>
+        <source>With --export: write what a damaged entry holds where its new content is, even where it cannot be checked.</source>
+        <translation>Mit --export: schreibt, was ein beschädigter Eintrag an der Stelle seines neuen Inhalts enthält, auch wo es sich nicht prüfen lässt.</translation>
+    </message>
+    <message>
+        <source>journal --force goes with --export</source>
+        <translation>journal --force gehört zu --export</translation>
+    </message>
+    <message>
+        <source>%1: %2; --force writes what it holds, unchecked</source>
+        <translation>%1: %2; --force schreibt ungeprüft, was er enthält</translation>
+    </message>
+    <message>
+        <source>%1: written unchecked: %2 bytes of the %3 its entry gives; the content may be damaged</source>
+        <translation>%1: ungeprüft geschrieben: %2 Bytes der %3, die sein Eintrag angibt; der Inhalt kann beschädigt sein</translation>
+    </message>
+    <message>
+        <source> (its header is damaged, its new content intact: --export writes it)</source>
+        <translation> (sein Kopf ist beschädigt, sein neuer Inhalt unversehrt: --export schreibt ihn heraus)</translation>
+    </message>
+    <message>
+        <source> (damaged or incomplete: --export --force writes what it holds, unchecked)</source>
+        <translation> (beschädigt oder unvollständig: --export --force schreibt ungeprüft, was er enthält)</translation>
+    </message>
+    <message>
+        <source> (as a damaged header gives it)</source>
+        <translation> (wie ein beschädigter Kopf ihn angibt)</translation>
+    </message>
+    <message>
         <source>Inspects, checks, makes and edits Peltwright skin files (.tws).
 
 Commands:
@@ -497,7 +521,7 @@ Commands:
   set FILE.tws [fields]     change the given fields, keep the others
   thumbnail [-s SIZE] FILE.tws OUT.png
                             a picture for file managers
-  journal [--finish | --export NAME OUT.tws | --discard NAME]
+  journal [--finish | --export NAME OUT.tws [--force] | --discard NAME]
                             saves cut short by a crash: list, finish, get back
 
 Fields: --program N --name T --version T --author T --email T --icq T
@@ -516,7 +540,7 @@ Befehle:
   set FILE.tws [Felder]     die angegebenen Felder ändern, die anderen behalten
   thumbnail [-s SIZE] FILE.tws OUT.png
                             ein Bild für Dateimanager
-  journal [--finish | --export NAME OUT.tws | --discard NAME]
+  journal [--finish | --export NAME OUT.tws [--force] | --discard NAME]
                             durch einen Absturz unterbrochene Speichervorgänge: auflisten, abschließen, zurückholen
 
 Felder: --program N --name T --version T --author T --email T --icq T
@@ -804,6 +828,38 @@ Felder: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>the file has extended attributes this user cannot read, which its new copy would lack</source>
         <translation>die Datei hat erweiterte Attribute, die dieser Benutzer nicht lesen kann und die ihrer neuen Kopie fehlen würden</translation>
+    </message>
+    <message>
+        <source>another program wrote the file while it was being written in place, so it may hold parts of both; this save is kept in the journal</source>
+        <translation>ein anderes Programm hat die Datei beschrieben, während sie an Ort und Stelle geschrieben wurde, sie kann also Teile von beiden enthalten; dieser Speichervorgang bleibt im Journal erhalten</translation>
+    </message>
+    <message>
+        <source>another program wrote the file just before this save replaced it; that change is not in the file</source>
+        <translation>ein anderes Programm hat die Datei beschrieben, kurz bevor dieser Speichervorgang sie ersetzte; diese Änderung ist nicht in der Datei</translation>
+    </message>
+    <message>
+        <source>it is owned by another user, so nothing in it is used</source>
+        <translation>er gehört einem anderen Benutzer, daher wird nichts darin verwendet</translation>
+    </message>
+    <message>
+        <source>other users may write it, so nothing in it is used</source>
+        <translation>andere Benutzer dürfen hineinschreiben, daher wird nichts darin verwendet</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link, so nothing in it is used</source>
+        <translation>er ist eine symbolische Verknüpfung, daher wird nichts darin verwendet</translation>
+    </message>
+    <message>
+        <source>the file holds the old bytes again</source>
+        <translation>die Datei enthält wieder die alten Bytes</translation>
+    </message>
+    <message>
+        <source>the save never touched the file</source>
+        <translation>der Speichervorgang hat die Datei nie berührt</translation>
+    </message>
+    <message>
+        <source>%1: the journal is not this user&apos;s alone: %2</source>
+        <translation>%1: das Journal gehört nicht diesem Benutzer allein: %2</translation>
     </message>
 </context>
 <context>

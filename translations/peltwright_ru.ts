@@ -445,10 +445,6 @@
         <translation>ждёт завершения</translation>
     </message>
     <message>
-        <source> (damaged or incomplete: it cannot be written out)</source>
-        <translation> (повреждено или неполно: записать нельзя)</translation>
-    </message>
-    <message>
         <source>file:</source>
         <translation>файл:</translation>
     </message>
@@ -491,6 +487,34 @@
 </translation>
     </message>
     <message>
+        <source>With --export: write what a damaged entry holds where its new content is, even where it cannot be checked.</source>
+        <translation>С --export: записать то, что повреждённая запись содержит на месте нового содержимого, даже если это нельзя проверить.</translation>
+    </message>
+    <message>
+        <source>journal --force goes with --export</source>
+        <translation>journal --force используется вместе с --export</translation>
+    </message>
+    <message>
+        <source>%1: %2; --force writes what it holds, unchecked</source>
+        <translation>%1: %2; --force записывает её содержимое без проверки</translation>
+    </message>
+    <message>
+        <source>%1: written unchecked: %2 bytes of the %3 its entry gives; the content may be damaged</source>
+        <translation>%1: записано без проверки: %2 байт из %3, указанных в записи; содержимое может быть повреждено</translation>
+    </message>
+    <message>
+        <source> (its header is damaged, its new content intact: --export writes it)</source>
+        <translation> (заголовок повреждён, новое содержимое цело: --export его записывает)</translation>
+    </message>
+    <message>
+        <source> (damaged or incomplete: --export --force writes what it holds, unchecked)</source>
+        <translation> (повреждено или неполно: --export --force записывает содержимое без проверки)</translation>
+    </message>
+    <message>
+        <source> (as a damaged header gives it)</source>
+        <translation> (как указано в повреждённом заголовке)</translation>
+    </message>
+    <message>
         <source>Inspects, checks, makes and edits Peltwright skin files (.tws).
 
 Commands:
@@ -503,7 +527,7 @@ Commands:
   set FILE.tws [fields]     change the given fields, keep the others
   thumbnail [-s SIZE] FILE.tws OUT.png
                             a picture for file managers
-  journal [--finish | --export NAME OUT.tws | --discard NAME]
+  journal [--finish | --export NAME OUT.tws [--force] | --discard NAME]
                             saves cut short by a crash: list, finish, get back
 
 Fields: --program N --name T --version T --author T --email T --icq T
@@ -522,7 +546,7 @@ Fields: --program N --name T --version T --author T --email T --icq T
   set FILE.tws [поля]       изменить указанные поля, остальные оставить
   thumbnail [-s SIZE] FILE.tws OUT.png
                             рисунок для файловых менеджеров
-  journal [--finish | --export NAME OUT.tws | --discard NAME]
+  journal [--finish | --export NAME OUT.tws [--force] | --discard NAME]
                             сохранения, прерванные сбоем: список, завершить, вернуть
 
 Поля: --program N --name T --version T --author T --email T --icq T
@@ -813,6 +837,38 @@ Fields: --program N --name T --version T --author T --email T --icq T
     <message>
         <source>the file has extended attributes this user cannot read, which its new copy would lack</source>
         <translation>у файла есть расширенные атрибуты, которые этот пользователь не может прочитать, и у его новой копии их не будет</translation>
+    </message>
+    <message>
+        <source>another program wrote the file while it was being written in place, so it may hold parts of both; this save is kept in the journal</source>
+        <translation>другая программа записала файл, пока он записывался на месте, поэтому в нём могут быть части обеих записей; это сохранение хранится в журнале</translation>
+    </message>
+    <message>
+        <source>another program wrote the file just before this save replaced it; that change is not in the file</source>
+        <translation>другая программа записала файл непосредственно перед тем, как это сохранение его заменило; этого изменения в файле нет</translation>
+    </message>
+    <message>
+        <source>it is owned by another user, so nothing in it is used</source>
+        <translation>он принадлежит другому пользователю, поэтому ничего в нём не используется</translation>
+    </message>
+    <message>
+        <source>other users may write it, so nothing in it is used</source>
+        <translation>в него могут писать другие пользователи, поэтому ничего в нём не используется</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link, so nothing in it is used</source>
+        <translation>это символическая ссылка, поэтому ничего в ней не используется</translation>
+    </message>
+    <message>
+        <source>the file holds the old bytes again</source>
+        <translation>в файле снова старые байты</translation>
+    </message>
+    <message>
+        <source>the save never touched the file</source>
+        <translation>сохранение не затронуло файл</translation>
+    </message>
+    <message>
+        <source>%1: the journal is not this user&apos;s alone: %2</source>
+        <translation>%1: журнал принадлежит не только этому пользователю: %2</translation>
     </message>
 </context>
 <context>
