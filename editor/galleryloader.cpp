@@ -25,8 +25,6 @@ constexpr int BatchMilliseconds = 30;
 constexpr int ThumbnailSide = int(TThumbnailSize::Large);
 // The files listed first that come with their thumbnails: about the first screenful.
 constexpr int FirstThumbnails = 24;
-// Reads of a file that changes while it is read, before the last one is shown uncached.
-constexpr int ReadTries = 3;
 
 // The thread gives way to the rest of the system, the window's own thread included.
 void LowerThisThread()
