@@ -673,37 +673,45 @@ void GalleryTest::subfoldersListAgain()
 // A file another program writes while the loader reads it: read again, so that the
 // thumbnail cache's keys, the facts kept and what the view gets all tell of the bytes
 // drawn; a read that came upon the file half written leaves no fail mark for the whole
-// file it became. A file that changes under every read is shown as last read and kept in
-// neither cache.
+// file it became. A file that changes under every read, or goes, is shown as last read and
+// kept in neither cache.
 void GalleryTest::changedWhileRead_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("rewritten at another size") << "rewritten";
-    QTest::newRow("half written, whole by the check, same size and second") << "half written";
-    QTest::newRow("under every read") << "every read";
+    QTest::addColumn<int>("reads");
+    QTest::addColumn<bool>("kept");        // the second version, in both caches
+    QTest::addColumn<bool>("shownValid");  // what the view gets
+    QTest::newRow("rewritten at another size") << "rewritten" << 2 << true << true;
+    QTest::newRow("half written, whole by the check, same size and second") << "half written" << 2 << true << true;
+    QTest::newRow("rewritten, then removed") << "removed" << 2 << false << false;
+    QTest::newRow("under every read") << "every read" << TGalleryLoader::ReadTries << false << true;
+    QTest::newRow("half written under every read") << "half every read" << TGalleryLoader::ReadTries << false << false;
 }
 
 void GalleryTest::changedWhileRead()
 {
     QFETCH(QString, how);
+    QFETCH(int, reads);
+    QFETCH(bool, kept);
+    QFETCH(bool, shownValid);
     constexpr std::int64_t Second = 1000000000;
     constexpr std::int64_t FirstTime = std::int64_t(1500000000) * Second;
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("skin.tws"));
     const std::string name = LayerFileName(path);
-    const bool sameSize = how == QLatin1String("half written");
+    const bool halves = how.startsWith(QLatin1String("half"));
     const auto first = Version(QStringLiteral("Before"), 308, 90);
     const auto second =
-        sameSize ? Version(QStringLiteral("Afters"), 308, 90, true) : Version(QStringLiteral("After"), 200, 60, true);
+        halves ? Version(QStringLiteral("Afters"), 308, 90, true) : Version(QStringLiteral("After"), 200, 60, true);
     const QByteArray firstBytes = SkinFileBytes(*first);
     const QByteArray secondBytes = SkinFileBytes(*second);
     const qsizetype half = secondBytes.size() / 2;
-    // In the same second as the first version, for the thumbnail cache's keys.
-    const std::int64_t secondTime = sameSize ? FirstTime + Second / 2 : std::int64_t(1600000000) * Second;
+    // Half written, in the same second as the first version, for the thumbnail cache's keys.
+    const std::int64_t secondTime = halves ? FirstTime + Second / 2 : std::int64_t(1600000000) * Second;
     WriteFile(path, firstBytes);
     QVERIFY(WriteInPlace(name, firstBytes, FirstTime));
-    if (sameSize) {
+    if (halves) {
         QCOMPARE(secondBytes.size(), firstBytes.size());
         // What a read of the file half written sees is no skin.
         const QString mixed = folder.filePath(QStringLiteral("mixed.tws"));
@@ -711,22 +719,27 @@ void GalleryTest::changedWhileRead()
         QVERIFY(!ReadSkinFileReport(mixed).ok());
     }
 
+    // What the other program writes after the nth open took the file's identity.
     std::atomic<bool> writesOk{true};
-    std::atomic<bool> whole{!sameSize};
+    std::atomic<bool> whole{how != QLatin1String("half written")};
     const auto during = [&](int read) {
         bool ok = true;
-        if (how == QLatin1String("rewritten") && read == 1)
+        const QByteArray& next = read % 2 ? secondBytes : firstBytes;
+        if ((how == QLatin1String("rewritten") || how == QLatin1String("removed")) && read == 1)
             ok = WriteInPlace(name, secondBytes, secondTime, secondBytes.size());
-        else if (sameSize && read == 1)
+        else if (how == QLatin1String("half written") && read == 1)
             ok = WriteInPlace(name, secondBytes.left(half), FirstTime);
-        else if (how == QLatin1String("every read")) {
-            const QByteArray& bytes = read % 2 ? secondBytes : firstBytes;
-            ok = WriteInPlace(name, bytes, FirstTime + read * Second, bytes.size());
-        }
+        else if (how == QLatin1String("every read"))
+            ok = WriteInPlace(name, next, FirstTime + read * Second, next.size());
+        else if (how == QLatin1String("half every read"))
+            ok = WriteInPlace(name, next.left(half), FirstTime + read * Second);
         writesOk = writesOk && ok;
     };
-    const auto finish = [&](int) {
-        if (!whole.exchange(true))
+    // And just before the loader's next look at it.
+    const auto beforeCheck = [&](int read) {
+        if (how == QLatin1String("removed") && read == 1)
+            writesOk = writesOk && ::unlink(name.c_str()) == 0;
+        else if (!whole.exchange(true))
             writesOk = writesOk && WriteInPlace(name, secondBytes, secondTime);
     };
     const QString factsFile = folder.filePath(QStringLiteral("facts"));
@@ -735,37 +748,39 @@ void GalleryTest::changedWhileRead()
     QVector<TGalleryResult> results;
     connect(&loader, &TGalleryLoader::Examined, this,
             [&](const QVector<TGalleryResult>& batch) { results += batch; });
-    int reads = 0;
+    int opened = 0;
     {
-        TWriterUnderRead writer(path, during, finish);
+        TWriterUnderRead writer(path, during, beforeCheck);
         loader.WantThumbnail(path);
         QTRY_VERIFY(!results.isEmpty() && !loader.Busy());
-        reads = writer.Reads();
+        opened = writer.Reads();
     }
-    // The writer ends its write, should no look of the loader's have come after the read.
-    finish(0);
+    // The half-written file is made whole, should no look of the loader's have come after
+    // its read.
+    if (!whole.exchange(true))
+        QVERIFY(WriteInPlace(name, secondBytes, secondTime));
     QVERIFY(writesOk);
     QCOMPARE(results.size(), 1);
     const TGalleryResult& result = results.front();
-    QCOMPARE(reads, loader.FullReads());
-    twFileIdentity now;
-    QVERIFY(!twIdentityOfPath(name, now).Failed());
+    QCOMPARE(loader.FullReads(), reads);
+    // Each read the loader made had the file open.
+    QCOMPARE(opened, how == QLatin1String("removed") ? reads - 1 : reads);
     const QByteArray uri = ThumbnailUri(path);
     const QString entryPath = ThumbnailPath(uri, TThumbnailSize::Large);
     QVERIFY(!QFile::exists(FailedThumbnailPath(uri)));
 
-    if (how == QLatin1String("every read")) {
-        QCOMPARE(loader.FullReads(), TGalleryLoader::ReadTries);
+    if (!kept) {
         // Shown as last read...
-        QVERIFY(result.Facts.Valid());
-        QVERIFY(!result.Thumbnail.isNull());
+        QCOMPARE(result.Facts.Valid(), shownValid);
+        QCOMPARE(!result.Thumbnail.isNull(), shownValid);
         // ...and kept nowhere.
         QVERIFY(!QFile::exists(entryPath));
         facts.Save();
         QVERIFY(!QFile::exists(factsFile));
         return;
     }
-    QCOMPARE(loader.FullReads(), 2);
+    twFileIdentity now;
+    QVERIFY(!twIdentityOfPath(name, now).Failed());
     const QImage drawn = MakeThumbnail(*second, int(TThumbnailSize::Large));
     QVERIFY(result.Identity == now);
     QCOMPARE(result.Facts.Name, QStringFromSkinText(second->SkinName));
@@ -775,10 +790,10 @@ void GalleryTest::changedWhileRead()
     QCOMPARE(entry.text(QStringLiteral("Thumb::Size")), QString::number(secondBytes.size()));
     QCOMPARE(entry.text(QStringLiteral("Thumb::MTime")), QString::number(secondTime / Second));
     QCOMPARE(entry.convertToFormat(QImage::Format_ARGB32), drawn);
-    const std::optional<TGalleryFacts> kept = facts.Find(path, now);
-    QVERIFY(kept);
-    QVERIFY(kept->Valid());
-    QCOMPARE(kept->Name, QStringFromSkinText(second->SkinName));
+    const std::optional<TGalleryFacts> known = facts.Find(path, now);
+    QVERIFY(known);
+    QVERIFY(known->Valid());
+    QCOMPARE(known->Name, QStringFromSkinText(second->SkinName));
 }
 
 // Another folder while one is still being read: nothing of the first one arrives, and its
