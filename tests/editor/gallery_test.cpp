@@ -134,7 +134,8 @@ class TWriterUnderRead
 public:
     // `duringRead(n)` for the nth open's identity; `beforeCheck(n)` at the first look by
     // path after it.
-    TWriterUnderRead(const QString& path, std::function<void(int)> duringRead, std::function<void(int)> beforeCheck)
+    TWriterUnderRead(const QString& path, std::function<void(int)> duringRead,
+                     std::function<void(int)> beforeCheck)
         : path_(LayerFileName(path)), duringRead_(std::move(duringRead)), beforeCheck_(std::move(beforeCheck))
     {
         struct stat status = {};
@@ -457,9 +458,15 @@ void GalleryTest::followsTheFolder()
     QTRY_COMPARE(Shown(model), (QStringList{"Autumn", "Bloom!!", "Cobalt"}));
     QVERIFY(Told(changed, model.RowOf(folder + QStringLiteral("/b.tws"))));
 
-    // Broken in place: it stands out, and the count says so.
+    // Broken in place: it stands out, and the count says so; the picture it had goes.
+    const auto thumbnailOfA = [&] {
+        const QModelIndex a = model.index(model.RowOf(folder + QStringLiteral("/a.tws")));
+        return a.data(TGalleryModel::ThumbnailRole).value<QImage>();
+    };
+    QTRY_VERIFY(!thumbnailOfA().isNull());
     WriteFile(folder + QStringLiteral("/a.tws"), "no longer a skin");
     QTRY_VERIFY(!model.index(model.RowOf(folder + QStringLiteral("/a.tws"))).data(TGalleryModel::ValidRole).toBool());
+    QVERIFY(thumbnailOfA().isNull());
     QTRY_COMPARE(gallery.CountText(), QStringLiteral("3 skins, 1 cannot be read"));
 
     QVERIFY(QFile::rename(folder + QStringLiteral("/c.tws"), folder + QStringLiteral("/renamed.tws")));
@@ -601,7 +608,8 @@ void GalleryTest::droppedThumbnailComesBackIntoView()
     TFormFixture fixture;
     const QString folder = fixture.Path(QStringLiteral("many"));
     constexpr int Files = 200;
-    static_assert(Files > TGalleryModel::ThumbnailsToKeep + 20, "more than are kept, beyond the first screenful");
+    static_assert(Files > TGalleryModel::ThumbnailsToKeep + 20,
+                  "more than are kept, beyond the first screenful");
     for (int i = 0; i < Files; ++i)
         PutSkin(folder + QStringLiteral("/skin%1.tws").arg(i, 3, 10, QLatin1Char('0')),
                 QStringLiteral("Skin %1").arg(i, 3, 10, QLatin1Char('0')));
@@ -613,15 +621,18 @@ void GalleryTest::droppedThumbnailComesBackIntoView()
     gallery.SetFolder(folder);
     QVERIFY(WaitLoaded(gallery));
     TGalleryModel& model = *gallery.Model();
-    const QString top = model.PathAt(0);
-    QTRY_VERIFY(!model.index(0).data(TGalleryModel::ThumbnailRole).value<QImage>().isNull());
     auto* list = gallery.findChild<QListView*>(QStringLiteral("SkinList"));
+    // A row beyond those that come with their thumbnails, in view: the view asks for it.
+    constexpr int Middle = 100;
+    const QString middle = model.PathAt(Middle);
+    list->scrollTo(model.index(Middle), QAbstractItemView::PositionAtTop);
+    QTRY_VERIFY(!model.index(Middle).data(TGalleryModel::ThumbnailRole).value<QImage>().isNull());
     list->scrollToBottom();
-    QTRY_VERIFY(!model.index(Files - 1).data(TGalleryModel::ThumbnailRole).value<QImage>().isNull());
-    // Every row below the top one asked for, as a scroll down through them does: the top
-    // one's is the one used longest ago, and goes.
-    for (int row = 1; row < Files; ++row)
-        model.index(row).data(TGalleryModel::ThumbnailRole);
+    // Every other row asked for, as a scroll through them does: the middle one's is the
+    // one used longest ago, and goes.
+    for (int row = 0; row < Files; ++row)
+        if (row != Middle)
+            model.index(row).data(TGalleryModel::ThumbnailRole);
     QTRY_VERIFY(!gallery.Loader()->Busy());
     QCOMPARE(model.ThumbnailsKept(), TGalleryModel::ThumbnailsToKeep);
     const int reads = gallery.Loader()->FullReads();
@@ -631,12 +642,12 @@ void GalleryTest::droppedThumbnailComesBackIntoView()
             [&](const QVector<TGalleryResult>& results) { came += results; });
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     // Only the view asks for it now.
-    list->scrollToTop();
+    list->scrollTo(model.index(Middle), QAbstractItemView::PositionAtTop);
     QTRY_VERIFY(std::any_of(came.cbegin(), came.cend(), [&](const TGalleryResult& result) {
-        return result.Path == top && result.WithThumbnail && !result.Thumbnail.isNull();
+        return result.Path == middle && result.WithThumbnail && !result.Thumbnail.isNull();
     }));
-    QTRY_VERIFY(Told(changed, 0));
-    QVERIFY(!model.index(0).data(TGalleryModel::ThumbnailRole).value<QImage>().isNull());
+    QTRY_VERIFY(Told(changed, Middle));
+    QVERIFY(!model.index(Middle).data(TGalleryModel::ThumbnailRole).value<QImage>().isNull());
     QCOMPARE(gallery.Loader()->FullReads(), reads);
 }
 
@@ -682,10 +693,12 @@ void GalleryTest::changedWhileRead_data()
     QTest::addColumn<bool>("kept");        // the second version, in both caches
     QTest::addColumn<bool>("shownValid");  // what the view gets
     QTest::newRow("rewritten at another size") << "rewritten" << 2 << true << true;
-    QTest::newRow("half written, whole by the check, same size and second") << "half written" << 2 << true << true;
+    QTest::newRow("half written, whole by the check, same size and second")
+        << "half written" << 2 << true << true;
     QTest::newRow("rewritten, then removed") << "removed" << 2 << false << false;
     QTest::newRow("under every read") << "every read" << TGalleryLoader::ReadTries << false << true;
-    QTest::newRow("half written under every read") << "half every read" << TGalleryLoader::ReadTries << false << false;
+    QTest::newRow("half written under every read")
+        << "half every read" << TGalleryLoader::ReadTries << false << false;
 }
 
 void GalleryTest::changedWhileRead()
@@ -702,8 +715,8 @@ void GalleryTest::changedWhileRead()
     const std::string name = LayerFileName(path);
     const bool halves = how.startsWith(QLatin1String("half"));
     const auto first = Version(QStringLiteral("Before"), 308, 90);
-    const auto second =
-        halves ? Version(QStringLiteral("Afters"), 308, 90, true) : Version(QStringLiteral("After"), 200, 60, true);
+    const auto second = halves ? Version(QStringLiteral("Afters"), 308, 90, true)
+                               : Version(QStringLiteral("After"), 200, 60, true);
     const QByteArray firstBytes = SkinFileBytes(*first);
     const QByteArray secondBytes = SkinFileBytes(*second);
     const qsizetype half = secondBytes.size() / 2;
