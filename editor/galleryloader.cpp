@@ -250,21 +250,35 @@ TGalleryResult TGalleryLoader::Run(const TJob& job)
         if (!result.Thumbnail.isNull() || ThumbnailFailed(source))
             return result;
     }
-    ++fullReads_;
-    const SkinFileReport report = ReadSkinFileReport(job.Path);
+    // Only a read the file did not change under is kept: its identity, taken as it was
+    // opened, must still be the file's after the read, or the bytes read may be another
+    // version's than the one that identity names, or parts of two. Such a file is read
+    // again; one that keeps changing is shown as last read, and nothing of it is cached.
+    SkinFileReport report;
+    bool steady = false;
+    for (int tries = 0; tries < ReadTries && !steady; ++tries) {
+        ++fullReads_;
+        report = ReadSkinFileReport(job.Path);
+        twFileIdentity after;
+        steady = !report.read.opened() ||
+                 (!twIdentityOfPath(LayerFileName(job.Path), after).Failed() &&
+                  after == report.read.Facts.Identity);
+    }
     if (report.read.Facts.Identity.Size >= 0)
         result.Identity = report.read.Facts.Identity;
     result.Facts = FactsOf(report);
     // A file that could not be opened now (in use, too many files open) is tried again
     // next time; only what a read said of the file's bytes is kept.
-    if (report.read.opened())
+    const bool keep = steady && report.read.opened();
+    if (keep)
         facts_->Put(job.Path, result.Identity, result.Facts);
     const TThumbnailSource source = SourceOf(job.Path, result.Identity);
     const twSkinPicture& picture = *report.skin->Picture;
     if (report.ok() && picture.Width() > 0 && picture.Height() > 0) {
         result.Thumbnail = MakeThumbnail(*report.skin, ThumbnailSide);
-        WriteCachedThumbnail(source, TThumbnailSize::Large, result.Thumbnail);
-    } else if (report.read.opened()) {
+        if (keep)
+            WriteCachedThumbnail(source, TThumbnailSize::Large, result.Thumbnail);
+    } else if (keep) {
         WriteFailedThumbnail(source);
     }
     return result;

@@ -35,6 +35,10 @@ class TGalleryLoader : public QObject
 
 public:
     explicit TGalleryLoader(TGalleryFactsCache* facts, QObject* parent = nullptr);
+
+    // Reads of a file that changes while it is read: the last one is shown, and nothing of
+    // it goes into the caches.
+    static constexpr int ReadTries = 3;
     ~TGalleryLoader() override;
 
     // Drops all work and every result still to come; the next listing and reads are new.

@@ -2,10 +2,15 @@
 // search, program and order, opened through Open's path, kept in step with the folder,
 // and a warm folder shown from the caches without reading the files again.
 #include "editortest.h"
+#include "fileio.h"
+#include "galleryfacts.h"
+#include "galleryloader.h"
 #include "gallerymodel.h"
 #include "layername.h"
 #include "skingallery.h"
+#include "skinimage.h"
 #include "skinreport.h"
+#include "skinthumbnail.h"
 #include "tntcontrols.h"
 #include "thumbnailcache.h"
 
@@ -21,6 +26,14 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
+#include <algorithm>
+#include <atomic>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -57,6 +70,18 @@ QStringList ShownFiles(const TGalleryModel& model)
     return names;
 }
 
+// Whether one of the model's dataChanged signals took in the row.
+bool Told(const QSignalSpy& changed, int row)
+{
+    for (const QList<QVariant>& signal : changed) {
+        const QModelIndex first = signal.at(0).value<QModelIndex>();
+        const QModelIndex last = signal.at(1).value<QModelIndex>();
+        if (row >= 0 && first.row() <= row && row <= last.row())
+            return true;
+    }
+    return false;
+}
+
 bool WaitLoaded(TSkinGallery& gallery, int timeout = 20000)
 {
     return QTest::qWaitFor([&] { return gallery.Loaded(); }, timeout);
@@ -67,6 +92,99 @@ void SetModified(const QString& path, long seconds)
     const utimbuf times{seconds, seconds};
     QVERIFY(::utime(QFile::encodeName(path).constData(), &times) == 0);
 }
+
+// A skin of its own texts and picture: `shade` turns every pixel's colour inside out, so
+// that two versions of one size draw apart.
+std::unique_ptr<twJDSkin> Version(const QString& name, int width, int height, bool shade = false)
+{
+    auto skin = MakeSkin(width, height);
+    skin->SkinName = name.toStdU16String();
+    if (shade)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                skin->Picture->SetPixel(x, y, TestPixel(x, y) ^ 0x00FFFFFF);
+    return skin;
+}
+
+// Writes `bytes` over the start of the file, as a writer in place does, leaving it
+// `length` bytes long (-1: as long as it was, or as the bytes when longer), then gives it
+// the modification time. Only through the system: the file layer is the one watched.
+bool WriteInPlace(const std::string& path, const QByteArray& bytes, std::int64_t modifiedNs,
+                  std::int64_t length = -1)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::pwrite(fd, bytes.constData(), std::size_t(bytes.size()), 0) == ssize_t(bytes.size());
+    if (length >= 0)
+        ok = ok && ::ftruncate(fd, off_t(length)) == 0;
+    const timespec times[2] = {{time_t(modifiedNs / 1000000000), long(modifiedNs % 1000000000)},
+                               {time_t(modifiedNs / 1000000000), long(modifiedNs % 1000000000)}};
+    ok = ok && ::futimens(fd, times) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// Another program that writes a file at the moments a reader of it cannot see, through the
+// file layer's table of system calls: just after an open of the file has taken its
+// identity (each open looks at the open file twice, fstat; the second look is the identity
+// kept), before a byte is read; and just before the next look at the file by its path
+// (stat) after that, which is where the loader checks what it read.
+class TWriterUnderRead
+{
+public:
+    // `duringRead(n)` for the nth open's identity; `beforeCheck(n)` at the first look by
+    // path after it.
+    TWriterUnderRead(const QString& path, std::function<void(int)> duringRead,
+                     std::function<void(int)> beforeCheck)
+        : path_(LayerFileName(path)), duringRead_(std::move(duringRead)), beforeCheck_(std::move(beforeCheck))
+    {
+        struct stat status = {};
+        QVERIFY(::stat(path_.c_str(), &status) == 0);
+        device_ = status.st_dev;
+        inode_ = status.st_ino;
+        current_ = this;
+        QVERIFY(twSetSystemCall("fstat", reinterpret_cast<twSystemCall>(&Fstat)));
+        QVERIFY(twSetSystemCall("stat", reinterpret_cast<twSystemCall>(&Stat)));
+    }
+    ~TWriterUnderRead()
+    {
+        twSetSystemCall("fstat", nullptr);
+        twSetSystemCall("stat", nullptr);
+        current_ = nullptr;
+    }
+    int Reads() const { return identities_.load() / 2; }
+
+private:
+    static int Fstat(int fd, struct stat* status)
+    {
+        const int result = ::fstat(fd, status);
+        TWriterUnderRead* writer = current_;
+        if (result == 0 && writer && status->st_dev == writer->device_ && status->st_ino == writer->inode_) {
+            const int looks = ++writer->identities_;
+            if (looks % 2 == 0) {
+                writer->checkDue_ = true;
+                writer->duringRead_(looks / 2);
+            }
+        }
+        return result;
+    }
+    static int Stat(const char* path, struct stat* status)
+    {
+        TWriterUnderRead* writer = current_;
+        if (writer && path == writer->path_ && writer->checkDue_.exchange(false))
+            writer->beforeCheck_(writer->identities_.load() / 2);
+        return ::stat(path, status);
+    }
+
+    static inline TWriterUnderRead* current_ = nullptr;
+    std::string path_;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    std::function<void(int)> duringRead_;
+    std::function<void(int)> beforeCheck_;
+    std::atomic<int> identities_{0};
+    std::atomic<bool> checkDue_{false};
+};
 
 // Every text of the tool's verdicts, marked, as another language would give them.
 class TMarkingTranslator : public QTranslator
@@ -96,6 +214,10 @@ private slots:
     void followsTheFolder();
     void warmFolderNeedsNoReads();
     void thumbnailsOnlyForWhatIsShown();
+    void droppedThumbnailComesBackIntoView();
+    void subfoldersListAgain();
+    void changedWhileRead_data();
+    void changedWhileRead();
     void anotherFolderDropsTheOldWork();
     void workEnds_data();
     void workEnds();
@@ -295,8 +417,13 @@ void GalleryTest::openSkinIsMarked()
         return names;
     };
     QCOMPARE(marked(), QStringList{"Blossom"});
+    QTRY_VERIFY(!gallery.Loader()->Busy());
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     form.OpenSkinFile(folder + QStringLiteral("/a.tws"));
     QCOMPARE(marked(), QStringList{"Autumn"});
+    // The view hears of both: the row marked before and the one marked now.
+    QVERIFY(Told(changed, model.RowOf(folder + QStringLiteral("/a.tws"))));
+    QVERIFY(Told(changed, model.RowOf(folder + QStringLiteral("/b.tws"))));
 }
 
 // Files added, rewritten in place, renamed and removed by other programs show without a
@@ -317,6 +444,8 @@ void GalleryTest::followsTheFolder()
     QTRY_COMPARE(Shown(model), (QStringList{"Autumn", "Blossom", "Cobalt"}));
 
     // In place: the same file, the same size, new texts; the folder itself does not change.
+    // The order stays, and the view hears of the row.
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     {
         auto skin = MakeSkin();
         skin->SkinName = u"Bloom!!";
@@ -327,10 +456,17 @@ void GalleryTest::followsTheFolder()
         file.resize(bytes.size());
     }
     QTRY_COMPARE(Shown(model), (QStringList{"Autumn", "Bloom!!", "Cobalt"}));
+    QVERIFY(Told(changed, model.RowOf(folder + QStringLiteral("/b.tws"))));
 
-    // Broken in place: it stands out, and the count says so.
+    // Broken in place: it stands out, and the count says so; the picture it had goes.
+    const auto thumbnailOfA = [&] {
+        const QModelIndex a = model.index(model.RowOf(folder + QStringLiteral("/a.tws")));
+        return a.data(TGalleryModel::ThumbnailRole).value<QImage>();
+    };
+    QTRY_VERIFY(!thumbnailOfA().isNull());
     WriteFile(folder + QStringLiteral("/a.tws"), "no longer a skin");
     QTRY_VERIFY(!model.index(model.RowOf(folder + QStringLiteral("/a.tws"))).data(TGalleryModel::ValidRole).toBool());
+    QVERIFY(thumbnailOfA().isNull());
     QTRY_COMPARE(gallery.CountText(), QStringLiteral("3 skins, 1 cannot be read"));
 
     QVERIFY(QFile::rename(folder + QStringLiteral("/c.tws"), folder + QStringLiteral("/renamed.tws")));
@@ -369,18 +505,22 @@ void GalleryTest::warmFolderNeedsNoReads()
         bytes[bytes.size() - i] = char(bytes[bytes.size() - i] ^ 0x55);
     const QString mismatch = folder + QStringLiteral("/mismatch.tws");
     WriteFile(mismatch, bytes);
+    // Valid, with nothing to draw: the fail mark says so.
+    const QString blank = folder + QStringLiteral("/blank.tws");
+    WriteSkinFile(blank, *MakeSkin(0, 0));
     TForm1& form = fixture.Start();
     {
         TSkinGallery cold(fixture.dialogs, &form);
         cold.SetFolder(folder);
         QVERIFY(WaitLoaded(cold));
-        QCOMPARE(cold.Loader()->FullReads(), 7);
+        QCOMPARE(cold.Loader()->FullReads(), 8);
     }
     for (int i = 0; i < 5; ++i) {
         const QString path = folder + QStringLiteral("/skin %1.tws").arg(i);
         QVERIFY2(QFile::exists(ThumbnailPath(ThumbnailUri(path), TThumbnailSize::Large)), qPrintable(path));
     }
     QVERIFY(QFile::exists(FailedThumbnailPath(ThumbnailUri(folder + QStringLiteral("/broken.tws")))));
+    QVERIFY(QFile::exists(FailedThumbnailPath(ThumbnailUri(blank))));
 
     TSkinGallery warm(fixture.dialogs, &form);
     warm.resize(900, 640);
@@ -393,7 +533,18 @@ void GalleryTest::warmFolderNeedsNoReads()
     QCOMPARE(first.data(TGalleryModel::ThumbnailRole).value<QImage>().size(), QSize(256, 74));
     QVERIFY(WaitLoaded(warm));
     QCOMPARE(warm.Loader()->FullReads(), 0);
-    QCOMPARE(warm.CountText(), QStringLiteral("7 skins, 2 cannot be read"));
+    QCOMPARE(warm.CountText(), QStringLiteral("8 skins, 2 cannot be read"));
+    // The one with a fail mark is not drawn again, however often its row is shown.
+    {
+        const QModelIndex marked = warm.Model()->index(warm.Model()->RowOf(blank));
+        QVERIFY(marked.data(TGalleryModel::ExaminedRole).toBool());
+        QVERIFY(marked.data(TGalleryModel::ValidRole).toBool());
+        for (int round = 0; round < 3; ++round) {
+            QVERIFY(marked.data(TGalleryModel::ThumbnailRole).value<QImage>().isNull());
+            QVERIFY(WaitLoaded(warm));
+        }
+        QCOMPARE(warm.Loader()->FullReads(), 0);
+    }
     // The cache keeps what the verdict says, not its words: they come in the language of the
     // moment, the checksums and all.
     {
@@ -448,6 +599,214 @@ void GalleryTest::thumbnailsOnlyForWhatIsShown()
     QTRY_VERIFY(!gallery.Loader()->Busy());
     QTRY_VERIFY(!gallery.Model()->index(0).data(TGalleryModel::ThumbnailRole).value<QImage>().isNull());
     QCOMPARE(gallery.Model()->ThumbnailsKept(), TGalleryModel::ThumbnailsToKeep);
+}
+
+// A thumbnail dropped from those kept decoded is asked for again when its row comes back
+// into view, from the desktop's cache without a read, and its row is told when it comes.
+void GalleryTest::droppedThumbnailComesBackIntoView()
+{
+    TFormFixture fixture;
+    const QString folder = fixture.Path(QStringLiteral("many"));
+    constexpr int Files = 200;
+    static_assert(Files > TGalleryModel::ThumbnailsToKeep + 20,
+                  "more than are kept, beyond the first screenful");
+    for (int i = 0; i < Files; ++i)
+        PutSkin(folder + QStringLiteral("/skin%1.tws").arg(i, 3, 10, QLatin1Char('0')),
+                QStringLiteral("Skin %1").arg(i, 3, 10, QLatin1Char('0')));
+    TForm1& form = fixture.Start();
+    TSkinGallery gallery(fixture.dialogs, &form);
+    gallery.resize(600, 400);
+    gallery.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gallery));
+    gallery.SetFolder(folder);
+    QVERIFY(WaitLoaded(gallery));
+    TGalleryModel& model = *gallery.Model();
+    auto* list = gallery.findChild<QListView*>(QStringLiteral("SkinList"));
+    // A row beyond those that come with their thumbnails, in view: the view asks for it.
+    constexpr int Middle = 100;
+    const QString middle = model.PathAt(Middle);
+    list->scrollTo(model.index(Middle), QAbstractItemView::PositionAtTop);
+    QTRY_VERIFY(!model.index(Middle).data(TGalleryModel::ThumbnailRole).value<QImage>().isNull());
+    list->scrollToBottom();
+    // Every other row asked for, as a scroll through them does: the middle one's is the
+    // one used longest ago, and goes.
+    for (int row = 0; row < Files; ++row)
+        if (row != Middle)
+            model.index(row).data(TGalleryModel::ThumbnailRole);
+    QTRY_VERIFY(!gallery.Loader()->Busy());
+    QCOMPARE(model.ThumbnailsKept(), TGalleryModel::ThumbnailsToKeep);
+    const int reads = gallery.Loader()->FullReads();
+
+    QVector<TGalleryResult> came;
+    connect(gallery.Loader(), &TGalleryLoader::Examined, this,
+            [&](const QVector<TGalleryResult>& results) { came += results; });
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    // Only the view asks for it now.
+    list->scrollTo(model.index(Middle), QAbstractItemView::PositionAtTop);
+    QTRY_VERIFY(std::any_of(came.cbegin(), came.cend(), [&](const TGalleryResult& result) {
+        return result.Path == middle && result.WithThumbnail && !result.Thumbnail.isNull();
+    }));
+    QTRY_VERIFY(Told(changed, Middle));
+    QVERIFY(!model.index(Middle).data(TGalleryModel::ThumbnailRole).value<QImage>().isNull());
+    QCOMPARE(gallery.Loader()->FullReads(), reads);
+}
+
+// Subfolders on lists the folder again with the skins below it, and off without them; the
+// files known already are not read again.
+void GalleryTest::subfoldersListAgain()
+{
+    TFormFixture fixture;
+    const QString folder = fixture.Path(QStringLiteral("skins"));
+    PutSkin(folder + QStringLiteral("/a.tws"), QStringLiteral("Autumn"));
+    PutSkin(folder + QStringLiteral("/sub/b.tws"), QStringLiteral("Blossom"));
+    PutSkin(folder + QStringLiteral("/sub/deeper/c.tws"), QStringLiteral("Cobalt"));
+    TForm1& form = fixture.Start();
+    TSkinGallery gallery(fixture.dialogs, &form);
+    auto* subfolders = gallery.findChild<QCheckBox*>(QStringLiteral("SubfoldersBox"));
+    subfolders->setChecked(false);
+    gallery.SetFolder(folder);
+    QVERIFY(WaitLoaded(gallery));
+    TGalleryModel& model = *gallery.Model();
+    QCOMPARE(Shown(model), QStringList{"Autumn"});
+
+    // Nothing in the folder changes meanwhile: only the box lists it again.
+    subfolders->setChecked(true);
+    QVERIFY(WaitLoaded(gallery));
+    QCOMPARE(Shown(model), (QStringList{"Autumn", "Blossom", "Cobalt"}));
+    QCOMPARE(gallery.CountText(), QStringLiteral("3 skins"));
+    subfolders->setChecked(false);
+    QVERIFY(WaitLoaded(gallery));
+    QCOMPARE(Shown(model), QStringList{"Autumn"});
+    QCOMPARE(gallery.CountText(), QStringLiteral("1 skin"));
+    QCOMPARE(gallery.Loader()->FullReads(), 3);
+}
+
+// A file another program writes while the loader reads it: read again, so that the
+// thumbnail cache's keys, the facts kept and what the view gets all tell of the bytes
+// drawn; a read that came upon the file half written leaves no fail mark for the whole
+// file it became. A file that changes under every read, or goes, is shown as last read and
+// kept in neither cache.
+void GalleryTest::changedWhileRead_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("reads");
+    QTest::addColumn<bool>("kept");        // the second version, in both caches
+    QTest::addColumn<bool>("shownValid");  // what the view gets
+    QTest::newRow("rewritten at another size") << "rewritten" << 2 << true << true;
+    QTest::newRow("half written, whole by the check, same size and second")
+        << "half written" << 2 << true << true;
+    QTest::newRow("rewritten, then removed") << "removed" << 2 << false << false;
+    QTest::newRow("under every read") << "every read" << TGalleryLoader::ReadTries << false << true;
+    QTest::newRow("half written under every read")
+        << "half every read" << TGalleryLoader::ReadTries << false << false;
+}
+
+void GalleryTest::changedWhileRead()
+{
+    QFETCH(QString, how);
+    QFETCH(int, reads);
+    QFETCH(bool, kept);
+    QFETCH(bool, shownValid);
+    constexpr std::int64_t Second = 1000000000;
+    constexpr std::int64_t FirstTime = std::int64_t(1500000000) * Second;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("skin.tws"));
+    const std::string name = LayerFileName(path);
+    const bool halves = how.startsWith(QLatin1String("half"));
+    const auto first = Version(QStringLiteral("Before"), 308, 90);
+    const auto second = halves ? Version(QStringLiteral("Afters"), 308, 90, true)
+                               : Version(QStringLiteral("After"), 200, 60, true);
+    const QByteArray firstBytes = SkinFileBytes(*first);
+    const QByteArray secondBytes = SkinFileBytes(*second);
+    const qsizetype half = secondBytes.size() / 2;
+    // Half written, in the same second as the first version, for the thumbnail cache's keys.
+    const std::int64_t secondTime = halves ? FirstTime + Second / 2 : std::int64_t(1600000000) * Second;
+    WriteFile(path, firstBytes);
+    QVERIFY(WriteInPlace(name, firstBytes, FirstTime));
+    if (halves) {
+        QCOMPARE(secondBytes.size(), firstBytes.size());
+        // What a read of the file half written sees is no skin.
+        const QString mixed = folder.filePath(QStringLiteral("mixed.tws"));
+        WriteFile(mixed, secondBytes.left(half) + firstBytes.mid(half));
+        QVERIFY(!ReadSkinFileReport(mixed).ok());
+    }
+
+    // What the other program writes after the nth open took the file's identity.
+    std::atomic<bool> writesOk{true};
+    std::atomic<bool> whole{how != QLatin1String("half written")};
+    const auto during = [&](int read) {
+        bool ok = true;
+        const QByteArray& next = read % 2 ? secondBytes : firstBytes;
+        if ((how == QLatin1String("rewritten") || how == QLatin1String("removed")) && read == 1)
+            ok = WriteInPlace(name, secondBytes, secondTime, secondBytes.size());
+        else if (how == QLatin1String("half written") && read == 1)
+            ok = WriteInPlace(name, secondBytes.left(half), FirstTime);
+        else if (how == QLatin1String("every read"))
+            ok = WriteInPlace(name, next, FirstTime + read * Second, next.size());
+        else if (how == QLatin1String("half every read"))
+            ok = WriteInPlace(name, next.left(half), FirstTime + read * Second);
+        writesOk = writesOk && ok;
+    };
+    // And just before the loader's next look at it.
+    const auto beforeCheck = [&](int read) {
+        if (how == QLatin1String("removed") && read == 1)
+            writesOk = writesOk && ::unlink(name.c_str()) == 0;
+        else if (!whole.exchange(true))
+            writesOk = writesOk && WriteInPlace(name, secondBytes, secondTime);
+    };
+    const QString factsFile = folder.filePath(QStringLiteral("facts"));
+    TGalleryFactsCache facts(factsFile);
+    TGalleryLoader loader(&facts);
+    QVector<TGalleryResult> results;
+    connect(&loader, &TGalleryLoader::Examined, this,
+            [&](const QVector<TGalleryResult>& batch) { results += batch; });
+    int opened = 0;
+    {
+        TWriterUnderRead writer(path, during, beforeCheck);
+        loader.WantThumbnail(path);
+        QTRY_VERIFY(!results.isEmpty() && !loader.Busy());
+        opened = writer.Reads();
+    }
+    // The half-written file is made whole, should no look of the loader's have come after
+    // its read.
+    if (!whole.exchange(true))
+        QVERIFY(WriteInPlace(name, secondBytes, secondTime));
+    QVERIFY(writesOk);
+    QCOMPARE(results.size(), 1);
+    const TGalleryResult& result = results.front();
+    QCOMPARE(loader.FullReads(), reads);
+    // Each read the loader made had the file open.
+    QCOMPARE(opened, how == QLatin1String("removed") ? reads - 1 : reads);
+    const QByteArray uri = ThumbnailUri(path);
+    const QString entryPath = ThumbnailPath(uri, TThumbnailSize::Large);
+    QVERIFY(!QFile::exists(FailedThumbnailPath(uri)));
+
+    if (!kept) {
+        // Shown as last read...
+        QCOMPARE(result.Facts.Valid(), shownValid);
+        QCOMPARE(!result.Thumbnail.isNull(), shownValid);
+        // ...and kept nowhere.
+        QVERIFY(!QFile::exists(entryPath));
+        facts.Save();
+        QVERIFY(!QFile::exists(factsFile));
+        return;
+    }
+    twFileIdentity now;
+    QVERIFY(!twIdentityOfPath(name, now).Failed());
+    const QImage drawn = MakeThumbnail(*second, int(TThumbnailSize::Large));
+    QVERIFY(result.Identity == now);
+    QCOMPARE(result.Facts.Name, QStringFromSkinText(second->SkinName));
+    QCOMPARE(result.Thumbnail, drawn);
+    const QImage entry(entryPath);
+    QVERIFY2(!entry.isNull(), qPrintable(entryPath));
+    QCOMPARE(entry.text(QStringLiteral("Thumb::Size")), QString::number(secondBytes.size()));
+    QCOMPARE(entry.text(QStringLiteral("Thumb::MTime")), QString::number(secondTime / Second));
+    QCOMPARE(entry.convertToFormat(QImage::Format_ARGB32), drawn);
+    const std::optional<TGalleryFacts> known = facts.Find(path, now);
+    QVERIFY(known);
+    QVERIFY(known->Valid());
+    QCOMPARE(known->Name, QStringFromSkinText(second->SkinName));
 }
 
 // Another folder while one is still being read: nothing of the first one arrives, and its
