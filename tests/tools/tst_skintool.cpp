@@ -277,6 +277,14 @@ void AsNobody()
         ::_exit(126);
 }
 
+// The sample skin at `path`, with a second name beside it, so that saves write it in place.
+void LinkedSample(const QString& path)
+{
+    WriteBytes(path, SampleBytes());
+    const QString other = QFileInfo(path).dir().filePath("other.tws");
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+}
+
 // A save in place of `path` with `skin`, ended by a kill halfway through the file.
 QString KilledSave(const QString& path, twJDSkin& skin)
 {
@@ -337,8 +345,7 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString path = folder.filePath("skin.tws");
-        WriteBytes(path, SampleBytes());
-        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(folder.filePath("other.tws")).constData()), 0);
+        LinkedSample(path);
         const QString canonical = QFileInfo(path).canonicalFilePath();
         const QString journal = Path("state/peltwright/journal");
         twJDSkin skin;
@@ -430,8 +437,7 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString path = folder.filePath("skin.tws");
-        WriteBytes(path, SampleBytes());
-        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(folder.filePath("other.tws")).constData()), 0);
+        LinkedSample(path);
         const QString canonical = QFileInfo(path).canonicalFilePath();
         const QString journal = Path("state/peltwright/journal");
         twJDSkin skin;
