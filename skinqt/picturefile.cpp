@@ -569,11 +569,15 @@ void CheckStructure(QIODevice& device, const QString& name, const QByteArray& fo
 // 32-bit where it lies, the buffer then cut to half. Every use of the picture takes it as
 // Format_RGB32, its alpha counting for nothing, and each such conversion of the whole of
 // it would otherwise hold a second copy of half its size beside it. The colours are
-// those a conversion of the wide picture gives.
-void NarrowInPlace(QImage& image)
+// those a conversion of the wide picture gives. A format Qt cannot convert in place is
+// converted into a copy, which may not fit.
+void NarrowInPlace(QImage& image, const QString& name)
 {
-    if (image.depth() > 32)
-        image.convertTo(QImage::Format_RGB32);
+    if (image.depth() <= 32)
+        return;
+    image.convertTo(QImage::Format_RGB32);
+    if (image.isNull())
+        ThrowNotValid(name, Texts::tr("%1 does not fit into memory"));
 }
 
 QImage ReadOtherPicture(QIODevice& device, const QString& name, qint64 maxPixels)
@@ -594,7 +598,7 @@ QImage ReadOtherPicture(QIODevice& device, const QString& name, qint64 maxPixels
         ThrowReaderError(name, reader);
     // for a reader that could not tell the size beforehand
     CheckPixelCount(name, image.width(), image.height(), maxPixels);
-    NarrowInPlace(image);
+    NarrowInPlace(image, name);
     return image;
 }
 

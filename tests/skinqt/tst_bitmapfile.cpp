@@ -982,7 +982,7 @@ void TestBitmapFile::sixteenBitPictureLoadsWithinItsBound()
         QImage loaded;
         const QString error = ErrorOf([&] { loaded = ReadPictureFile(path); });
         if (loaded.isNull())
-            return error;
+            return error + QStringLiteral(", no picture");
         std::unique_ptr<twJDSkin> skin = MakeSavedSkin(TSkinContent());
         PutSavedPicture(*skin, loaded);
         if (loaded.size() != QSize(Width, Height))

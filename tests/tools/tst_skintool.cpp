@@ -908,13 +908,18 @@ private slots:
         QTest::addColumn<QByteArray>("skin");
         QTest::addColumn<qint64>("after");  // bytes after the skin, zeros
         QTest::addColumn<QByteArray>("verdict");
+        QTest::addColumn<bool>("noted");
         const QByteArray sample = SampleBytes();
         const QByteArray mismatch = BrokenFiles().first().bytes;
-        QTest::newRow("nothing after") << sample << qint64(0) << QByteArray("OK");
-        QTest::newRow("one byte after") << sample << qint64(1) << QByteArray("OK");
-        QTest::newRow("2 GiB after") << sample << (qint64(2) << 30) << QByteArray("OK");
+        QTest::newRow("nothing after") << sample << qint64(0) << QByteArray("OK") << false;
+        QTest::newRow("one byte after") << sample << qint64(1) << QByteArray("OK") << true;
+        QTest::newRow("2 GiB after") << sample << (qint64(2) << 30) << QByteArray("OK") << true;
         QTest::newRow("refused for its checksum, 2 GiB after")
-            << mismatch << (qint64(2) << 30) << QByteArray("checksum mismatch");
+            << mismatch << (qint64(2) << 30) << QByteArray("checksum mismatch") << true;
+        // Where another kind of file would end is not known.
+        QTest::newRow("not a skin, 2 GiB after")
+            << QByteArray("Peltwright skins end in .tws\n") << (qint64(2) << 30) << QByteArray("not a skin file")
+            << false;
     }
 
     void bytesPastTheContent()
@@ -922,16 +927,17 @@ private slots:
         QFETCH(QByteArray, skin);
         QFETCH(qint64, after);
         QFETCH(QByteArray, verdict);
+        QFETCH(bool, noted);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString path = folder.filePath("padded.tws");
         WriteBytes(path, skin);
         QVERIFY(QFile::resize(path, skin.size() + after));
-        const QByteArray note = after == 0 ? QByteArray()
-                                           : "peltwright-skin: padded.tws: the skin ends at byte " +
-                                                 QByteArray::number(skin.size()) + " of " +
-                                                 QByteArray::number(skin.size() + after) +
-                                                 "; the rest of the file is ignored\n";
+        const QByteArray note = !noted ? QByteArray()
+                                       : "peltwright-skin: padded.tws: the skin ends at byte " +
+                                             QByteArray::number(skin.size()) + " of " +
+                                             QByteArray::number(skin.size() + after) +
+                                             "; the rest of the file is ignored\n";
         const int exitCode = verdict == "OK" ? 0 : 1;
         for (const char* command : {"verify", "info"}) {
             Start start;
@@ -944,8 +950,10 @@ private slots:
             if (command == QByteArray("verify"))
                 QVERIFY2(outcome.out.startsWith("padded.tws: " + verdict), outcome.out.constData());
             else
-                QVERIFY2(outcome.out.contains("Verdict:") && outcome.out.contains(verdict), outcome.out.constData());
-            QVERIFY2(outcome.err.startsWith(note), outcome.err.constData());
+                QVERIFY2((outcome.out + outcome.err).contains(verdict), outcome.out.constData());
+            // A refusal follows the note; info prints it, verify's line says it.
+            QVERIFY2(outcome.err.startsWith(note) && !outcome.err.mid(note.size()).contains("ignored"),
+                     outcome.err.constData());
             if (exitCode == 0)
                 QCOMPARE(outcome.err, note);
             const QByteArray io = ReadBytes(folder.filePath("io.txt"));
