@@ -971,6 +971,13 @@ void TestBitmapFile::loadsPictureAtTheLimit()
 // conversion waiting for them.
 void TestBitmapFile::sixteenBitPictureLoadsWithinItsBound()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer's allocator keeps freed blocks and pads each one: the cap would measure it");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("AddressSanitizer's allocator keeps freed blocks and pads each one: the cap would measure it");
+#endif
+#endif
     constexpr int Width = 8192, Height = 4096;
     QCOMPARE(qint64(Width) * Height, MaxPicturePixels);
     const QString path = PathOf("wide.png");
