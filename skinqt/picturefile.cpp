@@ -141,9 +141,13 @@ public:
         return true;
     }
 
-    // False when the device ends short of `count` bytes. Past the buffer it seeks.
+    // False when the device ends short of `count` bytes. Past the buffer it seeks. A
+    // negative count is no skip any walk asks for: it ends the walk rather than step back
+    // before the buffer.
     bool Skip(qint64 count)
     {
+        if (count < 0)
+            return false;
         if (count <= filled_ - at_) {
             at_ += count;
             return true;
@@ -407,7 +411,7 @@ Ending WalkJpeg(ByteReader& in, qint64& scans)
         const int size = length[0] << 8 | length[1];
         if (marker == 0xDA)
             ++scans;
-        if (size > 2 && !in.Skip(size - 2))
+        if (!in.Skip(std::max(size - 2, 0)))
             return Ending::Missing;
     }
 }
@@ -561,6 +565,21 @@ void CheckStructure(QIODevice& device, const QString& name, const QByteArray& fo
                                 .arg(QStringLiteral("%1"), QString::number(scans), QString::number(MaxJpegScans)));
 }
 
+// A picture of more than 32 bits a pixel (a 16-bit PNG has 64: 256 MiB at the limit) made
+// 32-bit where it lies, the buffer then cut to half. Every use of the picture takes it as
+// Format_RGB32, its alpha counting for nothing, and each such conversion of the whole of
+// it would otherwise hold a second copy of half its size beside it. The colours are
+// those a conversion of the wide picture gives. A format Qt cannot convert in place is
+// converted into a copy, which may not fit.
+void NarrowInPlace(QImage& image, const QString& name)
+{
+    if (image.depth() <= 32)
+        return;
+    image.convertTo(QImage::Format_RGB32);
+    if (image.isNull())
+        ThrowNotValid(name, Texts::tr("%1 does not fit into memory"));
+}
+
 QImage ReadOtherPicture(QIODevice& device, const QString& name, qint64 maxPixels)
 {
     const qint64 start = device.pos();
@@ -579,6 +598,7 @@ QImage ReadOtherPicture(QIODevice& device, const QString& name, qint64 maxPixels
         ThrowReaderError(name, reader);
     // for a reader that could not tell the size beforehand
     CheckPixelCount(name, image.width(), image.height(), maxPixels);
+    NarrowInPlace(image, name);
     return image;
 }
 

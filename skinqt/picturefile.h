@@ -41,7 +41,9 @@ private:
 // The picture of the file at `path`, at the file's size, whatever format it has among
 // PictureFileSuffixes(); a file that starts with "BM" is a BMP whatever its name. The
 // width and height are checked against MaxPicturePixels from the file's header before
-// pixel memory is taken. Throws BitmapFileError:
+// pixel memory is taken. At most 32 bits a pixel: a picture decoded wider (a 16-bit PNG)
+// comes as Format_RGB32, narrowed where it was decoded, so that a load never holds more
+// than the decoded picture. Throws BitmapFileError:
 //   "Cannot open file <path>: <reason>"
 //   "Stream read error: <path> is cut short" (or the system's reason)
 //   "Bitmap image is not valid: <path> is not a picture Peltwright can read" (or what

@@ -1,9 +1,11 @@
 #include "skinreport.h"
 
+#include "devicestream.h"
 #include "skinfile.h"
 #include "skintexts.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 namespace {
 
@@ -81,8 +83,19 @@ SkinFileReport ReportOf(const TFileResult& read, std::unique_ptr<twJDSkin> skin)
 SkinFileReport ReadSkinFileReport(const QString& path)
 {
     auto skin = std::make_unique<twJDSkin>();
-    const TFileResult read = LoadSkinFile(path, *skin);
-    return ReportOf(read, std::move(skin));
+    QFile file(path);
+    TFileResult read = OpenForReading(file);
+    if (!read.ok()) {
+        read.SkinResult = SkinException;
+        return ReportOf(read, std::move(skin));
+    }
+    twDeviceStream stream(file);
+    read.SkinResult = skin->LoadFromStream(stream);
+    read.LoadProblem = skin->LastLoadProblem();
+    SkinFileReport report = ReportOf(read, std::move(skin));
+    if (report.takenApart)
+        report.contentEnd = file.pos();
+    return report;
 }
 
 const char* ProgramName(std::int32_t programId)

@@ -33,14 +33,23 @@ struct SkinFileReport
     // from the checksum alone and not from content that does not fit its length.
     bool takenApart = false;
     std::uint32_t computedChecksum = 0;
+    // Where the skin's bytes end in the file (the length prefix and the content it names)
+    // when the content was taken apart; -1 otherwise. Readers ignore any bytes after it.
+    qint64 contentEnd = -1;
 
     bool ok() const { return read.ok(); }
     bool checksumMismatch() const { return read.SkinResult == SkinCorrupt && takenApart; }
+    // The file goes on past contentEnd.
+    bool bytesPastContent() const { return contentEnd >= 0 && read.Facts.Identity.Size > contentEnd; }
     TSkinVerdict Verdict() const;
     // "OK", or why the file is refused: Verdict().Text().
     QString verdict() const { return Verdict().Text(); }
 };
 
+// Reads only the skin's bytes: the length prefix, the content it names (at most
+// MaxContentSize) and, for a file the reader refuses, the four bytes that tell another
+// kind of file; never the rest of a larger file. So read.Facts has the file's identity
+// but no checksum.
 SkinFileReport ReadSkinFileReport(const QString& path);
 // The report of a read another call made into `skin`.
 SkinFileReport ReportOf(const TFileResult& read, std::unique_ptr<twJDSkin> skin);

@@ -298,6 +298,15 @@ void NoteWaitingSave(const QString& path)
                        .arg(path, QLatin1String(ToolName)));
 }
 
+// The reader takes a skin's bytes and ignores what follows them: said, never refused.
+void NoteBytesPastContent(const QString& path, const SkinFileReport& report)
+{
+    if (report.bytesPastContent())
+        PrintError(Tool::tr("%1: the skin ends at byte %2 of %3; the rest of the file is ignored")
+                       .arg(path, QString::number(report.contentEnd),
+                            QString::number(report.read.Facts.Identity.Size)));
+}
+
 // The exit code of a write of `path`; a failure is printed with what it left.
 int WriteOutcome(const TFileResult& saved, const QString& path)
 {
@@ -467,6 +476,7 @@ int Info(const QStringList& arguments)
     } else if (report.takenApart) {
         Print(DescribeSkin(files[0], report));
     }
+    NoteBytesPastContent(files[0], report);
     if (report.ok())
         return ExitOk;
     PrintError(Refusal(files[0], report));
@@ -502,6 +512,7 @@ int Verify(const QStringList& arguments)
         const SkinFileReport report = ReadSkinFileReport(file);
         allAccepted = allAccepted && report.ok();
         Print(QStringLiteral("%1: %2\n").arg(file, report.verdict()));
+        NoteBytesPastContent(file, report);
     };
     const auto unreadable = [&](const QString& folder, const twFileError& error) {
         allAccepted = false;

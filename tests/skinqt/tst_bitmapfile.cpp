@@ -3,6 +3,8 @@
 // is checked against the file format rather than against Qt's own writer.
 #include "inchild.h"
 #include "picturefile.h"
+#include "savedskin.h"
+#include "skinimage.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtEndian>
 #include <QtTest>
 #include <cstring>
@@ -272,39 +275,77 @@ QByteArray PngChunk(const char* type, const QByteArray& data)
     return chunk + body + crc;
 }
 
-// A zlib stream of `size` zero bytes, made without a buffer of that size: one block of
-// fixed codes, a literal 0, then copies of 258 bytes from one byte back.
+// A zlib stream written without a buffer of its size: one block of fixed codes, bytes as
+// literals and runs of zeros as a literal 0 and copies of 258 bytes from one byte back.
+class ZlibWriter
+{
+public:
+    ZlibWriter() : stream_(QByteArray::fromHex("7801"))
+    {
+        Put(1, 1);  // the last block
+        Put(1, 2);  // fixed codes
+    }
+
+    void Byte(quint8 byte)
+    {
+        if (byte < 144)
+            PutCode(0x30 + byte, 8);
+        else
+            PutCode(0x190 + byte - 144, 9);
+        sum_ = (sum_ + byte) % 65521;
+        sumOfSums_ = (sumOfSums_ + sum_) % 65521;
+    }
+
+    void Zeros(qint64 count)
+    {
+        if (count <= 0)
+            return;
+        Byte(0);
+        qint64 left = count - 1;
+        for (; left >= 258; left -= 258) {
+            PutCode(0xC5, 8);  // length 258
+            PutCode(0, 5);     // distance 1
+        }
+        // Over zeros the first sum stays as it is and the second adds it once a byte.
+        sumOfSums_ = quint32((sumOfSums_ + qint64(sum_) * ((count - 1 - left) % 65521)) % 65521);
+        for (; left > 0; --left)
+            Byte(0);
+    }
+
+    QByteArray Finish()
+    {
+        PutCode(0, 7);  // end of block
+        if (filled_ > 0)
+            Put(0, 8 - filled_);
+        QByteArray adler(4, '\0');
+        qToBigEndian<quint32>(sumOfSums_ << 16 | sum_, adler.data());
+        return stream_ + adler;
+    }
+
+private:
+    void Put(quint32 value, int count)  // lowest bit first
+    {
+        bits_ |= value << filled_;
+        for (filled_ += count; filled_ >= 8; filled_ -= 8, bits_ >>= 8)
+            stream_.append(char(bits_ & 0xFF));
+    }
+    void PutCode(quint32 code, int count)  // highest bit first
+    {
+        for (int i = count - 1; i >= 0; --i)
+            Put(code >> i & 1, 1);
+    }
+
+    QByteArray stream_;
+    quint32 bits_ = 0;
+    int filled_ = 0;
+    quint32 sum_ = 1, sumOfSums_ = 0;  // Adler-32
+};
+
 QByteArray ZlibZeros(qint64 size)
 {
-    QByteArray stream = QByteArray::fromHex("7801");
-    quint32 bits = 0;
-    int filled = 0;
-    const auto put = [&](quint32 value, int count) {  // lowest bit first
-        bits |= value << filled;
-        for (filled += count; filled >= 8; filled -= 8, bits >>= 8)
-            stream.append(char(bits & 0xFF));
-    };
-    const auto putCode = [&](quint32 code, int count) {  // highest bit first
-        for (int i = count - 1; i >= 0; --i)
-            put(code >> i & 1, 1);
-    };
-    put(1, 1);  // the last block
-    put(1, 2);  // fixed codes
-    qint64 left = size;
-    if (left > 0)
-        putCode(0x30, 8), --left;  // literal 0
-    for (; left >= 258; left -= 258) {
-        putCode(0xC5, 8);  // length 258
-        putCode(0, 5);     // distance 1
-    }
-    for (; left > 0; --left)
-        putCode(0x30, 8);
-    putCode(0, 7);  // end of block
-    if (filled > 0)
-        put(0, 8 - filled);
-    QByteArray adler(4, '\0');  // over zeros: the first sum stays 1, the second counts bytes
-    qToBigEndian<quint32>(quint32(size % 65521) << 16 | 1, adler.data());
-    return stream + adler;
+    ZlibWriter zlib;
+    zlib.Zeros(size);
+    return zlib.Finish();
 }
 
 // A PNG of `width` × `height` black pixels at `bits` per sample (colour type 2: RGB,
@@ -320,6 +361,42 @@ QByteArray BlackPng(quint32 width, quint32 height, int bits, int colorType)
     const qint64 rowBytes = 1 + qint64(width) * channels * bits / 8;
     return QByteArray::fromHex("89504E470D0A1A0A") + PngChunk("IHDR", header) +
            PngChunk("IDAT", ZlibZeros(rowBytes * height)) + PngChunk("IEND", {});
+}
+
+// The colour of column `x` of StripedPng, 16 bits a channel: each an 8-bit value times
+// 257, which narrows to that value again, and an alpha that changes along the row.
+QRgba64 StripeColor(int x)
+{
+    return QRgba64::fromRgba64(quint16((x * 7 & 0xFF) * 257), quint16(((x * 13 + 90) & 0xFF) * 257),
+                               quint16((255 - (x & 0xFF)) * 257), quint16((x * 31 & 0xFF) * 257));
+}
+
+// A 16-bit RGBA PNG of `width` × `height` whose every row is StripeColor's: the first row
+// as it is, each one after it as its difference from the row above (PNG's "up" filter),
+// all zeros, so that a picture of 256 MiB is a file of a few hundred KB.
+QByteArray StripedPng(quint32 width, quint32 height)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
+    header[8] = 16;
+    header[9] = 6;
+    QByteArray first(1, '\0');  // no filter
+    for (int x = 0; x < int(width); ++x) {
+        const QRgba64 color = StripeColor(x);
+        for (quint16 channel : {color.red(), color.green(), color.blue(), color.alpha()})
+            first.append(char(channel >> 8)).append(char(channel & 0xFF));
+    }
+    ZlibWriter zlib;
+    for (char byte : first)
+        zlib.Byte(quint8(byte));
+    for (quint32 y = 1; y < height; ++y) {
+        zlib.Byte(2);  // up
+        zlib.Zeros(first.size() - 1);
+    }
+    const QByteArray data = zlib.Finish();
+    return QByteArray::fromHex("89504E470D0A1A0A") + PngChunk("IHDR", header) + PngChunk("IDAT", data) +
+           PngChunk("IEND", {});
 }
 
 // A PNG whose header claims `width` × `height`, with the pixel data of a 1 × 1 picture.
@@ -571,6 +648,7 @@ private slots:
     void loadsOtherFormats();
     void loadsPictureAtTheLimit_data();
     void loadsPictureAtTheLimit();
+    void sixteenBitPictureLoadsWithinItsBound();
     void tooLargeIsRefusedFast_data();
     void tooLargeIsRefusedFast();
     void cutShortFileIsAReadError_data();
@@ -581,6 +659,8 @@ private slots:
     void pictureEndingEarlyIsRefused();
     void jpegScansAreLimited_data();
     void jpegScansAreLimited();
+    void jpegShortLengthAtTheBufferEdge_data();
+    void jpegShortLengthAtTheBufferEdge();
     void readsOnlyTheBitmapOfALargeFile();
     void otherFileIsNotValid_data();
     void otherFileIsNotValid();
@@ -881,6 +961,64 @@ void TestBitmapFile::loadsPictureAtTheLimit()
     QCOMPARE(loaded.pixel(size.width() - 1, size.height() - 1), corner);
 }
 
+// A 16-bit picture at the limit, 256 MiB as decoded, taken into a skin as create and the
+// editor's Load Picture take it (the whole picture made 32-bit), within the decoded
+// picture's memory and a little more: the child may take 320 MB of address space beyond
+// what it starts with, room for the 256 MiB, a thread's stack and arena. A copy of the
+// whole picture at 32 bits beside the decoded one, another 128 MiB, fails its allocation
+// at once. The work runs on a thread of Qt's pool, so that Qt converts on that thread
+// rather than starting more, whose start would fail under the cap and leave the
+// conversion waiting for them.
+void TestBitmapFile::sixteenBitPictureLoadsWithinItsBound()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer's allocator keeps freed blocks and pads each one: the cap would measure it");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("AddressSanitizer's allocator keeps freed blocks and pads each one: the cap would measure it");
+#endif
+#endif
+    constexpr int Width = 8192, Height = 4096;
+    QCOMPARE(qint64(Width) * Height, MaxPicturePixels);
+    const QString path = PathOf("wide.png");
+    WriteAll(path, StripedPng(Width, Height));
+    // The child has none of this process's threads, so the pool must have none either.
+    QThreadPool::globalInstance()->waitForDone();
+
+    const auto load = [&] {
+        QImage loaded;
+        const QString error = ErrorOf([&] { loaded = ReadPictureFile(path); });
+        if (loaded.isNull())
+            return error + QStringLiteral(", no picture");
+        std::unique_ptr<twJDSkin> skin = MakeSavedSkin(TSkinContent());
+        PutSavedPicture(*skin, loaded);
+        if (loaded.size() != QSize(Width, Height))
+            return QStringLiteral("%1x%2").arg(loaded.width()).arg(loaded.height());
+        // The colours with their alpha left out, in the skin (white where a conversion of
+        // the picture could not be made) and across the picture.
+        const auto expected = [](int x) { return StripeColor(x).toArgb32() | 0xFF000000u; };
+        const QImage saved = SkinPictureToImage(*skin->Picture);
+        for (int y = 0; y < saved.height(); ++y)
+            for (int x = 0; x < saved.width(); ++x)
+                if (saved.pixel(x, y) != expected(x))
+                    return QStringLiteral("saved pixel (%1, %2) is %3").arg(x).arg(y).arg(saved.pixel(x, y), 8, 16);
+        for (int y : {0, Height / 2, Height - 1})
+            for (int x : {0, 309, Width / 2 + 3, Width - 1})
+                if ((loaded.pixel(x, y) | 0xFF000000u) != expected(x))
+                    return QStringLiteral("pixel (%1, %2) is %3").arg(x).arg(y).arg(loaded.pixel(x, y), 8, 16);
+        return error;
+    };
+    const QString got = InChild(
+        [&] {
+            QString answer = QStringLiteral("(not run)");
+            QThreadPool::globalInstance()->start([&] { answer = load(); });
+            QThreadPool::globalInstance()->waitForDone();
+            return answer;
+        },
+        {{}, false, 320});
+    QCOMPARE(got, QStringLiteral("(no error)"));
+}
+
 void TestBitmapFile::tooLargeIsRefusedFast_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -1175,6 +1313,59 @@ void TestBitmapFile::jpegScansAreLimited()
                                               QImage::fromData(progressive).convertToFormat(QImage::Format_ARGB32));
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
+}
+
+// The walk through a JPEG reads it through a buffer of 64 KiB. A segment's length below 2
+// skips nothing (libjpeg reads it so), also where the length's bytes lie on either side
+// of the buffer's edge: then it must not step back past the buffer's start. libjpeg takes
+// a comment or an application segment so and refuses a quantisation table.
+void TestBitmapFile::jpegShortLengthAtTheBufferEdge_data()
+{
+    QTest::addColumn<QByteArray>("segment");  // marker and length
+    QTest::addColumn<int>("lengthAt");        // where the length starts in the file
+    QTest::addColumn<bool>("qtRefuses");
+    for (int lengthAt : {65534, 65535, 65536}) {
+        QTest::addRow("comment of length 0, length at %d", lengthAt)
+            << QByteArray::fromHex("FFFE0000") << lengthAt << false;
+        QTest::addRow("comment of length 1, length at %d", lengthAt)
+            << QByteArray::fromHex("FFFE0001") << lengthAt << false;
+    }
+    QTest::newRow("application segment of length 0 across the edge")
+        << QByteArray::fromHex("FFE10000") << 65535 << false;
+    QTest::newRow("application segment of length 1 across the edge")
+        << QByteArray::fromHex("FFE00001") << 65535 << false;
+    QTest::newRow("quantisation table of length 0 across the edge")
+        << QByteArray::fromHex("FFDB0000") << 65535 << true;
+}
+
+void TestBitmapFile::jpegShortLengthAtTheBufferEdge()
+{
+    QFETCH(QByteArray, segment);
+    QFETCH(int, lengthAt);
+    QFETCH(bool, qtRefuses);
+    const QByteArray jpeg = Encoded(ImageOf(16, 8, Gradient), "JPEG");
+    // The start-of-image marker, a comment that fills up to the segment, the segment, then
+    // the rest of the picture.
+    const int fill = lengthAt - 6;
+    QByteArray file = jpeg.left(2) + QByteArray::fromHex("FFFE");
+    file.append(char(fill >> 8)).append(char(fill & 0xFF)).append(QByteArray(fill - 2, 'x'));
+    file += segment + jpeg.mid(2);
+    QCOMPARE(int(file.indexOf(segment)) + 2, lengthAt);
+    const QString path = PathOf("edge.jpg");
+    WriteAll(path, file);
+
+    QImage loaded;
+    const QString message = ErrorOf([&] { loaded = ReadPictureFile(path); });
+    if (qtRefuses) {
+        const QString qtReason = "Bitmap image is not valid: " + Shown("edge.jpg") + ": ";
+        QVERIFY2(message.startsWith(qtReason) && message.size() > qtReason.size(), qPrintable(message));
+        QVERIFY(QImage::fromData(file).isNull());
+        return;
+    }
+    QCOMPARE(message, QStringLiteral("(no error)"));
+    const QString difference = Difference(loaded.convertToFormat(QImage::Format_ARGB32),
+                                          QImage::fromData(jpeg).convertToFormat(QImage::Format_ARGB32));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 // A small picture at the head of a 2 GiB file (sparse, so it takes no disk): only the

@@ -976,6 +976,73 @@ private slots:
         }
     }
 
+    // Bytes after a skin's content (the length prefix names how many there are) are no
+    // part of the skin: info and verify read only the skin's bytes, also of a file of
+    // 2 GiB more (sparse, so it takes no disk), and say that the rest is ignored, which
+    // refuses nothing. What the tool read is the shell's count after waiting for it
+    // (/proc/PID/io adds a child's reads to its parent once it has ended).
+    void bytesPastTheContent_data()
+    {
+        QTest::addColumn<QByteArray>("skin");
+        QTest::addColumn<qint64>("after");  // bytes after the skin, zeros
+        QTest::addColumn<QByteArray>("verdict");
+        QTest::addColumn<bool>("noted");
+        const QByteArray sample = SampleBytes();
+        const QByteArray mismatch = BrokenFiles().first().bytes;
+        QTest::newRow("nothing after") << sample << qint64(0) << QByteArray("OK") << false;
+        QTest::newRow("one byte after") << sample << qint64(1) << QByteArray("OK") << true;
+        QTest::newRow("2 GiB after") << sample << (qint64(2) << 30) << QByteArray("OK") << true;
+        QTest::newRow("refused for its checksum, 2 GiB after")
+            << mismatch << (qint64(2) << 30) << QByteArray("checksum mismatch") << true;
+        // Where another kind of file would end is not known.
+        QTest::newRow("not a skin, 2 GiB after")
+            << QByteArray("Peltwright skins end in .tws\n") << (qint64(2) << 30) << QByteArray("not a skin file")
+            << false;
+    }
+
+    void bytesPastTheContent()
+    {
+        QFETCH(QByteArray, skin);
+        QFETCH(qint64, after);
+        QFETCH(QByteArray, verdict);
+        QFETCH(bool, noted);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath("padded.tws");
+        WriteBytes(path, skin);
+        QVERIFY(QFile::resize(path, skin.size() + after));
+        const QByteArray note = !noted ? QByteArray()
+                                       : "peltwright-skin: padded.tws: the skin ends at byte " +
+                                             QByteArray::number(skin.size()) + " of " +
+                                             QByteArray::number(skin.size() + after) +
+                                             "; the rest of the file is ignored\n";
+        const int exitCode = verdict == "OK" ? 0 : 1;
+        for (const char* command : {"verify", "info"}) {
+            Start start;
+            start.program = QStringLiteral("/bin/sh");
+            const Outcome outcome =
+                Run({"-c", "\"$0\" \"$1\" padded.tws; status=$?; cat /proc/$$/io > io.txt; exit $status", Tool,
+                     command},
+                    folder.path(), start);
+            QCOMPARE(outcome.exitCode, exitCode);
+            if (command == QByteArray("verify"))
+                QVERIFY2(outcome.out.startsWith("padded.tws: " + verdict), outcome.out.constData());
+            else
+                QVERIFY2((outcome.out + outcome.err).contains(verdict), outcome.out.constData());
+            // A refusal follows the note; info prints it, verify's line says it.
+            QVERIFY2(outcome.err.startsWith(note) && !outcome.err.mid(note.size()).contains("ignored"),
+                     outcome.err.constData());
+            if (exitCode == 0)
+                QCOMPARE(outcome.err, note);
+            const QByteArray io = ReadBytes(folder.filePath("io.txt"));
+            const qsizetype at = io.indexOf("rchar: ");
+            QVERIFY2(at >= 0, io.constData());
+            const qint64 read = io.mid(at + 7, io.indexOf('\n', at) - at - 7).toLongLong();
+            QVERIFY2(read > skin.size() && read < skin.size() + (qint64(16) << 20),
+                     qPrintable(QStringLiteral("%1 read %2 bytes").arg(command).arg(read)));
+        }
+    }
+
     // Any refused file makes the exit 1, wherever it stands.
     void verifyExit_data()
     {
