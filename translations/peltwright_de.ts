@@ -548,6 +548,10 @@ Felder: --program N --name T --version T --author T --email T --icq T
         --no-journal (create, set: ein Schreiben an Ort und Stelle darf ohne seinen Journaleintrag erfolgen)
 „COMMAND --help“ beschreibt einen Befehl.</translation>
     </message>
+    <message>
+        <source>%1: the skin ends at byte %2 of %3; the rest of the file is ignored</source>
+        <translation>%1: der Skin endet bei Byte %2 von %3; der Rest der Datei wird ignoriert</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>

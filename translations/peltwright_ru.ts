@@ -554,6 +554,10 @@ Fields: --program N --name T --version T --author T --email T --icq T
       --no-journal (create, set: запись на месте может пройти без записи в журнале)
 «COMMAND --help» описывает одну команду.</translation>
     </message>
+    <message>
+        <source>%1: the skin ends at byte %2 of %3; the rest of the file is ignored</source>
+        <translation>%1: скин заканчивается на байте %2 из %3; остальная часть файла игнорируется</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>
