@@ -23,7 +23,10 @@ QImage SkinPictureToImage(const twSkinPicture& picture, int maxWidth, int maxHei
 
 void CopyImageToSkinPicture(const QImage& image, twSkinPicture& picture)
 {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    // Only the part the toolbar shows is converted: a whole large picture converted could
+    // fail for want of memory and leave the toolbar white.
+    const QImage rgb = image.copy(0, 0, std::min(picture.Width(), image.width()), std::min(picture.Height(), image.height()))
+                           .convertToFormat(QImage::Format_RGB32);
     const int coveredWidth = std::min(picture.Width(), rgb.width());
     const int coveredHeight = std::min(picture.Height(), rgb.height());
     for (int y = 0; y < picture.Height(); ++y) {
