@@ -1,5 +1,6 @@
 // The Peltwright editor: the main window and the about box, until the main window closes.
 #include "about.h"
+#include "commandline.h"
 #include "fileio.h"
 #include "fileresult.h"
 #include "languages.h"
@@ -13,14 +14,6 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
-#endif
 
 namespace {
 
@@ -65,24 +58,6 @@ void SetUpCommandLine(QCommandLineParser& parser)
                                  QStringLiteral("[FILE|FOLDER]"));
 }
 
-QStringList Arguments(int argc, char* argv[])
-{
-    QStringList arguments;
-#ifdef _WIN32
-    // As the command line has them: argv holds only what the ANSI code page can.
-    int count = 0;
-    if (wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
-        for (int i = 0; i < count; ++i)
-            arguments << QString::fromWCharArray(wide[i]);
-        ::LocalFree(wide);
-        return arguments;
-    }
-#endif
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
-
 // One message, once the window shows, for the saves this start finished or set aside.
 void ReportInterruptedWrites(TUserDialogs& dialogs, QWidget* window, const std::vector<twInterruptedWrite>& outcomes)
 {
@@ -120,7 +95,7 @@ int main(int argc, char* argv[])
         const TTerminalLanguage language("peltwright");
         QCommandLineParser parser;
         SetUpCommandLine(parser);
-        parser.parse(Arguments(argc, argv));
+        parser.parse(CommandLineArguments(argc, argv));
         if (parser.isSet(QStringLiteral("help"))) {
             // Without an application object the parser cannot know the program's name.
             QString help = parser.helpText();
