@@ -277,8 +277,9 @@ struct twJournalEntry {
     std::uint64_t Size = 0;      // of the new bytes
 };
 // Pending entries first, then set-aside ones, each in the order they were written; only reads.
-// Empty when the folder is not this user's alone (twCheckJournal says why).
-std::vector<twJournalEntry> twListJournal(const std::string& journalFolder = twJournalFolder());
+// None, with the reason, when a folder cannot be read or is not this user's alone (as
+// twCheckJournal tells); a journal that was never made holds none.
+twFileError twListJournal(std::vector<twJournalEntry>& entries, const std::string& journalFolder = twJournalFolder());
 // Whether the journal folder and its set-aside/ are this user's alone (twCheckOwnFolder);
 // the calls here use nothing in them otherwise. The error's folder in `folder`.
 twFileError twCheckJournal(std::string& folder, const std::string& journalFolder = twJournalFolder());

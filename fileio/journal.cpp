@@ -143,6 +143,8 @@ std::uint64_t NextSequence(const std::string& folder)
 {
     std::uint64_t sequence = static_cast<std::uint64_t>(std::max<std::int64_t>(NowNs(), 1));
     std::vector<std::string> names;
+    // A folder that cannot be listed fails the entry's own creation just after, with the
+    // system's reason; should it take one all the same, the clock orders it.
     twos::FilesIn(folder, EntrySuffix, names);
     for (const std::string& name : names)
         sequence = std::max(sequence, SequenceOfName(name) + 1);
@@ -949,10 +951,11 @@ bool EntryPath(const std::string& folder, const std::string& name, std::string& 
     return true;
 }
 
-void ListIn(const std::string& folder, const std::string& prefix, bool setAside, std::vector<twJournalEntry>& list)
+bool ListIn(const std::string& folder, const std::string& prefix, bool setAside, std::vector<twJournalEntry>& list)
 {
     std::vector<std::string> names;
-    twos::FilesIn(folder, EntrySuffix, names);
+    if (!twos::FilesIn(folder, EntrySuffix, names))
+        return false;
     std::vector<std::pair<std::uint64_t, twJournalEntry>> found;
     for (const std::string& name : names) {
         twJournalEntry item;
@@ -996,6 +999,7 @@ void ListIn(const std::string& folder, const std::string& prefix, bool setAside,
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& item : found)
         list.push_back(std::move(item.second));
+    return true;
 }
 
 // An entry named to the calls of `peltwright-skin journal`, open, in a journal that is
@@ -1067,6 +1071,8 @@ bool twInterruptedWriteWaits(const std::string& path, const std::string& journal
         twCheckJournal(untrusted, journalFolder).Failed())
         return false;
     std::vector<std::string> names;
+    // Only a hint for commands that only read: a journal that cannot be read waits for
+    // `peltwright-skin journal`, which says why.
     twos::FilesIn(journalFolder, EntrySuffix, names);
     for (const std::string& name : names) {
         const twos::Handle file = twos::OpenToRead(twos::Join(journalFolder, name));
@@ -1082,15 +1088,20 @@ bool twInterruptedWriteWaits(const std::string& path, const std::string& journal
     return false;
 }
 
-std::vector<twJournalEntry> twListJournal(const std::string& journalFolder)
+twFileError twListJournal(std::vector<twJournalEntry>& entries, const std::string& journalFolder)
 {
-    std::vector<twJournalEntry> list;
+    entries.clear();
     std::string untrusted;
-    if (journalFolder.empty() || twCheckJournal(untrusted, journalFolder).Failed())
-        return list;
-    ListIn(journalFolder, std::string(), false, list);
-    ListIn(twos::Join(journalFolder, SetAsideFolder), std::string(SetAsideFolder) + '/', true, list);
-    return list;
+    if (journalFolder.empty())
+        return {};
+    if (const twFileError own = twCheckJournal(untrusted, journalFolder); own.Failed())
+        return own;
+    if (!ListIn(journalFolder, std::string(), false, entries) ||
+        !ListIn(twos::Join(journalFolder, SetAsideFolder), std::string(SetAsideFolder) + '/', true, entries)) {
+        entries.clear();
+        return twErrorFromSystem(twos::LastError());
+    }
+    return {};
 }
 
 twFileError twExportJournalEntry(const std::string& name, const std::string& path, const std::string& journalFolder,

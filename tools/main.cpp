@@ -730,7 +730,9 @@ int Journal(const QStringList& arguments)
         }
         return allDone ? ExitOk : ExitFailed;
     }
-    const std::vector<twJournalEntry> entries = twListJournal();
+    std::vector<twJournalEntry> entries;
+    if (const twFileError listed = twListJournal(entries, folder); listed.Failed())
+        return Failed(QStringLiteral("%1: %2").arg(QtFileName(folder), ReasonText(listed)));
     Print(Tool::tr("Journal: %1\n").arg(QtFileName(folder)));
     if (entries.empty())
         Print(Tool::tr("No interrupted saves.\n"));

@@ -308,7 +308,7 @@ TEST_P(KilledWrite, IsFinishedAtTheNextStart)
     const bool setAside = std::string(row.outcome).rfind("set aside", 0) == 0;
     EXPECT_EQ(SetAsideEntries(Journal()).size(), setAside ? 1u : 0u);
     if (setAside) {
-        const auto listed = twListJournal(Journal());
+        const auto listed = ListJournal(Journal());
         ASSERT_EQ(listed.size(), 1u);
         EXPECT_TRUE(listed[0].Whole);
         EXPECT_FALSE(twExportJournalEntry(listed[0].Name, In("copy"), Journal()).Failed());

@@ -35,7 +35,7 @@ protected:
     // The one entry set aside, and what it exports.
     std::string ExportedSetAside()
     {
-        const auto listed = twListJournal(Journal());
+        const auto listed = ListJournal(Journal());
         if (listed.size() != 1 || !listed[0].SetAside)
             return "(not one entry set aside)";
         if (twExportJournalEntry(listed[0].Name, In("copy"), Journal()).Failed())
@@ -101,7 +101,7 @@ TEST_F(WaitingSave, FailedWriteThatCannotPutTheOldBytesBackKeepsItsEntry)
     SetFileFaults({});
     EXPECT_TRUE(error.OldContentLost);
     ASSERT_EQ(JournalEntries(Journal()).size(), 1u);
-    const auto listed = twListJournal(Journal());
+    const auto listed = ListJournal(Journal());
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_TRUE(listed[0].Whole);
     ASSERT_FALSE(twExportJournalEntry(listed[0].Name, In("copy"), Journal()).Failed());
@@ -186,7 +186,7 @@ TEST_F(WaitingSave, DamagedHeaderGivesBackIntactNewBytes)
             std::string entry = whole;
             entry[byte] = static_cast<char>(entry[byte] ^ (1 << bit));
             Put(entryPath, entry);
-            const auto listed = twListJournal(Journal());
+            const auto listed = ListJournal(Journal());
             ASSERT_EQ(listed.size(), 1u);
             ASSERT_FALSE(listed[0].Whole) << byte;
             const bool inTheSum = byte >= newSum && byte < newSum + 8;
@@ -206,7 +206,7 @@ TEST_F(WaitingSave, DamagedHeaderGivesBackIntactNewBytes)
     twice[8] ^= 4;
     twice[8 + 5 * 8] ^= 2;
     Put(entryPath, twice);
-    EXPECT_TRUE(twListJournal(Journal()).at(0).NewBytesIntact);
+    EXPECT_TRUE(ListJournal(Journal()).at(0).NewBytesIntact);
     std::string entry = whole;
     entry[header - 1] ^= 1;  // the header's own checksum
     Put(entryPath, entry);

@@ -60,7 +60,7 @@ TEST_P(OtherWriterInPlace, IsNeverWrittenOverSilently)
         return;
     }
     EXPECT_NE(Get(path), old);
-    const auto listed = twListJournal(Journal());
+    const auto listed = ListJournal(Journal());
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_TRUE(listed[0].SetAside);
     EXPECT_EQ(listed[0].Reason, twSetAsideReason::FileChanged);
@@ -155,7 +155,7 @@ TEST_P(OtherWriterWhileFinished, IsSaidAndTheEntryKept)
     EXPECT_EQ(outcomes[0].Reason, twSetAsideReason::FileChanged);
     EXPECT_EQ(outcomes[0].Error.Problem, twFileProblem::ChangedWhileWritten);
     EXPECT_EQ(JournalEntries(Journal()), std::vector<std::string>{});
-    const auto listed = twListJournal(Journal());
+    const auto listed = ListJournal(Journal());
     ASSERT_EQ(listed.size(), 1u);
     ASSERT_FALSE(twExportJournalEntry(listed[0].Name, In("copy"), Journal()).Failed());
     EXPECT_EQ(Get(In("copy")), now);
@@ -254,7 +254,9 @@ TEST_F(Untrusted, JournalWritableByOthers)
     ExpectUntouched();
     EXPECT_EQ(OutcomeText(twFinishInterruptedWritesOf(path_, Journal())), "untrusted " + Journal() + ";");
     EXPECT_FALSE(twInterruptedWriteWaits(path_, Journal()));
-    EXPECT_TRUE(twListJournal(Journal()).empty());
+    std::vector<twJournalEntry> listed{twJournalEntry()};
+    EXPECT_EQ(twListJournal(listed, Journal()).Problem, twFileProblem::WritableByOthers);
+    EXPECT_TRUE(listed.empty());
     std::string folder;
     EXPECT_EQ(twCheckJournal(folder, Journal()).Problem, twFileProblem::WritableByOthers);
     EXPECT_EQ(folder, Journal());
@@ -288,6 +290,24 @@ TEST_F(Untrusted, EntryWritableByOthers)
     EXPECT_EQ(twDiscardJournalEntry(entry_, Journal()).Problem, twFileProblem::WritableByOthers);
     EXPECT_EQ(twExportJournalEntry(entry_, In("copy"), Journal()).Problem, twFileProblem::WritableByOthers);
     ExpectUntouched();
+}
+
+// A journal folder that cannot be read lists nothing, and says why; made and read by the
+// user nobody (root reads every folder).
+TEST_F(FileLayer, JournalThatCannotBeRead)
+{
+    const std::string journal = In("unreadable");
+    const std::string got = InChild(
+        [&] {
+            if (::mkdir(journal.c_str(), 0300) != 0)
+                return std::string("(no folder)");
+            std::vector<twJournalEntry> entries{twJournalEntry()};
+            const twFileError listed = twListJournal(entries, journal);
+            return std::to_string(static_cast<int>(listed.Problem)) + " " + std::to_string(entries.size()) + " " +
+                   OutcomeText(twFinishInterruptedWrites(journal));
+        },
+        {{}, true});
+    EXPECT_EQ(got, std::to_string(static_cast<int>(twFileProblem::PermissionDenied)) + " 0 not finished ;");
 }
 
 // Made by root and used by the user nobody; a user who is not root finds a folder of root's.

@@ -560,3 +560,11 @@ bool WriteUnlocked(const std::string& path, const std::string& bytes, std::int64
     file.close();
     return !file.fail();
 }
+
+std::vector<twJournalEntry> ListJournal(const std::string& journal)
+{
+    std::vector<twJournalEntry> entries;
+    const twFileError listed = twListJournal(entries, journal);
+    EXPECT_FALSE(listed.Failed()) << static_cast<int>(listed.Problem);
+    return entries;
+}

@@ -101,6 +101,8 @@ const char* ReasonWord(twSetAsideReason reason);  // "(gone) ", "(changed) "...
 // The entries a journal folder holds, set-aside ones apart; and the set-aside ones.
 std::vector<std::string> JournalEntries(const std::string& folder);
 std::vector<std::string> SetAsideEntries(const std::string& journal);
+// What `peltwright-skin journal` lists (a failure to list fails the test).
+std::vector<twJournalEntry> ListJournal(const std::string& journal);
 // Writes `bytes` at `offset` of an existing file as a program that takes no lock does:
 // open, write, close.
 bool WriteUnlocked(const std::string& path, const std::string& bytes, std::int64_t offset = 0);

@@ -500,6 +500,32 @@ private slots:
         QCOMPARE(Run({"journal", "--discard", entries[0]}, folder.path()).exitCode, 0);
     }
 
+    // A journal folder that cannot be read is not an empty one: `journal` fails and says why.
+    // Made and read as the user nobody when run as root, who reads every folder.
+    void journalThatCannotBeRead()
+    {
+        const TNobodysFolder place;
+        QVERIFY2(place.isValid(), qPrintable(place.path()));
+        const bool root = ::geteuid() == 0;
+        Start start;
+        start.program = place.CopyProgram(Tool);
+        QVERIFY(!start.program.isEmpty());
+        const QString state = place.NewFolder("state", root ? NobodyId : ::geteuid(), 0700);
+        QVERIFY(!state.isEmpty());
+        start.environment.insert("XDG_STATE_HOME", state);
+        const QByteArray made = QFile::encodeName(state + "/peltwright");
+        const QByteArray journal = made + "/journal";
+        start.inChild = [root, made, journal] {
+            if (root)
+                AsNobody();
+            if (::mkdir(made.constData(), 0700) != 0 || ::mkdir(journal.constData(), 0300) != 0)
+                ::_exit(125);
+        };
+        const Outcome outcome = Run({"journal"}, place.path(), start);
+        QCOMPARE(outcome.err, "peltwright-skin: " + journal + ": permission denied\n");
+        QCOMPARE(outcome.exitCode, 1);
+    }
+
     // A file that must be written in place, and no journal entry can be kept: set refuses
     // and says why and where, unless told to go on without it.
     void noJournalNoWriteInPlace()
