@@ -963,15 +963,23 @@ bool ListIn(const std::string& folder, const std::string& prefix, bool setAside,
         item.SetAside = setAside;
         const std::string path = twos::Join(folder, name);
         const twos::Handle file = twos::OpenToRead(path);
-        if (file == twNoFileHandle)
+        if (file == twNoFileHandle) {
+            // Gone since it was listed: not there to list.
+            if (!twos::Missing(twos::LastError())) {
+                item.Unreadable = twErrorFromSystem(twos::LastError());
+                found.emplace_back(SequenceOfName(name), std::move(item));
+            }
             continue;
+        }
         twFileIdentity identity;
         bool regular = false;
         std::string bytes;
         twEntryHeader header;
         if (twos::Identity(file, identity, regular))
             item.WrittenNs = identity.ModifiedNs;
-        if (twReadWhole(file, LargestEntry, bytes)) {
+        if (!twReadWhole(file, LargestEntry, bytes)) {
+            item.Unreadable = twErrorFromSystem(twos::LastError() ? twos::LastError() : twos::ErrorInputOutput);
+        } else {
             const twEntryState state = twDecodeEntry(bytes, header);
             item.Whole = state == twEntryState::Whole;
             item.Path = header.path;

@@ -741,7 +741,9 @@ int Journal(const QStringList& arguments)
                                     .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         QString state = entry.SetAside ? Tool::tr("set aside: %1").arg(SetAsideReasonText(entry.Reason))
                                        : Tool::tr("waits to be finished");
-        if (!entry.Whole && entry.NewBytesIntact)
+        if (entry.Unreadable.Failed())
+            state += Tool::tr(" (cannot be read: %1)").arg(ReasonText(entry.Unreadable));
+        else if (!entry.Whole && entry.NewBytesIntact)
             state += Tool::tr(" (its header is damaged, its new content intact: --export writes it)");
         else if (!entry.Whole)
             state += Tool::tr(" (damaged or incomplete: --export --force writes what it holds, unchecked)");

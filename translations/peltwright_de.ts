@@ -552,6 +552,10 @@ Felder: --program N --name T --version T --author T --email T --icq T
         <source>%1: the skin ends at byte %2 of %3; the rest of the file is ignored</source>
         <translation>%1: der Skin endet bei Byte %2 von %3; der Rest der Datei wird ignoriert</translation>
     </message>
+    <message>
+        <source> (cannot be read: %1)</source>
+        <translation> (kann nicht gelesen werden: %1)</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>

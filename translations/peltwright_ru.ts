@@ -558,6 +558,10 @@ Fields: --program N --name T --version T --author T --email T --icq T
         <source>%1: the skin ends at byte %2 of %3; the rest of the file is ignored</source>
         <translation>%1: скин заканчивается на байте %2 из %3; остальная часть файла игнорируется</translation>
     </message>
+    <message>
+        <source> (cannot be read: %1)</source>
+        <translation> (не читается: %1)</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>

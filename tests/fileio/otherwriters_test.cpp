@@ -308,6 +308,27 @@ TEST_F(FileLayer, JournalThatCannotBeRead)
         },
         {{}, true});
     EXPECT_EQ(got, std::to_string(static_cast<int>(twFileProblem::PermissionDenied)) + " 0 not finished ;");
+
+    // An entry that cannot be read is listed, with why, and named where it cannot be used.
+    const std::string readable = In("readable");
+    const std::string entry = readable + "/0000000000000001-aaaaaa.entry";
+    const std::string listed = InChild(
+        [&] {
+            if (::mkdir(readable.c_str(), 0700) != 0)
+                return std::string("(no folder)");
+            Put(entry, "x");
+            ::chmod(entry.c_str(), 0);
+            std::vector<twJournalEntry> entries;
+            const twFileError error = twListJournal(entries, readable);
+            const auto outcomes = twFinishInterruptedWrites(readable);
+            if (error.Failed() || entries.size() != 1 || outcomes.size() != 1)
+                return std::string("(not listed)");
+            return entries[0].Name + " " + std::to_string(static_cast<int>(entries[0].Unreadable.Problem)) + " " +
+                   outcomes[0].Entry + " " + std::to_string(static_cast<int>(outcomes[0].Error.Problem));
+        },
+        {{}, true});
+    const std::string denied = std::to_string(static_cast<int>(twFileProblem::PermissionDenied));
+    EXPECT_EQ(listed, "0000000000000001-aaaaaa.entry " + denied + " " + entry + " " + denied);
 }
 
 // Made by root and used by the user nobody; a user who is not root finds a folder of root's.
