@@ -22,7 +22,11 @@
 #include <QMenu>
 #include <QTreeWidget>
 #include <QtTest>
+#include <QScopeGuard>
 #include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +59,30 @@ int RunChildEditor()
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     return app.exec();
+}
+
+// Gives the file at `path` to user and group `owner`, with `mode`.
+bool GiveTo(const QString& path, uid_t owner, mode_t mode)
+{
+    const QByteArray local = QFile::encodeName(path);
+    return ::chown(local.constData(), owner, owner) == 0 && ::chmod(local.constData(), mode) == 0;
+}
+
+// Makes the file at `path` immutable, or not: not even its owner may remove, rename or
+// change it then. Only the superuser may, on file systems that keep the flag.
+bool SetImmutable(const QString& path, bool immutable)
+{
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(file);
+    return done;
 }
 
 // The warnings of a child, where QTest::ignoreMessage does not reach.
@@ -446,9 +474,9 @@ void RecoveryTest::leftCopyThatStaysIsReported_data()
                QStringLiteral("\nThe next start offers it again.");
 }
 
-// A left copy whose file the user may not remove or move (another user's, in a folder that
-// keeps each user's files to their own) stays, and the user is told so: it is not offered
-// again while this editor runs, and the next start offers it with its name.
+// A left copy whose file the user may not remove or move (one the superuser made immutable,
+// in the user's own folder) stays, and the user is told so: it is not offered again while
+// this editor runs, and the next start offers it with its name.
 void RecoveryTest::leftCopyThatStaysIsReported()
 {
     QFETCH(int, choice);
@@ -459,7 +487,7 @@ void RecoveryTest::leftCopyThatStaysIsReported()
     if (::geteuid() != 0)
         QSKIP("only the superuser leaves a copy that the user may not remove: run the tests as CI does");
     TNobodysFolder nobodys;
-    const QString folder = nobodys.NewFolder(QStringLiteral("recovery"), 0, 01777);
+    const QString folder = nobodys.NewFolder(QStringLiteral("recovery"), NobodyId, 0700);
     QVERIFY(!folder.isEmpty());
     const QString copy = folder + QStringLiteral("/1-0000abcd.tws");
     auto skin = MakeSkin();
@@ -468,6 +496,11 @@ void RecoveryTest::leftCopyThatStaysIsReported()
         bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 1);
     WriteFile(copy, bytes);
     WriteFile(folder + QStringLiteral("/1-0000abcd.json"), R"({"skinName": "Left", "skinFile": ""})");
+    for (const QString& file : {copy, folder + QStringLiteral("/1-0000abcd.json")})
+        QVERIFY(GiveTo(file, NobodyId, 0600));
+    if (!SetImmutable(copy, true))
+        QSKIP("the temporary folder's file system keeps no immutable files");
+    const auto mutableAgain = qScopeGuard([&] { SetImmutable(copy, false); });
     for (QString* expected : {&failure, &informative})
         expected->replace(QStringLiteral("%1"), copy)
             .replace(QStringLiteral("%2"), folder + QStringLiteral("/unreadable/1-0000abcd.tws"));
@@ -503,11 +536,17 @@ void RecoveryTest::leftCopyThatStaysIsReported()
                                    QStringLiteral("changed %1").arg(recovered)}
                            .join(u'|')));
     QCOMPARE(ReadFile(copy), bytes);
-    TSkinDocument document;
-    TRecoveryCopies next(&document, folder);
-    const QList<TRecoveryCopies::TCopy> left = next.LeftBehind();
-    QCOMPARE(left.size(), 1);
-    QCOMPARE(left.first().SkinName, QStringLiteral("Left"));
+    const QString next = InChild(
+        [&] {
+            TSkinDocument document;
+            TRecoveryCopies copies(&document, folder);
+            QStringList names;
+            for (const TRecoveryCopies::TCopy& left : copies.LeftBehind())
+                names << left.SkinName;
+            return names.join(u'|');
+        },
+        {{}, true});
+    QCOMPARE(next, QStringLiteral("Left"));
 }
 
 // The editor's own copy that cannot be removed (a folder in its place, which not even the
