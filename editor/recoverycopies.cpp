@@ -91,14 +91,16 @@ QString WriteNote(const QString& path, const QString& skinName, const QString& s
 }
 
 // Whether a file of the copies' folder is this user's alone (twCheckOwnFile): nothing when
-// it is or there is none, else "<file>: <why>". One that cannot be opened is not judged
-// here: reading it fails on its own, and says why.
+// it is or there is none, else "<file>: <why>". One that cannot be opened to tell (another
+// user's that this one may not read) is not this user's alone either.
 QString CheckOwnFile(const QString& path)
 {
     twReadFile file;
-    if (file.Open(LayerFileName(path)).Failed())
+    twFileError own = file.Open(LayerFileName(path));
+    if (own.Problem == twFileProblem::NoSuchFile)
         return {};
-    const twFileError own = twCheckOwnFile(file.Handle());
+    if (!own.Failed())
+        own = twCheckOwnFile(file.Handle());
     return own.Failed() ? Failure(path, ReasonText(own)) : QString();
 }
 
