@@ -626,6 +626,11 @@ void TRecoveryCopies::Offer(QWidget* parent, TUserDialogs& dialogs)
         if ((choice != TRecoveryDialog::Recover && choice != TRecoveryDialog::Discard) || row < 0 ||
             row >= copies.size())
             return;
+        // Found not to be the user's alone while the user chose: nothing in it is touched.
+        if (!Trusted()) {
+            TellUntrusted();
+            return;
+        }
         const TCopy& copy = copies.at(row);
         if (choice == TRecoveryDialog::Discard) {
             TellStuck(parent, dialogs, Forget(copy.Id));

@@ -119,6 +119,8 @@ private slots:
     void ownCopyThatStaysIsReported();
     void untrustedFolderOrCopyIsLeftAlone_data();
     void untrustedFolderOrCopyIsLeftAlone();
+    void folderOpenedToOthersWhileRunning_data();
+    void folderOpenedToOthersWhileRunning();
     void ownCopyRemovedWhileWritten_data();
     void ownCopyRemovedWhileWritten();
     void copiesArePrivate();
@@ -694,6 +696,65 @@ void RecoveryTest::untrustedFolderOrCopyIsLeftAlone()
     QCOMPARE(ReadFile(copy), copyBytes);
     QCOMPARE(ReadFile(note), noteBytes);
     QCOMPARE(QDir(real).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
+}
+
+void RecoveryTest::folderOpenedToOthersWhileRunning_data()
+{
+    QTest::addColumn<bool>("whileOffered");  // else after this editor's own copy was written
+    QTest::newRow("this editor's own copy, then saved and closed") << false;
+    QTest::newRow("a left copy, while the user chooses Discard") << true;
+}
+
+// A folder of copies that other users come to be allowed to write while the editor runs:
+// from then on no copy is written there and none is removed, and the user is told once.
+void RecoveryTest::folderOpenedToOthersWhileRunning()
+{
+    QFETCH(bool, whileOffered);
+    const QString folder = RecoveryFolder();
+    const QString left = folder + QStringLiteral("/1-0000abcd.tws");
+    auto skin = MakeSkin();
+    if (whileOffered) {
+        QVERIFY(QDir().mkpath(folder));
+        WriteSkinFile(left, *skin);
+        WriteFile(folder + QStringLiteral("/1-0000abcd.json"), R"({"skinName": "Left"})");
+    }
+    const auto openToOthers = [&folder] { return QFile::setPermissions(folder, QFile::Permissions(0x7777)); };
+    TFormFixture fixture;
+    fixture.dialogs.modalAnswer = [&](QDialog&) {
+        openToOthers();
+        return int(TRecoveryDialog::Discard);
+    };
+    QTest::ignoreMessage(QtWarningMsg, qUtf8Printable(folder + QStringLiteral(": other users may write it, so "
+                                                                               "nothing in it is used")));
+    TForm1& form = fixture.Start();
+    QTest::qWait(0);  // the start's offer
+    QCOMPARE(fixture.dialogs.modalDialogs.size(), whileOffered ? 1 : 0);
+    QTest::keyClicks(form.TntEdit1, QStringLiteral("first"));
+    form.Recovery->WriteNow();
+    const QString copy = form.Recovery->CopyPath();
+    QCOMPARE(QFile::exists(copy), !whileOffered);
+    if (!whileOffered)
+        QVERIFY(openToOthers());
+    form.TntEdit1->setText(QStringLiteral("then more"));
+    form.Recovery->WriteNow();
+    form.TntEdit1->setText(QStringLiteral("and more"));
+    form.Recovery->WriteNow();
+    fixture.dialogs.fileAnswers = {fixture.Path(QStringLiteral("saved.tws"))};
+    form.Save1Click();
+    QVERIFY(!form.Document->SkinChanged());
+    fixture.form.reset();
+
+    QCOMPARE(fixture.dialogs.MessageTexts(), QStringList{QStringLiteral("Unsaved edits are not copied")});
+    QCOMPARE(fixture.dialogs.messages.first().InformativeText,
+             QStringLiteral("%1: other users may write it, so nothing in it is used\nNo copy of unsaved edits is "
+                            "written there, and none left there is offered: a crash loses unsaved edits.")
+                 .arg(folder));
+    if (whileOffered) {
+        QCOMPARE(ReadFile(left), SkinFileBytes(*skin));
+        QCOMPARE(CopiesIn(folder), QStringList{QFileInfo(left).fileName()});
+    } else {
+        QCOMPARE(QStringFromSkinText(ReadSkinFile(copy)->SkinName), QStringLiteral("first"));
+    }
 }
 
 namespace {
