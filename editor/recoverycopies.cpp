@@ -271,11 +271,10 @@ TRecoveryCopies::TRecoveryCopies(TSkinDocument* document, const QString& folder,
 {
     lock_.setStaleLockTime(0);
     if (!folder_.isEmpty()) {
-        // Looked at before anything in it is made or changed, and again once it is made.
+        // Made where it is missing (nothing is changed in one that is not the user's alone),
+        // then looked at.
+        const bool made = MakeFolder(folder_).isEmpty();
         untrusted_ = CheckFolders();
-        const bool made = untrusted_.isEmpty() && MakeFolder(folder_).isEmpty();
-        if (untrusted_.isEmpty())
-            untrusted_ = CheckFolders();
         if (!untrusted_.isEmpty())
             Reported(untrusted_);
         usable_ = made && untrusted_.isEmpty() && lock_.tryLock(0);
@@ -572,11 +571,6 @@ QList<TRecoveryCopies::TCopy> TRecoveryCopies::LeftBehind()
 
 QString TRecoveryCopies::Forget(const QString& id)
 {
-    if (!Trusted()) {
-        stuck_.insert(id);
-        claimed_.erase(id);
-        return untrusted_;
-    }
     const QString failure = RemoveFile(PathOf(id, ".tws"));
     // A note without its copy is never offered; one with it keeps the copy's name.
     if (failure.isEmpty())
@@ -589,15 +583,7 @@ QString TRecoveryCopies::Forget(const QString& id)
 
 QString TRecoveryCopies::SetAside(const QString& id)
 {
-    if (!Trusted()) {
-        stuck_.insert(id);
-        claimed_.erase(id);
-        return untrusted_;
-    }
     QString failure = MakeFolder(folder_ + QStringLiteral("/unreadable"));
-    // One made just now by another user would not be this user's alone.
-    if (failure.isEmpty() && !Trusted())
-        failure = untrusted_;
     if (failure.isEmpty())
         failure = MoveFile(PathOf(id, ".tws"), AsidePath(id, ".tws"));
     if (!failure.isEmpty()) {

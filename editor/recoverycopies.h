@@ -110,7 +110,8 @@ private:
     void RemoveOwnCopy();
     // Remove a left-behind copy, or move it into "unreadable", where no start offers it
     // again. Each gives nothing when the copy went, or else what failed, "<file>: <what and
-    // why>", which is on standard error too.
+    // why>", which is on standard error too. Only for copies of a folder just found to be
+    // the user's alone (Trusted()).
     QString Forget(const QString& id);
     QString SetAside(const QString& id);
     QString PathOf(const QString& id, const char* suffix) const;

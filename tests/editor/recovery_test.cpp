@@ -649,6 +649,7 @@ void RecoveryTest::untrustedFolderOrCopyIsLeftAlone()
                           : named == QLatin1String("copy")       ? folder + QStringLiteral("/1-0000abcd.tws")
                                                                  : folder + QStringLiteral("/1-0000abcd.json");
 
+    const bool folderRow = named == QLatin1String("folder") || named == QLatin1String("unreadable");
     const QString outcome = InChild(
         [&] {
             const QtMessageHandler testHandler = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&,
@@ -669,7 +670,10 @@ void RecoveryTest::untrustedFolderOrCopyIsLeftAlone()
                 // Told once only.
                 copies.Offer(nullptr, dialogs);
                 copies.WriteNow();
+                // Nothing is made in a folder that is not the user's alone, not even a lock.
+                const QStringList now = QDir(real).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
                 seen << QStringLiteral("offered %1").arg(offered)
+                     << QStringLiteral("entries kept %1").arg(now == entries || !folderRow)
                      << QStringLiteral("left %1").arg(copies.LeftBehind().size())
                      << QStringLiteral("own copy %1").arg(QFile::exists(copies.CopyPath()))
                      << QStringLiteral("changed %1").arg(document.SkinChanged());
@@ -681,8 +685,7 @@ void RecoveryTest::untrustedFolderOrCopyIsLeftAlone()
         },
         {{}, true});
 
-    const bool folderRow = named == QLatin1String("folder") || named == QLatin1String("unreadable");
-    QStringList expected{QStringLiteral("offered 0"), QStringLiteral("left 0"),
+    QStringList expected{QStringLiteral("offered 0"), QStringLiteral("entries kept 1"), QStringLiteral("left 0"),
                          QStringLiteral("own copy %1").arg(!folderRow), QStringLiteral("changed 1")};
     if (folderRow)
         expected << QStringLiteral("Unsaved edits are not copied")
@@ -700,27 +703,34 @@ void RecoveryTest::untrustedFolderOrCopyIsLeftAlone()
 
 void RecoveryTest::folderOpenedToOthersWhileRunning_data()
 {
-    QTest::addColumn<bool>("whileOffered");  // else after this editor's own copy was written
-    QTest::newRow("this editor's own copy, then saved and closed") << false;
-    QTest::newRow("a left copy, while the user chooses Discard") << true;
+    QTest::addColumn<QString>("when");
+    QTest::newRow("after this editor's own copy was written; then saved and closed") << "own copy";
+    QTest::newRow("while the user chooses Discard for a left copy") << "choosing";
+    QTest::newRow("after Later for a left copy; then from the menu") << "later";
 }
 
 // A folder of copies that other users come to be allowed to write while the editor runs:
-// from then on no copy is written there and none is removed, and the user is told once.
+// from then on no copy is written there, none is offered or removed, and the user is told
+// once.
 void RecoveryTest::folderOpenedToOthersWhileRunning()
 {
-    QFETCH(bool, whileOffered);
+    QFETCH(QString, when);
+    const bool ownCopy = when == QLatin1String("own copy");
     const QString folder = RecoveryFolder();
     const QString left = folder + QStringLiteral("/1-0000abcd.tws");
     auto skin = MakeSkin();
-    if (whileOffered) {
+    if (!ownCopy) {
         QVERIFY(QDir().mkpath(folder));
         WriteSkinFile(left, *skin);
         WriteFile(folder + QStringLiteral("/1-0000abcd.json"), R"({"skinName": "Left"})");
     }
     const auto openToOthers = [&folder] { return QFile::setPermissions(folder, QFile::Permissions(0x7777)); };
     TFormFixture fixture;
+    int offered = 0;
     fixture.dialogs.modalAnswer = [&](QDialog&) {
+        ++offered;
+        if (when == QLatin1String("later"))
+            return int(TRecoveryDialog::Later);
         openToOthers();
         return int(TRecoveryDialog::Discard);
     };
@@ -728,13 +738,20 @@ void RecoveryTest::folderOpenedToOthersWhileRunning()
                                                                                "nothing in it is used")));
     TForm1& form = fixture.Start();
     QTest::qWait(0);  // the start's offer
-    QCOMPARE(fixture.dialogs.modalDialogs.size(), whileOffered ? 1 : 0);
+    QCOMPARE(offered, ownCopy ? 0 : 1);
     QTest::keyClicks(form.TntEdit1, QStringLiteral("first"));
     form.Recovery->WriteNow();
     const QString copy = form.Recovery->CopyPath();
-    QCOMPARE(QFile::exists(copy), !whileOffered);
-    if (!whileOffered)
+    QCOMPARE(QFile::exists(copy), when != QLatin1String("choosing"));
+    if (when != QLatin1String("choosing"))
         QVERIFY(openToOthers());
+    if (when == QLatin1String("later")) {
+        emit form.Skin1->aboutToShow();
+        QVERIFY(!form.RecoverUnsaved1->isEnabled());
+        form.RecoverUnsaved1Click();
+        form.Recovery->Offer(&form, fixture.dialogs);
+        QCOMPARE(offered, 1);
+    }
     form.TntEdit1->setText(QStringLiteral("then more"));
     form.Recovery->WriteNow();
     form.TntEdit1->setText(QStringLiteral("and more"));
@@ -749,12 +766,15 @@ void RecoveryTest::folderOpenedToOthersWhileRunning()
              QStringLiteral("%1: other users may write it, so nothing in it is used\nNo copy of unsaved edits is "
                             "written there, and none left there is offered: a crash loses unsaved edits.")
                  .arg(folder));
-    if (whileOffered) {
+    if (!ownCopy)
         QCOMPARE(ReadFile(left), SkinFileBytes(*skin));
-        QCOMPARE(CopiesIn(folder), QStringList{QFileInfo(left).fileName()});
-    } else {
-        QCOMPARE(QStringFromSkinText(ReadSkinFile(copy)->SkinName), QStringLiteral("first"));
+    if (when != QLatin1String("choosing")) {
+        const auto kept = ReadSkinFile(copy);
+        QVERIFY(kept);
+        QCOMPARE(QStringFromSkinText(kept->SkinName), QStringLiteral("first"));
     }
+    // The left copy and the own one, as they were.
+    QCOMPARE(CopiesIn(folder).size(), when == QLatin1String("later") ? 2 : 1);
 }
 
 namespace {
@@ -791,6 +811,8 @@ void RecoveryTest::ownCopyRemovedWhileWritten_data()
     QTest::newRow("while the new copy is written") << "sync" << true << true;
     QTest::newRow("just before the new copy takes the old one's place") << "copy rename" << false << true;
     QTest::newRow("after it was written, before its note") << "note rename" << true << true;
+    QTest::newRow("replaced by another file after it was written, before its note")
+        << "note rename, replaced" << true << true;
     QTest::newRow("between two writes") << "between" << false << true;
     QTest::newRow("at every write, after it was written") << "every note rename" << true << false;
 }
@@ -821,6 +843,11 @@ void RecoveryTest::ownCopyRemovedWhileWritten()
             (to == note && (when == QLatin1String("every note rename") ||
                             (when == QLatin1String("note rename") && first))))
             removals += QFile::remove(copy);
+        if (to == note && when == QLatin1String("note rename, replaced") && first) {
+            const QString other = copy + QStringLiteral(".other");
+            WriteFile(other, ReadFile(copy));
+            removals += RealRename(QFile::encodeName(other).constData(), QFile::encodeName(copy).constData()) == 0;
+        }
     };
     twSetSystemCall("rename", nullptr);
     twSetSystemCall("fsync", nullptr);
