@@ -101,7 +101,7 @@ QString CheckOwnFile(const QString& path)
         return {};
     if (!own.Failed())
         own = twCheckOwnFile(file.Handle());
-    return own.Failed() ? Failure(path, ReasonText(own)) : QString();
+    return own.Failed() ? QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), ReasonText(own)) : QString();
 }
 
 // The system's words for `error`, to follow a colon.
@@ -543,7 +543,8 @@ QList<TRecoveryCopies::TCopy> TRecoveryCopies::LeftBehind()
             if (distrust.isEmpty())
                 distrust = CheckOwnFile(PathOf(id, ".json"));
             if (!distrust.isEmpty()) {
-                distrusted_[id] = distrust;
+                if (distrusted_.insert({id, distrust}).second)
+                    Reported(distrust);
                 continue;
             }
             claimed_[id] = std::move(lock);

@@ -68,19 +68,13 @@ public:
     // document, changed and named after its file; Discard removes it; Later keeps them all
     // for the next start. A copy that cannot be read is reported and set aside. A copy
     // that stays where it was, as its file cannot be removed or moved, is reported too.
-    // A folder that is not this user's alone, and copies that are not, are reported once
-    // instead (see Untrusted()).
+    // A folder of copies that is not this user's alone, and copies that are not, are
+    // reported once instead.
     void Offer(QWidget* parent, TUserDialogs& dialogs);
     // Where the user is told what goes wrong with the copies outside Offer(): a copy of
     // this editor's that cannot be written, a folder found not to be the user's alone.
     // Offer() sets it too.
     void SetMessages(QWidget* parent, TUserDialogs& dialogs);
-
-    // "<folder>: <why>" once the folder of copies or its "unreadable" folder is found not to
-    // be this user's alone (another user's, a symbolic link, writable by others), as ssh
-    // trusts only its own files: then nothing in it is offered, recovered, moved or removed,
-    // and no copy is written there. Empty while it is.
-    QString Untrusted() const { return untrusted_; }
 
     // Writes this editor's copy now, and waits for writes under way (for tests).
     void WriteNow();
@@ -130,7 +124,11 @@ private:
     std::map<QString, std::unique_ptr<QLockFile>> claimed_;
     std::set<QString> stuck_;  // left-behind copies that could not be removed or set aside
     QString recovered_;        // the left-behind copy recovered, until its successor is written
-    QString untrusted_;        // see Untrusted()
+    // "<folder>: <why>" once the folder of copies or its "unreadable" folder is found not to
+    // be this user's alone (another user's, a symbolic link, writable by others), as ssh
+    // trusts only its own files: then nothing in it is offered, recovered, moved or removed,
+    // and no copy is written there. Empty while it is.
+    QString untrusted_;
     bool untrustedTold_ = false;
     // Left-behind copies that are not this user's alone, by id: "<file>: <why>", each told once.
     std::map<QString, QString> distrusted_;
