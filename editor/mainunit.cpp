@@ -205,6 +205,8 @@ void TForm1::SetUpForm()
 
     Document = new TSkinDocument(this);
     Recovery = new TRecoveryCopies(Document, TRecoveryCopies::DefaultFolder(), this);
+    // A copy that cannot be written, or a folder of copies that is not the user's alone, is told here.
+    Recovery->SetMessages(this, dialogs_);
     // Each copy's note keeps what its file was as the watch last knew it.
     Recovery->SetFileFacts([this] { return ChangedOnDiskBar->Noted(); });
     ChangedOnDiskBar = TChangedOnDiskBar::AddTo(this, Document);

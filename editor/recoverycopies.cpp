@@ -1,5 +1,6 @@
 #include "recoverycopies.h"
 
+#include "devicestream.h"
 #include "fileio.h"
 #include "fileresult.h"
 #include "layername.h"
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -53,9 +53,28 @@ TFileFacts FactsFromJson(const QJsonObject& json)
     return facts;
 }
 
-// What a copy says of itself, beside it.
-bool WriteNote(const QString& path, const QString& skinName, const QString& skinFileName, const TFileFacts& facts,
-               const QDateTime& written)
+// Steps on the copies' files. Each gives nothing when it was done, or else what failed as
+// "<file>: <what and why>", which it writes to standard error too.
+
+QString Reported(const QString& failure)
+{
+    qWarning().noquote() << failure;
+    return failure;
+}
+
+// Copies hold the user's unsaved work: they are made for this user alone, never readable to
+// others for a moment.
+constexpr unsigned PrivateFileMode = 0600;
+
+// "<file>: <why>", for a failure of the file layer.
+QString Failure(const QString& path, const QString& reason)
+{
+    return Reported(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+// What a copy says of itself, beside it. `problem` is the file layer's, when it had one.
+QString WriteNote(const QString& path, const QString& skinName, const QString& skinFileName, const TFileFacts& facts,
+                  const QDateTime& written, twFileProblem& problem)
 {
     QJsonObject note{{QStringLiteral("skinName"), skinName},
                      {QStringLiteral("skinFile"), skinFileName},
@@ -64,16 +83,25 @@ bool WriteNote(const QString& path, const QString& skinName, const QString& skin
         note.insert(QStringLiteral("fileAsEdited"), FactsToJson(facts));
     const QByteArray bytes = QJsonDocument(note).toJson();
     twSafeFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    file.newFileMode(PrivateFileMode);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return {};
+    problem = file.fileError().Problem;
+    return Failure(path, ReasonText(file.fileError()));
 }
 
-// Steps on the copies' files. Each gives nothing when it was done, or else what failed as
-// "<file>: <what and why>", which it writes to standard error too.
-
-QString Reported(const QString& failure)
+// Whether a file of the copies' folder is this user's alone (twCheckOwnFile): nothing when
+// it is or there is none, else "<file>: <why>". One that cannot be opened to tell (another
+// user's that this one may not read) is not this user's alone either.
+QString CheckOwnFile(const QString& path)
 {
-    qWarning().noquote() << failure;
-    return failure;
+    twReadFile file;
+    twFileError own = file.Open(LayerFileName(path));
+    if (own.Problem == twFileProblem::NoSuchFile)
+        return {};
+    if (!own.Failed())
+        own = twCheckOwnFile(file.Handle());
+    return own.Failed() ? QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), ReasonText(own)) : QString();
 }
 
 // The system's words for `error`, to follow a colon.
@@ -130,7 +158,8 @@ QString MakePrivate(const QString& path, std::filesystem::perms perms)
 }
 
 // Makes the folder where it is missing, and makes it and the files in it private where an
-// earlier version left them readable to others.
+// earlier version left them readable to others. Only what is this user's alone: a folder or
+// a file that another user owns or may write is not this editor's to change (nor to use).
 QString MakeFolder(const QString& path)
 {
     std::error_code error;
@@ -138,19 +167,84 @@ QString MakeFolder(const QString& path)
     if (error)
         return Reported(
             TRecoveryCopies::tr("%1: cannot be created: %2").arg(QDir::toNativeSeparators(path), Words(error)));
-    // Only this user's own: another's (a folder shared on purpose) is not this editor's to change.
-    const auto open = [](const QFileInfo& file) {
-        return file.ownerId() == uint(::geteuid()) &&
-               (file.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                      QFile::WriteOther | QFile::ExeOther));
+    if (twCheckOwnFolder(LayerFileName(path)).Failed())
+        return {};
+    const auto readable = [](const QFileInfo& file) {
+        return bool(file.permissions() & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     };
     QString failure;
-    if (open(QFileInfo(path)))
+    if (readable(QFileInfo(path)))
         failure = MakePrivate(path, PrivateFolder);
     for (const QFileInfo& file : QDir(path).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        if (failure.isEmpty() && open(file))
-            failure = MakePrivate(file.filePath(), PrivateFile);
+        if (failure.isEmpty() && readable(file)) {
+            twReadFile opened;
+            if (!opened.Open(LayerFileName(file.filePath())).Failed() && !twCheckOwnFile(opened.Handle()).Failed())
+                failure = MakePrivate(file.filePath(), PrivateFile);
+        }
     }
+    return failure;
+}
+
+// How often a copy is written again when something else removed or replaced it, or its
+// note, while it was written: it is this editor's own, and nothing of another's is lost.
+constexpr int CopyAttempts = 3;
+
+// Writes the copy and its note once. Nothing when both are whole in place, else
+// "<file>: <why>"; `again` when the copy or its note was removed or replaced meanwhile.
+QString WriteCopyOnce(twJDSkin& skin, const QString& copy, const QString& note, const QString& skinName,
+                      const QString& skinFileName, const TFileFacts& facts, bool& again)
+{
+    again = false;
+    const QDateTime written = QDateTime::currentDateTime();
+    // A new copy takes the place of the one before only once it is whole (SaveSkinFile):
+    // a write that fails leaves the last good copy. One that finds the copy it locked gone
+    // or replaced when it would put the new one in place fails with ChangedSinceRead.
+    TFileResult saved;
+    saved.Path = copy;
+    twSafeFile file(copy);
+    file.newFileMode(PrivateFileMode);
+    if (file.open(QIODevice::WriteOnly)) {
+        twDeviceStream stream(file);
+        saved.SkinResult = skin.SaveToStream(stream);
+        if (saved.SkinResult == SkinOk && file.commit())
+            saved.Facts.Identity = file.writtenIdentity();
+        else if (saved.SkinResult == SkinOk)
+            saved.SkinResult = SkinException;
+    }
+    saved.File = file.fileError();
+    if (!saved.ok()) {
+        again = saved.File.Problem == twFileProblem::ChangedSinceRead;
+        return Failure(copy, ReasonText(saved));
+    }
+    twFileProblem noteProblem = twFileProblem::None;
+    QString failure = WriteNote(note, skinName, skinFileName, facts, written, noteProblem);
+    // Still the file just written, with its note beside it: one removed or replaced after
+    // its write, or while its note was written, is written again.
+    twFileIdentity now;
+    const bool copyStays = !twIdentityOfPath(LayerFileName(copy), now).Failed() &&
+                           (saved.Facts.Identity.Size < 0 || (now.Device == saved.Facts.Identity.Device &&
+                                                               now.Inode == saved.Facts.Identity.Inode));
+    const bool noteStays = QFileInfo(note).isFile();
+    again = !copyStays || !noteStays || noteProblem == twFileProblem::ChangedSinceRead;
+    if (failure.isEmpty() && !copyStays)
+        failure = Reported(TRecoveryCopies::tr("%1: another program removed or replaced it while it was written")
+                               .arg(QDir::toNativeSeparators(copy)));
+    if (failure.isEmpty() && !noteStays)
+        failure = Reported(TRecoveryCopies::tr("%1: another program removed or replaced it while it was written")
+                               .arg(QDir::toNativeSeparators(note)));
+    return failure;
+}
+
+// The copy of `content` and its note, written again while something else removes them. A
+// copy of a skin that no file can hold fails as Save does.
+QString WriteCopy(const TSkinContent& content, const QString& copy, const QString& note,
+                  const QString& skinFileName, const TFileFacts& facts)
+{
+    const std::unique_ptr<twJDSkin> skin = MakeSavedSkin(content);
+    QString failure;
+    bool again = true;
+    for (int attempt = 0; attempt < CopyAttempts && again; ++attempt)
+        failure = WriteCopyOnce(*skin, copy, note, content.SkinName, skinFileName, facts, again);
     return failure;
 }
 
@@ -176,7 +270,15 @@ TRecoveryCopies::TRecoveryCopies(TSkinDocument* document, const QString& folder,
       lock_(PathOf(id_, ".lock"))
 {
     lock_.setStaleLockTime(0);
-    usable_ = !folder_.isEmpty() && MakeFolder(folder_).isEmpty() && lock_.tryLock(0);
+    if (!folder_.isEmpty()) {
+        // Made where it is missing (nothing is changed in one that is not the user's alone),
+        // then looked at.
+        const bool made = MakeFolder(folder_).isEmpty();
+        untrusted_ = CheckFolders();
+        if (!untrusted_.isEmpty())
+            Reported(untrusted_);
+        usable_ = made && untrusted_.isEmpty() && lock_.tryLock(0);
+    }
     // The folder of copies set aside, when an earlier start made it.
     if (usable_ && QFileInfo(folder_ + QStringLiteral("/unreadable")).isDir())
         MakeFolder(folder_ + QStringLiteral("/unreadable"));
@@ -228,6 +330,84 @@ QString TRecoveryCopies::CopyPath() const
     return PathOf(id_, ".tws");
 }
 
+QString TRecoveryCopies::CheckFolders() const
+{
+    for (const QString& folder : {folder_, folder_ + QStringLiteral("/unreadable")}) {
+        if (const twFileError own = twCheckOwnFolder(LayerFileName(folder)); own.Failed())
+            return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), ReasonText(own));
+    }
+    return {};
+}
+
+bool TRecoveryCopies::Trusted()
+{
+    if (folder_.isEmpty())
+        return false;
+    if (untrusted_.isEmpty())
+        untrusted_ = CheckFolders();
+    if (untrusted_.isEmpty())
+        return true;
+    if (usable_) {
+        // Found so while the editor runs: no copy goes there any more.
+        usable_ = false;
+        idle_.stop();
+        latest_.stop();
+        Reported(untrusted_);
+    }
+    return false;
+}
+
+void TRecoveryCopies::SetMessages(QWidget* parent, TUserDialogs& dialogs)
+{
+    messagesIn_ = parent;
+    messagesWith_ = &dialogs;
+}
+
+void TRecoveryCopies::TellUntrusted()
+{
+    if (!messagesWith_)
+        return;
+    if (!untrusted_.isEmpty()) {
+        if (std::exchange(untrustedTold_, true))
+            return;
+        TMessageRequest request;
+        request.Icon = QMessageBox::Warning;
+        request.Text = tr("Unsaved edits are not copied");
+        request.InformativeText =
+            tr("%1\nNo copy of unsaved edits is written there, and none left there is offered: a crash loses "
+               "unsaved edits.")
+                .arg(untrusted_);
+        messagesWith_->ShowMessage(messagesIn_, request);
+        return;
+    }
+    QStringList failures;
+    for (const auto& [id, failure] : distrusted_)
+        if (distrustTold_.insert(id).second)
+            failures << failure;
+    if (failures.isEmpty())
+        return;
+    TMessageRequest request;
+    request.Icon = QMessageBox::Warning;
+    request.Text = failures.size() == 1 ? tr("A copy of unsaved edits is not offered")
+                                        : tr("Copies of unsaved edits are not offered");
+    request.InformativeText = failures.join(u'\n') + u'\n' +
+                              (failures.size() == 1 ? tr("It stays where it is, untouched.")
+                                                    : tr("They stay where they are, untouched."));
+    messagesWith_->ShowMessage(messagesIn_, request);
+}
+
+void TRecoveryCopies::TellWriteFailure(const QString& failure)
+{
+    if (!messagesWith_ || std::exchange(writeFailureTold_, true))
+        return;
+    TMessageRequest request;
+    request.Icon = QMessageBox::Warning;
+    request.Text = tr("Unsaved edits cannot be copied");
+    request.InformativeText =
+        tr("%1\nUntil a copy is written, a crash loses the unsaved edits. Saving the skin keeps them.").arg(failure);
+    messagesWith_->ShowMessage(messagesIn_, request);
+}
+
 void TRecoveryCopies::SetDelays(int idleMs, int latestMs)
 {
     idle_.setInterval(idleMs);
@@ -269,6 +449,10 @@ void TRecoveryCopies::StartWrite()
     latest_.stop();
     if (!usable_ || !document_->SkinChanged())
         return;
+    if (!Trusted()) {
+        TellUntrusted();
+        return;
+    }
     if (writing_) {
         writeAgain_ = true;
         return;
@@ -282,31 +466,30 @@ void TRecoveryCopies::StartWrite()
     const QString copy = CopyPath();
     const QString note = PathOf(id_, ".json");
     writer_.start([this, content, skinFileName, facts, copy, note] {
-        const QDateTime written = QDateTime::currentDateTime();
-        const std::unique_ptr<twJDSkin> skin = MakeSavedSkin(content);
-        // A new copy takes the place of the one before only once it is whole (SaveSkinFile):
-        // a write that fails leaves the last good copy.
-        const bool done = SaveSkinFile(*skin, copy).ok() && MakePrivate(copy, PrivateFile).isEmpty() &&
-                          WriteNote(note, content.SkinName, skinFileName, facts, written) &&
-                          MakePrivate(note, PrivateFile).isEmpty();
-        QMetaObject::invokeMethod(this, [this, done] { WriteFinished(done); }, Qt::QueuedConnection);
+        const QString failure = WriteCopy(content, copy, note, skinFileName, facts);
+        QMetaObject::invokeMethod(this, [this, failure] { WriteFinished(failure); }, Qt::QueuedConnection);
     });
 }
 
-void TRecoveryCopies::WriteFinished(bool written)
+void TRecoveryCopies::WriteFinished(const QString& failure)
 {
     writing_ = false;
     if (removeAfterWrite_) {
         removeAfterWrite_ = false;
         RemoveOwnCopy();
-    } else if (written) {
+    } else if (failure.isEmpty()) {
+        writeFailureTold_ = false;
         // The recovered copy has its successor now.
         if (!recovered_.isEmpty()) {
-            const QString failure = Forget(std::exchange(recovered_, QString()));
-            if (offeredWith_)
-                TellStuck(offeredIn_, *offeredWith_, failure);
+            const QString stuck = Forget(std::exchange(recovered_, QString()));
+            if (messagesWith_)
+                TellStuck(messagesIn_, *messagesWith_, stuck);
         }
         emit CopyWritten();
+    } else {
+        // The skin is unprotected until a write succeeds: the user is told, once, and the
+        // next change tries again.
+        TellWriteFailure(failure);
     }
     if (std::exchange(writeAgain_, false))
         StartWrite();
@@ -321,6 +504,9 @@ void TRecoveryCopies::RemoveOwnCopy()
         removeAfterWrite_ = true;
         return;
     }
+    // Nothing is removed from a folder that is not this user's alone.
+    if (!Trusted())
+        return;
     // Saved, or dropped by the user: the recovered copy is done with.
     if (!recovered_.isEmpty())
         Forget(std::exchange(recovered_, QString()));
@@ -335,7 +521,7 @@ void TRecoveryCopies::RemoveOwnCopy()
 QList<TRecoveryCopies::TCopy> TRecoveryCopies::LeftBehind()
 {
     QList<TCopy> copies;
-    if (!usable_)
+    if (!usable_ || !Trusted())
         return copies;
     const QFileInfoList files =
         QDir(folder_).entryInfoList({QStringLiteral("*.tws")}, QDir::Files | QDir::Hidden, QDir::NoSort);
@@ -351,6 +537,16 @@ QList<TRecoveryCopies::TCopy> TRecoveryCopies::LeftBehind()
             lock->setStaleLockTime(0);
             if (!lock->tryLock(0))
                 continue;
+            // A copy that another user owns or may write, or its note, may be anyone's: it is
+            // neither offered nor removed (a live editor's own copy is not looked at).
+            QString distrust = CheckOwnFile(file.filePath());
+            if (distrust.isEmpty())
+                distrust = CheckOwnFile(PathOf(id, ".json"));
+            if (!distrust.isEmpty()) {
+                if (distrusted_.insert({id, distrust}).second)
+                    Reported(distrust);
+                continue;
+            }
             claimed_[id] = std::move(lock);
         }
         TCopy copy;
@@ -405,13 +601,23 @@ QString TRecoveryCopies::SetAside(const QString& id)
 
 void TRecoveryCopies::Offer(QWidget* parent, TUserDialogs& dialogs)
 {
-    for (QList<TCopy> copies = LeftBehind(); !copies.isEmpty(); copies = LeftBehind()) {
+    SetMessages(parent, dialogs);
+    for (;;) {
+        const QList<TCopy> copies = LeftBehind();
+        TellUntrusted();
+        if (copies.isEmpty())
+            return;
         TRecoveryDialog dialog(copies, parent);
         const int choice = dialogs.ShowModal(dialog);
         const int row = dialog.Chosen();
         if ((choice != TRecoveryDialog::Recover && choice != TRecoveryDialog::Discard) || row < 0 ||
             row >= copies.size())
             return;
+        // Found not to be the user's alone while the user chose: nothing in it is touched.
+        if (!Trusted()) {
+            TellUntrusted();
+            return;
+        }
         const TCopy& copy = copies.at(row);
         if (choice == TRecoveryDialog::Discard) {
             TellStuck(parent, dialogs, Forget(copy.Id));
@@ -449,8 +655,6 @@ void TRecoveryCopies::Offer(QWidget* parent, TUserDialogs& dialogs)
         // locked, until this editor's own copy of it is whole (or the skin is saved): should
         // that write fail, or the editor stop before it, the next start offers it again.
         recovered_ = copy.Id;
-        offeredIn_ = parent;
-        offeredWith_ = &dialogs;
         StartWrite();
         return;
     }

@@ -68,7 +68,13 @@ public:
     // document, changed and named after its file; Discard removes it; Later keeps them all
     // for the next start. A copy that cannot be read is reported and set aside. A copy
     // that stays where it was, as its file cannot be removed or moved, is reported too.
+    // A folder of copies that is not this user's alone, and copies that are not, are
+    // reported once instead.
     void Offer(QWidget* parent, TUserDialogs& dialogs);
+    // Where the user is told what goes wrong with the copies outside Offer(): a copy of
+    // this editor's that cannot be written, a folder found not to be the user's alone.
+    // Offer() sets it too.
+    void SetMessages(QWidget* parent, TUserDialogs& dialogs);
 
     // Writes this editor's copy now, and waits for writes under way (for tests).
     void WriteNow();
@@ -85,11 +91,21 @@ signals:
 private:
     void Schedule();
     void StartWrite();
-    void WriteFinished(bool written);
+    // `failure` empty: the copy and its note are whole in place.
+    void WriteFinished(const QString& failure);
+    // Whether the folders are this user's alone still; once they are not, nothing more is
+    // done in them.
+    bool Trusted();
+    QString CheckFolders() const;
+    // Tells the user, once, what the folder or a copy left in it is not, and that a copy
+    // of this editor's failed.
+    void TellUntrusted();
+    void TellWriteFailure(const QString& failure);
     void RemoveOwnCopy();
     // Remove a left-behind copy, or move it into "unreadable", where no start offers it
     // again. Each gives nothing when the copy went, or else what failed, "<file>: <what and
-    // why>", which is on standard error too.
+    // why>", which is on standard error too. Only for copies of a folder just found to be
+    // the user's alone (Trusted()).
     QString Forget(const QString& id);
     QString SetAside(const QString& id);
     QString PathOf(const QString& id, const char* suffix) const;
@@ -108,8 +124,19 @@ private:
     std::map<QString, std::unique_ptr<QLockFile>> claimed_;
     std::set<QString> stuck_;  // left-behind copies that could not be removed or set aside
     QString recovered_;        // the left-behind copy recovered, until its successor is written
-    // Where the copy was offered, to tell the user when it cannot be removed after all.
-    QPointer<QWidget> offeredIn_;
-    TUserDialogs* offeredWith_ = nullptr;
+    // "<folder>: <why>" once the folder of copies or its "unreadable" folder is found not to
+    // be this user's alone (another user's, a symbolic link, writable by others), as ssh
+    // trusts only its own files: then nothing in it is offered, recovered, moved or removed,
+    // and no copy is written there. Empty while it is.
+    QString untrusted_;
+    bool untrustedTold_ = false;
+    // Left-behind copies that are not this user's alone, by id: "<file>: <why>", each told once.
+    std::map<QString, QString> distrusted_;
+    std::set<QString> distrustTold_;
+    bool writeFailureTold_ = false;  // until a copy is written again
+    // Where the user is told (SetMessages), also when the recovered copy cannot be removed
+    // after all.
+    QPointer<QWidget> messagesIn_;
+    TUserDialogs* messagesWith_ = nullptr;
     std::function<TFileFacts()> fileFacts_;
 };

@@ -21,6 +21,8 @@ public:
     void allowWithoutJournal(bool allow = true) { writer_.AllowWithoutJournal(allow); }
     // A file may be replaced without the extended attributes this user cannot read.
     void allowWithoutUnreadableAttributes(bool allow = true) { writer_.AllowWithoutUnreadableAttributes(allow); }
+    // The permissions a new file gets (see twFileWriter::NewFileMode); an existing one keeps its own.
+    void newFileMode(unsigned mode) { writer_.NewFileMode(mode); }
     // WriteOnly (Unbuffered is implied): checks the target, chooses how to write it and
     // locks an existing one.
     bool open(OpenMode mode) override;

@@ -63,6 +63,8 @@ private slots:
     void reloadPicture();
     void menusHaveMnemonics();
     void altLetterNeverTypes();
+    void settingsFileIsPrivate_data();
+    void settingsFileIsPrivate();
 };
 
 void HabitsTest::newAsksFirst_data()
@@ -423,6 +425,58 @@ void HabitsTest::altLetterNeverTypes()
     QTest::keyClick(&form, Qt::Key_F10);
     QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(form.Skin1));
     form.Skin1->close();
+}
+
+void HabitsTest::settingsFileIsPrivate_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("before");  // the file's mode before; -1: there is none
+    QTest::newRow("first write: a skin opened, the recent list") << "open" << -1;
+    QTest::newRow("first write: the window's place") << "close" << -1;
+    QTest::newRow("an earlier version's file, readable to others") << "open" << 0644;
+    QTest::newRow("an earlier version's file, writable by the group") << "close" << 0664;
+}
+
+// The settings name the user's skins and their folders: the file is the user's alone
+// (0600), from its first write on, and an earlier version's file is made so.
+void HabitsTest::settingsFileIsPrivate()
+{
+    QFETCH(QString, how);
+    QFETCH(int, before);
+    const QString path =
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Peltwright"), QStringLiteral("Peltwright"))
+            .fileName();
+    QVERIFY(path.startsWith(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + u'/'));
+    QFile::remove(path);
+    if (before >= 0) {
+        WriteFile(path, "[Recent]\n");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(
+                                                ((before & 0700) << 6) | ((before & 070) << 1) | (before & 07))));
+    }
+    const auto mode = [&path] {
+        const QFile::Permissions all = QFileInfo(path).permissions();
+        return int(all & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                          QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                          QFile::ExeOther));
+    };
+    {
+        TFormFixture fixture;
+        const QString blue = WriteSkin(fixture, QStringLiteral("blue.tws"), u"Blue");
+        TForm1& form = fixture.Start();
+        if (how == QLatin1String("open")) {
+            form.OpenSkinFile(blue);
+        } else {
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QVERIFY(form.close());
+        }
+    }
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(mode(), int(QFile::ReadOwner | QFile::WriteOwner));
+    // What was written is there.
+    const QSettings settings(path, QSettings::IniFormat);
+    QVERIFY(settings.contains(how == QLatin1String("open") ? QStringLiteral("RecentSkins")
+                                                          : QStringLiteral("Window/Position")));
 }
 
 QTEST_MAIN(HabitsTest)

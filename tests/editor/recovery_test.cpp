@@ -3,6 +3,7 @@
 // child (RECOVERY_TEST_CHILD) that edits a skin, says "ready" once its copy is written,
 // and waits to be killed.
 #include "editortest.h"
+#include "fileio.h"
 #include "filefaults.h"
 #include "inchild.h"
 #include "changedondiskbar.h"
@@ -22,7 +23,13 @@
 #include <QMenu>
 #include <QTreeWidget>
 #include <QtTest>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +64,30 @@ int RunChildEditor()
     return app.exec();
 }
 
+// Gives the file at `path` to user and group `owner`, with `mode`.
+bool GiveTo(const QString& path, uid_t owner, mode_t mode)
+{
+    const QByteArray local = QFile::encodeName(path);
+    return ::chown(local.constData(), owner, owner) == 0 && ::chmod(local.constData(), mode) == 0;
+}
+
+// Makes the file at `path` immutable, or not: not even its owner may remove, rename or
+// change it then. Only the superuser may, on file systems that keep the flag.
+bool SetImmutable(const QString& path, bool immutable)
+{
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(file);
+    return done;
+}
+
 // The warnings of a child, where QTest::ignoreMessage does not reach.
 QStringList* ChildWarnings = nullptr;
 
@@ -86,6 +117,12 @@ private slots:
     void leftCopyThatStaysIsReported_data();
     void leftCopyThatStaysIsReported();
     void ownCopyThatStaysIsReported();
+    void untrustedFolderOrCopyIsLeftAlone_data();
+    void untrustedFolderOrCopyIsLeftAlone();
+    void folderOpenedToOthersWhileRunning_data();
+    void folderOpenedToOthersWhileRunning();
+    void ownCopyRemovedWhileWritten_data();
+    void ownCopyRemovedWhileWritten();
     void copiesArePrivate();
     void recoveredSkinKnowsItsFile_data();
     void recoveredSkinKnowsItsFile();
@@ -446,9 +483,9 @@ void RecoveryTest::leftCopyThatStaysIsReported_data()
                QStringLiteral("\nThe next start offers it again.");
 }
 
-// A left copy whose file the user may not remove or move (another user's, in a folder that
-// keeps each user's files to their own) stays, and the user is told so: it is not offered
-// again while this editor runs, and the next start offers it with its name.
+// A left copy whose file the user may not remove or move (one the superuser made immutable,
+// in the user's own folder) stays, and the user is told so: it is not offered again while
+// this editor runs, and the next start offers it with its name.
 void RecoveryTest::leftCopyThatStaysIsReported()
 {
     QFETCH(int, choice);
@@ -459,7 +496,7 @@ void RecoveryTest::leftCopyThatStaysIsReported()
     if (::geteuid() != 0)
         QSKIP("only the superuser leaves a copy that the user may not remove: run the tests as CI does");
     TNobodysFolder nobodys;
-    const QString folder = nobodys.NewFolder(QStringLiteral("recovery"), 0, 01777);
+    const QString folder = nobodys.NewFolder(QStringLiteral("recovery"), NobodyId, 0700);
     QVERIFY(!folder.isEmpty());
     const QString copy = folder + QStringLiteral("/1-0000abcd.tws");
     auto skin = MakeSkin();
@@ -468,6 +505,11 @@ void RecoveryTest::leftCopyThatStaysIsReported()
         bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 1);
     WriteFile(copy, bytes);
     WriteFile(folder + QStringLiteral("/1-0000abcd.json"), R"({"skinName": "Left", "skinFile": ""})");
+    for (const QString& file : {copy, folder + QStringLiteral("/1-0000abcd.json")})
+        QVERIFY(GiveTo(file, NobodyId, 0600));
+    if (!SetImmutable(copy, true))
+        QSKIP("the temporary folder's file system keeps no immutable files");
+    const auto mutableAgain = qScopeGuard([&] { SetImmutable(copy, false); });
     for (QString* expected : {&failure, &informative})
         expected->replace(QStringLiteral("%1"), copy)
             .replace(QStringLiteral("%2"), folder + QStringLiteral("/unreadable/1-0000abcd.tws"));
@@ -503,11 +545,17 @@ void RecoveryTest::leftCopyThatStaysIsReported()
                                    QStringLiteral("changed %1").arg(recovered)}
                            .join(u'|')));
     QCOMPARE(ReadFile(copy), bytes);
-    TSkinDocument document;
-    TRecoveryCopies next(&document, folder);
-    const QList<TRecoveryCopies::TCopy> left = next.LeftBehind();
-    QCOMPARE(left.size(), 1);
-    QCOMPARE(left.first().SkinName, QStringLiteral("Left"));
+    const QString next = InChild(
+        [&] {
+            TSkinDocument document;
+            TRecoveryCopies copies(&document, folder);
+            QStringList names;
+            for (const TRecoveryCopies::TCopy& left : copies.LeftBehind())
+                names << left.SkinName;
+            return names.join(u'|');
+        },
+        {{}, true});
+    QCOMPARE(next, QStringLiteral("Left"));
 }
 
 // The editor's own copy that cannot be removed (a folder in its place, which not even the
@@ -528,6 +576,327 @@ void RecoveryTest::ownCopyThatStaysIsReported()
     QVERIFY(QFileInfo(copy).isDir());
     QCOMPARE(QDir(RecoveryFolder()).entryList({QStringLiteral("*.json")}),
              QStringList{QFileInfo(copy).completeBaseName() + QStringLiteral(".json")});
+}
+
+void RecoveryTest::untrustedFolderOrCopyIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("make");   // what is made so that it is not the user's alone
+    QTest::addColumn<QString>("named");  // "folder", "unreadable", "copy" or "note"
+    QTest::addColumn<QString>("reason");
+    const QString owned = QStringLiteral("it is owned by another user, so nothing in it is used");
+    const QString writable = QStringLiteral("other users may write it, so nothing in it is used");
+    QTest::newRow("folder of another user") << "folder owner" << "folder" << owned;
+    QTest::newRow("folder that is a symbolic link")
+        << "folder link" << "folder" << QStringLiteral("it is a symbolic link, so nothing in it is used");
+    QTest::newRow("folder writable by others") << "folder 0777" << "folder" << writable;
+    QTest::newRow("folder writable by its group") << "folder 0770" << "folder" << writable;
+    QTest::newRow("its unreadable folder writable by others") << "unreadable 0777" << "unreadable" << writable;
+    QTest::newRow("copy writable by others") << "copy 0666" << "copy" << writable;
+    QTest::newRow("copy of another user") << "copy owner" << "copy" << owned;
+    QTest::newRow("copy of another user that this user may not read")
+        << "copy owner 0600" << "copy" << QStringLiteral("permission denied");
+    QTest::newRow("note writable by others") << "note 0666" << "note" << writable;
+}
+
+// A folder of copies that is not the user's alone, or a copy (or its note) that is not, may
+// hold what another user put there: nothing of it is offered, recovered or removed (Discard
+// would remove it), no copy of this editor's goes into such a folder, and the user is told
+// once what is not and why. The rest of the folder is as it was. Run as nobody (a child of
+// root): another user's folder or file is then root's.
+void RecoveryTest::untrustedFolderOrCopyIsLeftAlone()
+{
+    QFETCH(QString, make);
+    QFETCH(QString, named);
+    QFETCH(QString, reason);
+    const bool root = ::geteuid() == 0;
+    if (make.contains(QLatin1String("owner")) && !root)
+        QSKIP("only the superuser makes a folder or file of another user: run the tests as CI does");
+    const uid_t user = root ? NobodyId : ::geteuid();
+    TNobodysFolder nobodys;
+    QVERIFY(nobodys.isValid());
+    QString folder = nobodys.path() + QStringLiteral("/recovery");
+    QString real = folder;
+    if (make == QLatin1String("folder link")) {
+        real = nobodys.NewFolder(QStringLiteral("real"), user, 0700);
+        QVERIFY(QFile::link(real, folder));
+    } else {
+        const mode_t mode = make == QLatin1String("folder 0777")   ? 0777
+                            : make == QLatin1String("folder 0770") ? 0770
+                                                                   : 0700;
+        QVERIFY(!nobodys.NewFolder(QStringLiteral("recovery"), make == QLatin1String("folder owner") ? 0 : user,
+                                   make == QLatin1String("folder owner") ? 0777 : mode)
+                     .isEmpty());
+    }
+    const QString unreadable = real + QStringLiteral("/unreadable");
+    if (make == QLatin1String("unreadable 0777")) {
+        QVERIFY(QDir().mkdir(unreadable));
+        QVERIFY(GiveTo(unreadable, user, 0777));
+    }
+    const QString copy = real + QStringLiteral("/1-0000abcd.tws");
+    const QString note = real + QStringLiteral("/1-0000abcd.json");
+    auto skin = MakeSkin();
+    WriteSkinFile(copy, *skin);
+    WriteFile(note, R"({"skinName": "Left", "skinFile": ""})");
+    QVERIFY(GiveTo(copy, make.startsWith(QLatin1String("copy owner")) ? 0 : user,
+                   make == QLatin1String("copy 0666")    ? 0666
+                   : make == QLatin1String("copy owner") ? 0644
+                                                         : 0600));
+    QVERIFY(GiveTo(note, user, make == QLatin1String("note 0666") ? 0666 : 0600));
+    const QByteArray copyBytes = ReadFile(copy), noteBytes = ReadFile(note);
+    const QStringList entries = QDir(real).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QString shown = named == QLatin1String("folder")       ? folder
+                          : named == QLatin1String("unreadable") ? folder + QStringLiteral("/unreadable")
+                          : named == QLatin1String("copy")       ? folder + QStringLiteral("/1-0000abcd.tws")
+                                                                 : folder + QStringLiteral("/1-0000abcd.json");
+
+    const bool folderRow = named == QLatin1String("folder") || named == QLatin1String("unreadable");
+    const QString outcome = InChild(
+        [&] {
+            const QtMessageHandler testHandler = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&,
+                                                                           const QString&) {});
+            TScriptedDialogs dialogs;
+            int offered = 0;
+            dialogs.modalAnswer = [&](QDialog&) {
+                ++offered;
+                return int(TRecoveryDialog::Discard);
+            };
+            TSkinDocument document;
+            QStringList seen;
+            {
+                TRecoveryCopies copies(&document, folder);
+                copies.Offer(nullptr, dialogs);
+                document.SetText(TSkinDocument::SkinName, QStringLiteral("Mine"));
+                copies.WriteNow();
+                // Told once only.
+                copies.Offer(nullptr, dialogs);
+                copies.WriteNow();
+                // Nothing is made in a folder that is not the user's alone, not even a lock.
+                const QStringList now = QDir(real).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+                seen << QStringLiteral("offered %1").arg(offered)
+                     << QStringLiteral("entries kept %1").arg(now == entries || !folderRow)
+                     << QStringLiteral("left %1").arg(copies.LeftBehind().size())
+                     << QStringLiteral("own copy %1").arg(QFile::exists(copies.CopyPath()))
+                     << QStringLiteral("changed %1").arg(document.SkinChanged());
+            }
+            qInstallMessageHandler(testHandler);
+            for (const TMessageRequest& box : dialogs.messages)
+                seen << box.Text << box.InformativeText;
+            return seen.join(u'|');
+        },
+        {{}, true});
+
+    QStringList expected{QStringLiteral("offered 0"), QStringLiteral("entries kept 1"), QStringLiteral("left 0"),
+                         QStringLiteral("own copy %1").arg(!folderRow), QStringLiteral("changed 1")};
+    if (folderRow)
+        expected << QStringLiteral("Unsaved edits are not copied")
+                 << QStringLiteral("%1: %2\nNo copy of unsaved edits is written there, and none left there is "
+                                   "offered: a crash loses unsaved edits.")
+                        .arg(shown, reason);
+    else
+        expected << QStringLiteral("A copy of unsaved edits is not offered")
+                 << QStringLiteral("%1: %2\nIt stays where it is, untouched.").arg(shown, reason);
+    QCOMPARE(outcome, expected.join(u'|'));
+    QCOMPARE(ReadFile(copy), copyBytes);
+    QCOMPARE(ReadFile(note), noteBytes);
+    QCOMPARE(QDir(real).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
+}
+
+void RecoveryTest::folderOpenedToOthersWhileRunning_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("after this editor's own copy was written; then saved and closed") << "own copy";
+    QTest::newRow("while the user chooses Discard for a left copy") << "choosing";
+    QTest::newRow("after Later for a left copy; then from the menu") << "later";
+}
+
+// A folder of copies that other users come to be allowed to write while the editor runs:
+// from then on no copy is written there, none is offered or removed, and the user is told
+// once.
+void RecoveryTest::folderOpenedToOthersWhileRunning()
+{
+    QFETCH(QString, when);
+    const bool ownCopy = when == QLatin1String("own copy");
+    const QString folder = RecoveryFolder();
+    const QString left = folder + QStringLiteral("/1-0000abcd.tws");
+    auto skin = MakeSkin();
+    if (!ownCopy) {
+        QVERIFY(QDir().mkpath(folder));
+        WriteSkinFile(left, *skin);
+        WriteFile(folder + QStringLiteral("/1-0000abcd.json"), R"({"skinName": "Left"})");
+    }
+    const auto openToOthers = [&folder] { return QFile::setPermissions(folder, QFile::Permissions(0x7777)); };
+    TFormFixture fixture;
+    int offered = 0;
+    fixture.dialogs.modalAnswer = [&](QDialog&) {
+        ++offered;
+        if (when == QLatin1String("later"))
+            return int(TRecoveryDialog::Later);
+        openToOthers();
+        return int(TRecoveryDialog::Discard);
+    };
+    QTest::ignoreMessage(QtWarningMsg, qUtf8Printable(folder + QStringLiteral(": other users may write it, so "
+                                                                               "nothing in it is used")));
+    TForm1& form = fixture.Start();
+    QTest::qWait(0);  // the start's offer
+    QCOMPARE(offered, ownCopy ? 0 : 1);
+    QTest::keyClicks(form.TntEdit1, QStringLiteral("first"));
+    form.Recovery->WriteNow();
+    const QString copy = form.Recovery->CopyPath();
+    QCOMPARE(QFile::exists(copy), when != QLatin1String("choosing"));
+    if (when != QLatin1String("choosing"))
+        QVERIFY(openToOthers());
+    if (when == QLatin1String("later")) {
+        emit form.Skin1->aboutToShow();
+        QVERIFY(!form.RecoverUnsaved1->isEnabled());
+        form.RecoverUnsaved1Click();
+        form.Recovery->Offer(&form, fixture.dialogs);
+        QCOMPARE(offered, 1);
+    }
+    form.TntEdit1->setText(QStringLiteral("then more"));
+    form.Recovery->WriteNow();
+    form.TntEdit1->setText(QStringLiteral("and more"));
+    form.Recovery->WriteNow();
+    fixture.dialogs.fileAnswers = {fixture.Path(QStringLiteral("saved.tws"))};
+    form.Save1Click();
+    QVERIFY(!form.Document->SkinChanged());
+    fixture.form.reset();
+
+    QCOMPARE(fixture.dialogs.MessageTexts(), QStringList{QStringLiteral("Unsaved edits are not copied")});
+    QCOMPARE(fixture.dialogs.messages.first().InformativeText,
+             QStringLiteral("%1: other users may write it, so nothing in it is used\nNo copy of unsaved edits is "
+                            "written there, and none left there is offered: a crash loses unsaved edits.")
+                 .arg(folder));
+    if (!ownCopy)
+        QCOMPARE(ReadFile(left), SkinFileBytes(*skin));
+    if (when != QLatin1String("choosing")) {
+        const auto kept = ReadSkinFile(copy);
+        QVERIFY(kept);
+        QCOMPARE(QStringFromSkinText(kept->SkinName), QStringLiteral("first"));
+    }
+    // The left copy and the own one, as they were.
+    QCOMPARE(CopiesIn(folder).size(), when == QLatin1String("later") ? 2 : 1);
+}
+
+namespace {
+
+// The file layer's rename and fsync, with something done just before each: given the path
+// renamed to, or nothing for a sync.
+using RenameCall = int (*)(const char*, const char*);
+using SyncCall = int (*)(int);
+RenameCall RealRename = nullptr;
+SyncCall RealSync = nullptr;
+std::function<void(const char* call, const QString& to)> BeforeCall;
+
+int RenameAfterHook(const char* from, const char* to)
+{
+    if (BeforeCall)
+        BeforeCall("rename", QFile::decodeName(to));
+    return RealRename(from, to);
+}
+
+int SyncAfterHook(int file)
+{
+    if (BeforeCall)
+        BeforeCall("fsync", QString());
+    return RealSync(file);
+}
+
+}  // namespace
+
+void RecoveryTest::ownCopyRemovedWhileWritten_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<bool>("again");  // it had to be written again
+    QTest::addColumn<bool>("whole");  // else the failure is told
+    QTest::newRow("while the new copy is written") << "sync" << true << true;
+    QTest::newRow("just before the new copy takes the old one's place") << "copy rename" << false << true;
+    QTest::newRow("after it was written, before its note") << "note rename" << true << true;
+    QTest::newRow("replaced by another file after it was written, before its note")
+        << "note rename, replaced" << true << true;
+    QTest::newRow("between two writes") << "between" << false << true;
+    QTest::newRow("at every write, after it was written") << "every note rename" << true << false;
+}
+
+// The editor's own copy, removed by another program while it is written, is written again
+// and ends up whole; where it never stays, the user is told, once, which copy and why, and no
+// copy is said to be written.
+void RecoveryTest::ownCopyRemovedWhileWritten()
+{
+    QFETCH(QString, when);
+    QFETCH(bool, again);
+    QFETCH(bool, whole);
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    QTest::keyClicks(form.TntEdit1, QStringLiteral("first"));
+    form.Recovery->WriteNow();
+    const QString copy = form.Recovery->CopyPath();
+    const QString note = QFileInfo(copy).path() + u'/' + QFileInfo(copy).completeBaseName() + QStringLiteral(".json");
+    QVERIFY(QFile::exists(copy));
+    QSignalSpy written(form.Recovery, &TRecoveryCopies::CopyWritten);
+
+    int removals = 0;
+    BeforeCall = [&](const char* call, const QString& to) {
+        const bool sync = std::strcmp(call, "fsync") == 0;
+        const bool first = removals == 0;
+        if ((sync && when == QLatin1String("sync") && first) ||
+            (to == copy && when == QLatin1String("copy rename") && first) ||
+            (to == note && (when == QLatin1String("every note rename") ||
+                            (when == QLatin1String("note rename") && first))))
+            removals += QFile::remove(copy);
+        if (to == note && when == QLatin1String("note rename, replaced") && first) {
+            const QString other = copy + QStringLiteral(".other");
+            WriteFile(other, ReadFile(copy));
+            removals += RealRename(QFile::encodeName(other).constData(), QFile::encodeName(copy).constData()) == 0;
+        }
+    };
+    twSetSystemCall("rename", nullptr);
+    twSetSystemCall("fsync", nullptr);
+    RealRename = reinterpret_cast<RenameCall>(twGetSystemCall("rename"));
+    RealSync = reinterpret_cast<SyncCall>(twGetSystemCall("fsync"));
+    QVERIFY(twSetSystemCall("rename", reinterpret_cast<twSystemCall>(&RenameAfterHook)));
+    QVERIFY(twSetSystemCall("fsync", reinterpret_cast<twSystemCall>(&SyncAfterHook)));
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler testHandler = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings << text;
+        });
+    const auto realAgain = qScopeGuard([testHandler] {
+        twSetSystemCall("rename", nullptr);
+        twSetSystemCall("fsync", nullptr);
+        BeforeCall = nullptr;
+        qInstallMessageHandler(testHandler);
+    });
+    if (when == QLatin1String("between"))
+        QVERIFY(QFile::remove(copy));
+    form.TntEdit1->setText(QStringLiteral("then more"));
+    form.Recovery->WriteNow();
+    // Once more: a failure that goes on is not told again.
+    form.TntEdit1->setText(QStringLiteral("and more"));
+    form.Recovery->WriteNow();
+
+    QVERIFY(when == QLatin1String("between") || removals > 0);
+    // Each write that had to be done again says why on standard error.
+    QCOMPARE(!warnings.isEmpty(), again);
+    for (const QString& warning : warnings)
+        QVERIFY2(warning.startsWith(copy + QStringLiteral(": ")), qPrintable(warning));
+    if (whole) {
+        QVERIFY(fixture.dialogs.messages.isEmpty());
+        QCOMPARE(written.size(), 2);
+        QVERIFY(QFile::exists(note));
+        const auto read = ReadSkinFile(copy);
+        QVERIFY(read);
+        QCOMPARE(QStringFromSkinText(read->SkinName), QStringLiteral("and more"));
+        return;
+    }
+    QVERIFY(!QFile::exists(copy));
+    QCOMPARE(written.size(), 0);
+    QCOMPARE(fixture.dialogs.MessageTexts(), QStringList{QStringLiteral("Unsaved edits cannot be copied")});
+    QCOMPARE(fixture.dialogs.messages.first().InformativeText,
+             QStringLiteral("%1: another program removed or replaced it while it was written\nUntil a copy is "
+                            "written, a crash loses the unsaved edits. Saving the skin keeps them.")
+                 .arg(copy));
 }
 
 // Copies hold unsaved work: their folder is the user's alone and so are they; a folder

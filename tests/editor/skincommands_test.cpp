@@ -1,5 +1,6 @@
 // The Skin menu: Open, Save, Exit and the save prompt on close.
 #include "editortest.h"
+#include "recoverycopies.h"
 #include "fileio.h"
 #include "inchild.h"
 #include "skinimage.h"
@@ -39,6 +40,10 @@ TForm1& StartEdited(TFormFixture& fixture)
     TForm1& form = fixture.Start();
     form.TntEdit2->end(false);
     QTest::keyClicks(form.TntEdit2, QStringLiteral("b"));
+    // The edit's recovery copy is written now, as it would be soon after: the saves below, some
+    // in a child with another user's rights or a file-size limit, have none due of their own
+    // (which would fail there, and say so).
+    form.Recovery->WriteNow();
     return form;
 }
 
