@@ -1531,6 +1531,46 @@ Der nächste Start bietet sie erneut an.</translation>
         <source>%1: cannot be made private: %2</source>
         <translation>%1: kann nicht nur für diesen Benutzer lesbar gemacht werden: %2</translation>
     </message>
+    <message>
+        <source>%1: another program removed or replaced it while it was written</source>
+        <translation>%1: Ein anderes Programm hat die Datei entfernt oder ersetzt, während sie geschrieben wurde</translation>
+    </message>
+    <message>
+        <source>Unsaved edits are not copied</source>
+        <translation>Ungespeicherte Änderungen werden nicht kopiert</translation>
+    </message>
+    <message>
+        <source>%1
+No copy of unsaved edits is written there, and none left there is offered: a crash loses unsaved edits.</source>
+        <translation>%1
+Dort wird keine Kopie ungespeicherter Änderungen geschrieben, und keine dort hinterlassene wird angeboten: Bei einem Absturz gehen ungespeicherte Änderungen verloren.</translation>
+    </message>
+    <message>
+        <source>A copy of unsaved edits is not offered</source>
+        <translation>Eine Kopie ungespeicherter Änderungen wird nicht angeboten</translation>
+    </message>
+    <message>
+        <source>Copies of unsaved edits are not offered</source>
+        <translation>Kopien ungespeicherter Änderungen werden nicht angeboten</translation>
+    </message>
+    <message>
+        <source>It stays where it is, untouched.</source>
+        <translation>Sie bleibt unberührt, wo sie ist.</translation>
+    </message>
+    <message>
+        <source>They stay where they are, untouched.</source>
+        <translation>Sie bleiben unberührt, wo sie sind.</translation>
+    </message>
+    <message>
+        <source>Unsaved edits cannot be copied</source>
+        <translation>Ungespeicherte Änderungen können nicht kopiert werden</translation>
+    </message>
+    <message>
+        <source>%1
+Until a copy is written, a crash loses the unsaved edits. Saving the skin keeps them.</source>
+        <translation>%1
+Bis eine Kopie geschrieben ist, gehen die ungespeicherten Änderungen bei einem Absturz verloren. Speichern Sie den Skin, um sie zu behalten.</translation>
+    </message>
 </context>
 <context>
     <name>TRecoveryDialog</name>

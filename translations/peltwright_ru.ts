@@ -1541,6 +1541,46 @@ The next start offers it again.</source>
         <source>%1: cannot be made private: %2</source>
         <translation>%1: не удаётся сделать доступным только этому пользователю: %2</translation>
     </message>
+    <message>
+        <source>%1: another program removed or replaced it while it was written</source>
+        <translation>%1: другая программа удалила или заменила файл, пока он записывался</translation>
+    </message>
+    <message>
+        <source>Unsaved edits are not copied</source>
+        <translation>Несохранённые изменения не копируются</translation>
+    </message>
+    <message>
+        <source>%1
+No copy of unsaved edits is written there, and none left there is offered: a crash loses unsaved edits.</source>
+        <translation>%1
+Копии несохранённых изменений туда не записываются, и оставленные там не предлагаются: при сбое несохранённые изменения будут потеряны.</translation>
+    </message>
+    <message>
+        <source>A copy of unsaved edits is not offered</source>
+        <translation>Копия несохранённых изменений не предлагается</translation>
+    </message>
+    <message>
+        <source>Copies of unsaved edits are not offered</source>
+        <translation>Копии несохранённых изменений не предлагаются</translation>
+    </message>
+    <message>
+        <source>It stays where it is, untouched.</source>
+        <translation>Она остаётся на месте нетронутой.</translation>
+    </message>
+    <message>
+        <source>They stay where they are, untouched.</source>
+        <translation>Они остаются на месте нетронутыми.</translation>
+    </message>
+    <message>
+        <source>Unsaved edits cannot be copied</source>
+        <translation>Не удаётся скопировать несохранённые изменения</translation>
+    </message>
+    <message>
+        <source>%1
+Until a copy is written, a crash loses the unsaved edits. Saving the skin keeps them.</source>
+        <translation>%1
+Пока копия не записана, при сбое несохранённые изменения будут потеряны. Сохраните скин, чтобы их сохранить.</translation>
+    </message>
 </context>
 <context>
     <name>TRecoveryDialog</name>
