@@ -185,6 +185,17 @@ QString MakeFolder(const QString& path)
     return failure;
 }
 
+// Why this editor's lock in its folder of copies cannot be taken.
+QString LockFailure(const QLockFile& lock)
+{
+    twFileError error;
+    error.Problem = lock.error() == QLockFile::PermissionError ? twFileProblem::PermissionDenied
+                    : lock.error() == QLockFile::LockFailedError ? twFileProblem::InUse
+                                                                 : twFileProblem::Unknown;
+    return TRecoveryCopies::tr("%1: this editor's lock cannot be taken: %2")
+        .arg(QDir::toNativeSeparators(lock.fileName()), ReasonText(error));
+}
+
 // How often a copy is written again when something else removed or replaced it, or its
 // note, while it was written: it is this editor's own, and nothing of another's is lost.
 constexpr int CopyAttempts = 3;
@@ -273,11 +284,13 @@ TRecoveryCopies::TRecoveryCopies(TSkinDocument* document, const QString& folder,
     if (!folder_.isEmpty()) {
         // Made where it is missing (nothing is changed in one that is not the user's alone),
         // then looked at.
-        const bool made = MakeFolder(folder_).isEmpty();
+        const QString making = MakeFolder(folder_);
         untrusted_ = CheckFolders();
         if (!untrusted_.isEmpty())
             Reported(untrusted_);
-        usable_ = made && untrusted_.isEmpty() && lock_.tryLock(0);
+        usable_ = making.isEmpty() && untrusted_.isEmpty() && lock_.tryLock(0);
+        if (!usable_ && untrusted_.isEmpty())
+            unusable_ = !making.isEmpty() ? making : Reported(LockFailure(lock_));
     }
     // The folder of copies set aside, when an earlier start made it.
     if (usable_ && QFileInfo(folder_ + QStringLiteral("/unreadable")).isDir())
@@ -416,8 +429,13 @@ void TRecoveryCopies::SetDelays(int idleMs, int latestMs)
 
 void TRecoveryCopies::Schedule()
 {
-    if (!usable_ || !document_->SkinChanged())
+    if (!document_->SkinChanged())
         return;
+    if (!usable_) {
+        if (!unusable_.isEmpty())
+            TellWriteFailure(unusable_);
+        return;
+    }
     idle_.start();
     if (!latest_.isActive())
         latest_.start();
@@ -504,8 +522,9 @@ void TRecoveryCopies::RemoveOwnCopy()
         removeAfterWrite_ = true;
         return;
     }
-    // Nothing is removed from a folder that is not this user's alone.
-    if (!Trusted())
+    // Nothing is removed from a folder that is not this user's alone, nor from one where
+    // this editor keeps no copy.
+    if (!usable_ || !Trusted())
         return;
     // Saved, or dropped by the user: the recovered copy is done with.
     if (!recovered_.isEmpty())

@@ -116,6 +116,9 @@ private:
     QString id_;
     QLockFile lock_;
     bool usable_ = false;
+    // Why no copy can be kept in a folder that is the user's (it cannot be made, or this
+    // editor's lock cannot be taken there): told when the skin first needs a copy.
+    QString unusable_;
     QTimer idle_, latest_;
     QThreadPool writer_;
     bool writing_ = false;

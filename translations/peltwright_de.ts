@@ -1571,6 +1571,10 @@ Until a copy is written, a crash loses the unsaved edits. Saving the skin keeps 
         <translation>%1
 Bis eine Kopie geschrieben ist, gehen die ungespeicherten Änderungen bei einem Absturz verloren. Speichern Sie den Skin, um sie zu behalten.</translation>
     </message>
+    <message>
+        <source>%1: this editor&apos;s lock cannot be taken: %2</source>
+        <translation>%1: die Sperre dieses Editors lässt sich nicht setzen: %2</translation>
+    </message>
 </context>
 <context>
     <name>TRecoveryDialog</name>

@@ -1581,6 +1581,10 @@ Until a copy is written, a crash loses the unsaved edits. Saving the skin keeps 
         <translation>%1
 Пока копия не записана, при сбое несохранённые изменения будут потеряны. Сохраните скин, чтобы их сохранить.</translation>
     </message>
+    <message>
+        <source>%1: this editor&apos;s lock cannot be taken: %2</source>
+        <translation>%1: не удаётся установить блокировку этого редактора: %2</translation>
+    </message>
 </context>
 <context>
     <name>TRecoveryDialog</name>

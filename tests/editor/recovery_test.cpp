@@ -124,6 +124,8 @@ private slots:
     void ownCopyRemovedWhileWritten_data();
     void ownCopyRemovedWhileWritten();
     void copiesArePrivate();
+    void copiesThatCannotBeKeptAreSaid_data();
+    void copiesThatCannotBeKeptAreSaid();
     void recoveredSkinKnowsItsFile_data();
     void recoveredSkinKnowsItsFile();
     void recoveredCopyStaysUntilItsSuccessorIsWritten();
@@ -897,6 +899,50 @@ void RecoveryTest::ownCopyRemovedWhileWritten()
              QStringLiteral("%1: another program removed or replaced it while it was written\nUntil a copy is "
                             "written, a crash loses the unsaved edits. Saving the skin keeps them.")
                  .arg(copy));
+}
+
+void RecoveryTest::copiesThatCannotBeKeptAreSaid_data()
+{
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("told");  // how the failure starts, %1 the folder
+    QTest::newRow("its place taken by a plain file") << "file" << "%1: cannot be created: ";
+    QTest::newRow("this editor's lock cannot be taken") << "no lock" << "%1/";
+}
+
+// A folder of copies that cannot be made, or that takes no lock of this editor's, keeps no
+// copy: the user is told so once, when the skin first holds unsaved edits, with the folder.
+void RecoveryTest::copiesThatCannotBeKeptAreSaid()
+{
+    QFETCH(QString, why);
+    QFETCH(QString, told);
+    const QString folder = RecoveryFolder();
+    QDir().mkpath(QFileInfo(folder).path());
+    if (why == QLatin1String("file")) {
+        WriteFile(folder, "not a folder");
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        // Not even the superuser makes a file in a folder made immutable.
+        const bool root = ::geteuid() == 0;
+        QVERIFY(root ? SetImmutable(folder, true) : QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const auto again = qScopeGuard([&] {
+        SetImmutable(folder, false);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::remove(folder);
+    });
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+    QTest::keyClicks(form.TntEdit1, QStringLiteral("first"));
+    form.Recovery->WriteNow();
+    QTest::keyClicks(form.TntEdit1, QStringLiteral(" and more"));
+    form.Recovery->WriteNow();
+    QCOMPARE(fixture.dialogs.MessageTexts(), QStringList{QStringLiteral("Unsaved edits cannot be copied")});
+    const QString informative = fixture.dialogs.messages.first().InformativeText;
+    QVERIFY2(informative.startsWith(told.arg(QDir::toNativeSeparators(folder))), qPrintable(informative));
+    QVERIFY2(why != QLatin1String("no lock") || informative.contains(QStringLiteral("this editor's lock cannot be taken")),
+             qPrintable(informative));
 }
 
 // Copies hold unsaved work: their folder is the user's alone and so are they; a folder
