@@ -212,7 +212,9 @@ bool MoveAside(const std::string& folder, const std::string& name, twSetAsideRea
         error = twErrorFromSystem(twos::LastError());
         return false;
     }
-    // The reason beside it; without it the entry is still set aside, for a reason unknown.
+    // The reason beside it; without it the entry is still set aside, for a reason unknown:
+    // so a note that cannot be written, or an old one that cannot be removed first, fails
+    // nothing (the listing says "for a reason not recorded").
     twos::Remove(to + ReasonSuffix);
     const twos::Handle note = twos::CreateNew(to + ReasonSuffix);
     if (note != twNoFileHandle) {
@@ -220,6 +222,8 @@ bool MoveAside(const std::string& folder, const std::string& name, twSetAsideRea
         AppendAll(note, word.data(), word.size());
         twos::Close(note);
     }
+    // Unsynced, the move is undone by a power cut at most: the entry is then pending again,
+    // and the next start sets it aside anew.
     twos::SyncFolder(aside);
     return true;
 }
@@ -547,7 +551,9 @@ void twJournalEntryWriter::Drop()
 {
     if (handle_ == twNoFileHandle)
         return;
-    // Removed while this writer still holds it, so that no start can take it meanwhile.
+    // Removed while this writer still holds it, so that no start can take it meanwhile. One
+    // that stays (its folder made read-only since) holds bytes its file holds, or a save its
+    // writer reported failed: a start drops it, or sets it aside, as it finds the file.
     twos::Remove(path_);
     Keep();
 }
@@ -751,6 +757,8 @@ private:
         return outcome;
     }
 
+    // An entry that cannot be removed is met again by the next start, which finds its file
+    // as this one left it and drops it again.
     void Drop(PendingEntry& entry)
     {
         twos::Remove(Path(entry.name));
@@ -1188,6 +1196,8 @@ twFileError twDiscardJournalEntry(const std::string& name, const std::string& jo
     twos::Close(file);
     if (!removed)
         return twErrorFromSystem(error);
+    // A note without its entry is listed by nothing, and the next set-aside of that name
+    // writes its own.
     if (setAside)
         twos::Remove(entryPath + ReasonSuffix);
     return {};
