@@ -209,13 +209,15 @@ private:
 // watch on the file (inotify, where the system has watches left) tells whether a write
 // that was not this writer's landed while it wrote (ChangedWhileWritten: the file may then
 // hold a mix of both, and the entry is set aside as FileChanged, to be exported). What no
-// look closes: a write by another program's descriptor opened before the look, landing
-// between the look and this writer's own write or during it, whose close comes only after
-// this writer's last look at its watch; such a write is merged by the system with this
-// writer's own in what the watch tells. A new copy that replaces the file is looked at in
-// the same way: a write to the old file between the last look and the rename is told after
-// it (WrittenBeforeReplaced). On Windows, which has no such watch on a file, only the looks
-// are made.
+// look closes: a write by another program's descriptor (opened before the look or in the
+// microseconds after it: opening is not watched), landing between the look and this
+// writer's own write or during it, whose close comes only after this writer's last look at
+// its watch; such a write is merged by the system with this writer's own in what the watch
+// tells. A new copy that replaces the file is looked at in the same way: a write to the old
+// file between the last look and the rename is told after it (WrittenBeforeReplaced). A
+// write through a descriptor that another program holds open over the rename goes to the
+// replaced file, unseen: what replacing a file always does. On Windows, which has no such
+// watch on a file, only the looks are made.
 
 // Why an entry was set aside.
 enum class twSetAsideReason {

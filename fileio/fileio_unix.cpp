@@ -12,6 +12,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <new>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -20,6 +22,7 @@
 #endif
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -1047,49 +1050,111 @@ namespace {
 constexpr std::uint32_t WriteEvents = IN_MODIFY;
 constexpr std::uint32_t OtherEvents = IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF;
 
+// One inotify instance for the process, kept open: closing one makes the system wait for
+// its watches to be let go, some 15 ms a save. Each watch of a caller is a record here,
+// given what the instance tells of its file from the record's making on; two records of one
+// file share the system's watch.
+struct Watches
+{
+    std::mutex lock;
+    int instance = -1;
+    pid_t owner = 0;  // a forked child makes an instance of its own
+    Handle next = 0;
+    struct Record
+    {
+        int watch;
+        Changes seen;
+    };
+    std::map<Handle, Record> records;
+
+    // What the instance has told since it was last read, to each record of its file.
+    void Drain()
+    {
+        alignas(struct inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(instance, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return;  // EAGAIN: nothing more
+            for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(struct inotify_event)) <= got;) {
+                struct inotify_event event;
+                std::memcpy(&event, buffer + at, sizeof event);
+                at += static_cast<ssize_t>(sizeof event + event.len);
+                for (auto& [handle, record] : records) {
+                    // A lost event may have been anything, of any file.
+                    if (record.watch != event.wd && !(event.mask & IN_Q_OVERFLOW))
+                        continue;
+                    Changes& seen = record.seen;
+                    seen.writes = seen.writes || (event.mask & IN_MODIFY);
+                    seen.closes = seen.closes || (event.mask & IN_CLOSE_WRITE);
+                    seen.attributes = seen.attributes || (event.mask & IN_ATTRIB);
+                    seen.moved = seen.moved || (event.mask & (IN_MOVE_SELF | IN_DELETE_SELF | IN_Q_OVERFLOW));
+                }
+            }
+        }
+    }
+};
+
+Watches& TheWatches()
+{
+    static Watches watches;
+    return watches;
+}
+
 }  // namespace
 
 Handle Watch(const std::string& path)
 {
-    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    Watches& all = TheWatches();
+    const std::lock_guard<std::mutex> held(all.lock);
+    if (all.instance >= 0 && all.owner != ::getpid()) {
+        ::close(all.instance);
+        all.instance = -1;
+        all.records.clear();
+    }
+    if (all.instance < 0) {
+        all.instance = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        all.owner = ::getpid();
+        if (all.instance < 0)
+            return twNoFileHandle;
+    }
+    // What came before this watch belongs to the others.
+    all.Drain();
+    const int watch = osAddWatch(all.instance, path.c_str(), WriteEvents | OtherEvents);
     if (watch < 0)
         return twNoFileHandle;
-    if (osAddWatch(watch, path.c_str(), WriteEvents | OtherEvents) < 0) {
-        ::close(watch);
-        return twNoFileHandle;
-    }
-    return watch;
+    const Handle handle = all.next++;
+    all.records[handle] = {watch, {}};
+    return handle;
 }
 
 Changes ChangesSeen(Handle watch)
 {
-    Changes seen;
-    if (watch == twNoFileHandle)
-        return seen;
-    alignas(struct inotify_event) char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(static_cast<int>(watch), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return seen;  // EAGAIN: nothing more
-        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(struct inotify_event)) <= got;) {
-            struct inotify_event event;
-            std::memcpy(&event, buffer + at, sizeof event);
-            seen.writes = seen.writes || (event.mask & IN_MODIFY);
-            seen.closes = seen.closes || (event.mask & IN_CLOSE_WRITE);
-            seen.attributes = seen.attributes || (event.mask & IN_ATTRIB);
-            // A lost event may have been anything.
-            seen.moved = seen.moved || (event.mask & (IN_MOVE_SELF | IN_DELETE_SELF | IN_Q_OVERFLOW));
-            at += static_cast<ssize_t>(sizeof event + event.len);
-        }
-    }
+    Watches& all = TheWatches();
+    const std::lock_guard<std::mutex> held(all.lock);
+    const auto record = all.records.find(watch);
+    if (watch == twNoFileHandle || all.owner != ::getpid() || record == all.records.end())
+        return {};
+    all.Drain();
+    return std::exchange(record->second.seen, Changes());
 }
 
 void Unwatch(Handle watch)
 {
-    if (watch != twNoFileHandle)
-        ::close(static_cast<int>(watch));
+    Watches& all = TheWatches();
+    const std::lock_guard<std::mutex> held(all.lock);
+    const auto record = all.records.find(watch);
+    if (watch == twNoFileHandle || all.owner != ::getpid() || record == all.records.end())
+        return;
+    const int system = record->second.watch;
+    all.records.erase(record);
+    for (const auto& [handle, other] : all.records)
+        if (other.watch == system)
+            return;
+    // Let go without waiting; its last events, and the one that says it is gone, are
+    // drained with the next caller's.
+    ::inotify_rm_watch(all.instance, system);
 }
 #else
 Handle Watch(const std::string&)
