@@ -25,18 +25,36 @@ ORDER = [
     "lost silently (exit 0, other's bytes gone, valid, nothing set aside)",
     "invalid mix with exit 0 (nothing set aside)",
     "said (exit !=0, set aside, or 'another program')",
-    "clean: finished, other's bytes kept (exit 0)",
-    "clean: not finished, other's bytes kept (exit 0)",
+    "clean: the save's change and the other's bytes in the file (exit 0)",
+    "clean: the other's bytes, not the save's change, in the file (exit 0)",
     "other",
 ]
 
 
+KILL = {"mode": "half", "window": (0.003, 0.025), "held": False}
+
+
 def cut_short(probe, folder, env):
     skin = probe.place_skin(folder, 2)
-    done = subprocess.run([probe.tool, "set", skin, "--author", probelib.NEW_AUTHOR],
-                          env=probe.shim_env(env, skin, "half"), capture_output=True, text=True, timeout=60)
+    if KILL["mode"] == "half":
+        done = subprocess.run([probe.tool, "set", skin, "--author", probelib.NEW_AUTHOR],
+                              env=probe.shim_env(env, skin, "half"), capture_output=True, text=True, timeout=60)
+        rc = done.returncode
+    else:
+        # SIGKILL at a random moment: the file may be untouched, written or (rarely) cut short.
+        t0 = time.monotonic()
+        p = subprocess.Popen([probe.tool, "set", skin, "--author", probelib.NEW_AUTHOR], env=env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        probelib.wait_until(t0 + probe.rng.uniform(*KILL["window"]))
+        p.kill()
+        rc = p.wait()
     pending, _ = probe.journal_entries(env)
-    return skin, done.returncode, pending
+    if pending:
+        with open(skin, "rb") as f:
+            data = f.read()
+        held = "old" if data == probe.template else "new" if data == probe.expected_new else "cut short"
+        probe.killed_left[held] = probe.killed_left.get(held, 0) + 1
+    return skin, rc, pending
 
 
 def calibrate(probe, runs=20):
@@ -70,14 +88,18 @@ def one_round(probe, delay):
         return info
     offset, pattern = probe.other_write()
     original = probe.template[offset:offset + len(pattern)]
+    held = os.open(skin, os.O_WRONLY) if KILL["held"] else None
     t0 = time.monotonic()
     p = subprocess.Popen([probe.tool, "journal", "--finish"], env=env, stdout=subprocess.PIPE,
                          stderr=subprocess.PIPE, text=True)
     probelib.wait_until(t0 + delay)
     running = p.poll() is None
-    fd = os.open(skin, os.O_WRONLY)
-    os.pwrite(fd, pattern, offset)
-    os.close(fd)
+    if held is None:
+        fd = os.open(skin, os.O_WRONLY)
+        os.pwrite(fd, pattern, offset)
+        os.close(fd)
+    else:
+        os.pwrite(held, pattern, offset)
     wrote_at = time.monotonic() - t0
     try:
         out, err = p.communicate(timeout=60)
@@ -85,6 +107,8 @@ def one_round(probe, delay):
         p.kill()
         out, err = p.communicate()
         err += "\n[probe: finish hung for 60 s and was killed]"
+    if held is not None:
+        os.close(held)
     with open(skin, "rb") as f:
         final = f.read()
     words = out + err
@@ -119,10 +143,24 @@ def main():
     parser.add_argument("--max-delay-ms", type=float, default=None,
                         help="delays uniform from 0 to this (default: finish's median run time)")
     parser.add_argument("--focus", action="store_true", help="aim at the moment finish writes the file")
+    parser.add_argument("--kill", choices=["half", "random"], default="half",
+                        help="cut the save short by the shim (half its write), or SIGKILL it at a random moment "
+                             "of --kill-window-ms")
+    parser.add_argument("--kill-window-ms", type=float, nargs=2, default=[3.0, 25.0], metavar=("FROM", "TO"))
+    parser.add_argument("--held", action="store_true",
+                        help="the other program opens the file before the finish starts and closes it only after "
+                             "the finish has exited")
     args = parser.parse_args()
+    KILL["held"] = args.held
+    KILL["mode"] = args.kill
+    KILL["window"] = (args.kill_window_ms[0] / 1000, args.kill_window_ms[1] / 1000)
     probe = probelib.Probe(args)
+    probe.killed_left = {}
     try:
+        kill, KILL["mode"] = KILL["mode"], "half"
         totals, writes = calibrate(probe)
+        KILL["mode"] = kill
+        probe.killed_left = {}
         print(f"build: {probe.tool}  seed: {probe.seed}")
         print(f"calibration: finish's run time {probelib.summary(totals)}")
         print(f"calibration: finish's write of the file after {probelib.summary(writes)}")
@@ -156,6 +194,8 @@ def main():
         print(f"rounds: {done} in {time.monotonic() - start:.0f} s")
         probelib.print_counts("outcomes:", counts, ORDER + ["no entry (killed save left none)"])
         probelib.print_counts("besides:", extra, [])
+        probelib.print_counts("what the killed saves left in the file, where they left an entry:",
+                              probe.killed_left, [])
         for info in examples:
             print("example:", info)
     finally:

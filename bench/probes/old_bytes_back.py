@@ -107,7 +107,7 @@ def main():
                     done += 1
                     counts[info["outcome"]] = counts.get(info["outcome"], 0) + 1
                     examples.setdefault(info["outcome"], info)
-                    if info.get("same_number"):
+                    if variant != "copy" and info.get("same_number"):
                         counts["(the new file got the old one's number)"] = \
                             counts.get("(the new file got the old one's number)", 0) + 1
                 probelib.print_counts(f"{variant}, killed {phase} the write ({done} rounds):", counts,

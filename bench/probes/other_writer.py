@@ -8,6 +8,8 @@ Modes:
   held     as inplace, but the other program opens the file before set starts, writes at the
            random moment through that descriptor and closes it only after set has exited: the
            window that no look of the save closes
+  held-rename  as held, with one link: set replaces the file by a new copy, and what the
+           descriptor writes after the rename goes to the file replaced
 
 The other program's 4 KiB keep the skin valid (same checksum, pixels' high bytes 0), and set
 changes the author to a text of the same length, so that any order of the two writes in which
@@ -41,8 +43,8 @@ def calibrate(probe, mode, runs=30):
     for _ in range(runs):
         folder = probe.round_folder()
         env = probe.env(folder)
-        skin = probe.place_skin(folder, 1 if mode == "rename" else 2)
-        if mode != "rename":
+        skin = probe.place_skin(folder, 1 if mode in ("rename", "held-rename") else 2)
+        if mode not in ("rename", "held-rename"):
             env = probe.shim_env(env, skin, "log")
         t0 = time.monotonic()
         done = subprocess.run([probe.tool, "set", skin, "--author", probelib.NEW_AUTHOR], env=env,
@@ -59,10 +61,10 @@ def calibrate(probe, mode, runs=30):
 def one_round(probe, mode, delay):
     folder = probe.round_folder()
     env = probe.env(folder)
-    skin = probe.place_skin(folder, 1 if mode == "rename" else 2)
+    skin = probe.place_skin(folder, 1 if mode in ("rename", "held-rename") else 2)
     offset, pattern = probe.other_write()
     original = probe.template[offset:offset + len(pattern)]
-    held = os.open(skin, os.O_WRONLY) if mode == "held" else None
+    held = os.open(skin, os.O_WRONLY) if mode.startswith("held") else None
     t0 = time.monotonic()
     p = subprocess.Popen([probe.tool, "set", skin, "--author", probelib.NEW_AUTHOR], env=env,
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -117,7 +119,7 @@ def one_round(probe, mode, delay):
 
 def main():
     parser = probelib.common_arguments(__doc__.splitlines()[0], 1000)
-    parser.add_argument("--mode", choices=["inplace", "rename", "held"], default="inplace")
+    parser.add_argument("--mode", choices=["inplace", "rename", "held", "held-rename"], default="inplace")
     parser.add_argument("--focus", action="store_true",
                         help="aim the other write at the moment set writes the file (from the calibration), "
                              "not uniformly over set's run")
