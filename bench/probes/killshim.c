@@ -5,6 +5,8 @@
 //   PROBE_MODE=before  SIGKILL before the write: the entry is whole, the file untouched
 //   PROBE_MODE=half    writes the first half (whole 4 KiB pages), then SIGKILL: cut short
 //   PROBE_MODE=after   writes it all, then SIGKILL before the sync
+//   PROBE_MODE=pause   creates the file PROBE_FLAG, sleeps PROBE_PAUSE_MS (default 300),
+//                      then writes: the moment between the save's last look and its write
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
@@ -46,6 +48,19 @@ static ssize_t act(pwrite_fn real, int fd, const void* buf, size_t count, off_t 
     }
     if (strcmp(mode, "before") == 0)
         raise(SIGKILL);
+    if (strcmp(mode, "pause") == 0) {
+        const char* flag = getenv("PROBE_FLAG");
+        const char* ms = getenv("PROBE_PAUSE_MS");
+        if (flag) {
+            FILE* f = fopen(flag, "w");
+            if (f)
+                fclose(f);
+        }
+        const long pause = ms ? strtol(ms, 0, 10) : 300;
+        struct timespec wait = {pause / 1000, (pause % 1000) * 1000000L};
+        nanosleep(&wait, 0);
+        return real(fd, buf, count, offset);
+    }
     if (strcmp(mode, "half") == 0) {
         size_t half = (count / 2) & ~(size_t)4095;
         if (half == 0)
