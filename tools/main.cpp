@@ -9,6 +9,7 @@
 #include "fileio.h"
 #include "languages.h"
 #include "layername.h"
+#include "picturefile.h"
 #include "savedskin.h"
 #include "skinfile.h"
 #include "skinfolder.h"
@@ -201,9 +202,9 @@ std::optional<QString> ReadCommentsFile(const QString& path)
 std::optional<QImage> LoadPicture(const QString& path)
 {
     QImage image;
-    const TFileResult loaded = LoadPictureFile(path, image);
+    const TFileResult loaded = ReadPictureFile(path, image);
     if (!loaded.ok()) {
-        PrintError(ReasonText(loaded));
+        PrintError(PictureFailureText(loaded));
         return std::nullopt;
     }
     return image;

@@ -587,15 +587,25 @@ QByteArray GifWithExtensions()
     return one.left(image) + control + frame + control + frame + ";";
 }
 
-// The message of the BitmapFileError that `action` throws, or "(no error)".
-QString ErrorOf(const std::function<void()>& action)
+// The message of the failure that `action` gives, or "(no error)".
+QString ErrorOf(const std::function<TFileResult()>& action)
 {
-    try {
-        action();
-    } catch (const BitmapFileError& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return QStringLiteral("(no error)");
+    const TFileResult result = action();
+    return result.ok() ? QStringLiteral("(no error)") : PictureFailureText(result);
+}
+
+// The failure of reading the picture file at `path`, the picture dropped.
+TFileResult ReadFailure(const QString& path)
+{
+    QImage image;
+    return ReadPictureFile(path, image);
+}
+
+// The picture of the file at `path`, null when it cannot be read.
+QImage Picture(const QString& path)
+{
+    QImage image;
+    return ReadPictureFile(path, image).ok() ? image : QImage();
 }
 
 // The first pixel where the two pictures differ, or an empty text.
@@ -875,7 +885,7 @@ void TestBitmapFile::loadsEveryVariant()
     WriteAll(path, file);
 
     QImage loaded;
-    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(path); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return ReadPictureFile(path, loaded); }), QStringLiteral("(no error)"));
     const QString difference = Difference(loaded.convertToFormat(QImage::Format_ARGB32), expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
@@ -915,7 +925,7 @@ void TestBitmapFile::loadsOtherFormats()
     WriteAll(PathOf(name), file);
 
     QImage loaded;
-    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(PathOf(name)); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return ReadPictureFile(PathOf(name), loaded); }), QStringLiteral("(no error)"));
     QCOMPARE(loaded.size(), expected.size());
     for (int y = 0; y < expected.height(); ++y)
         for (int x = 0; x < expected.width(); ++x) {
@@ -955,7 +965,7 @@ void TestBitmapFile::loadsPictureAtTheLimit()
     WriteAll(path, file);
 
     QImage loaded;
-    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(path); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return ReadPictureFile(path, loaded); }), QStringLiteral("(no error)"));
     QCOMPARE(loaded.size(), size);
     const QRgb corner = loaded.pixel(0, 0);
     QCOMPARE(loaded.pixel(size.width() - 1, size.height() - 1), corner);
@@ -987,7 +997,7 @@ void TestBitmapFile::sixteenBitPictureLoadsWithinItsBound()
 
     const auto load = [&] {
         QImage loaded;
-        const QString error = ErrorOf([&] { loaded = ReadPictureFile(path); });
+        const QString error = ErrorOf([&] { return ReadPictureFile(path, loaded); });
         if (loaded.isNull())
             return error + QStringLiteral(", no picture");
         std::unique_ptr<twJDSkin> skin = MakeSavedSkin(TSkinContent());
@@ -1064,7 +1074,7 @@ void TestBitmapFile::tooLargeIsRefusedFast()
     QElapsedTimer timer;
     timer.start();
     const QString message =
-        InChild([&] { return ErrorOf([&] { ReadPictureFile(path); }); }, {{}, false, 100});
+        InChild([&] { return ErrorOf([&] { return ReadFailure(path); }); }, {{}, false, 100});
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
     QCOMPARE(message, QStringLiteral("Picture is too large: %1 is %2 pixels (at most 32\u00A0M\u00A0pixels)")
                           .arg(Shown("large"), size));
@@ -1118,7 +1128,7 @@ void TestBitmapFile::cutShortFileIsAReadError()
     QFETCH(QByteArray, file);
     const QString path = PathOf("cut.bmp");
     WriteAll(path, file);
-    QCOMPARE(ErrorOf([&] { ReadPictureFile(path); }),
+    QCOMPARE(ErrorOf([&] { return ReadFailure(path); }),
              "Stream read error: " + Shown("cut.bmp") + " is cut short");
 }
 
@@ -1140,12 +1150,12 @@ void TestBitmapFile::runLengthCutAtEveryLength()
     QFETCH(QByteArray, file);
     const QString path = PathOf("cut.bmp");
     WriteAll(path, file);
-    const QImage whole = ReadPictureFile(path).convertToFormat(QImage::Format_ARGB32);
+    const QImage whole = Picture(path).convertToFormat(QImage::Format_ARGB32);
     const QString cutShort = "Stream read error: " + Shown("cut.bmp") + " is cut short";
     for (int length = 2; length < file.size(); ++length) {
         WriteAll(path, file.left(length));
         QImage loaded;
-        const QString error = ErrorOf([&] { loaded = ReadPictureFile(path); });
+        const QString error = ErrorOf([&] { return ReadPictureFile(path, loaded); });
         if (error == QStringLiteral("(no error)")) {
             const QString difference = Difference(loaded.convertToFormat(QImage::Format_ARGB32), whole);
             QVERIFY2(difference.isEmpty(),
@@ -1248,7 +1258,7 @@ void TestBitmapFile::pictureEndingEarlyIsRefused()
     const QImage expected = QImage::fromData(file);
     QVERIFY(!expected.isNull());
     QImage loaded;
-    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(path); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return ReadPictureFile(path, loaded); }), QStringLiteral("(no error)"));
     const QString difference = Difference(loaded.convertToFormat(QImage::Format_ARGB32),
                                           expected.convertToFormat(QImage::Format_ARGB32));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -1258,7 +1268,7 @@ void TestBitmapFile::pictureEndingEarlyIsRefused()
     for (int length : cuts) {
         QVERIFY(length > 0 && length < file.size());
         WriteAll(path, file.left(length));
-        const QString message = ErrorOf([&] { ReadPictureFile(path); });
+        const QString message = ErrorOf([&] { return ReadFailure(path); });
         const bool right = qtRefuses ? message.startsWith(qtReason) && message.size() > qtReason.size()
                                      : message == cutShort;
         QVERIFY2(right, qPrintable(QStringLiteral("cut to %1 of %2: %3").arg(length).arg(file.size()).arg(message)));
@@ -1299,7 +1309,7 @@ void TestBitmapFile::jpegScansAreLimited()
     QImage loaded;
     QElapsedTimer timer;
     timer.start();
-    const QString message = ErrorOf([&] { loaded = ReadPictureFile(path); });
+    const QString message = ErrorOf([&] { return ReadPictureFile(path, loaded); });
     if (refused) {
         QCOMPARE(message, QStringLiteral("Bitmap image is not valid: %1 has %2 scans (at most %3)")
                               .arg(Shown("scans.jpg"))
@@ -1355,7 +1365,7 @@ void TestBitmapFile::jpegShortLengthAtTheBufferEdge()
     WriteAll(path, file);
 
     QImage loaded;
-    const QString message = ErrorOf([&] { loaded = ReadPictureFile(path); });
+    const QString message = ErrorOf([&] { return ReadPictureFile(path, loaded); });
     if (qtRefuses) {
         const QString qtReason = "Bitmap image is not valid: " + Shown("edge.jpg") + ": ";
         QVERIFY2(message.startsWith(qtReason) && message.size() > qtReason.size(), qPrintable(message));
@@ -1383,7 +1393,7 @@ void TestBitmapFile::readsOnlyTheBitmapOfALargeFile()
         timer.start();
         const QString message = InChild(
             [&] {
-                const QImage image = ReadPictureFile(path);
+                const QImage image = Picture(path);
                 return QStringLiteral("%1x%2").arg(image.width()).arg(image.height());
             },
             {{}, false, 100});
@@ -1436,7 +1446,7 @@ void TestBitmapFile::otherFileIsNotValid()
     QFETCH(QString, reason);
     const QString path = PathOf("other.bmp");
     WriteAll(path, file);
-    const QString message = ErrorOf([&] { ReadPictureFile(path); });
+    const QString message = ErrorOf([&] { return ReadFailure(path); });
     const QString expected = "Bitmap image is not valid: " + reason.arg(Shown("other.bmp"));
     if (expected.endsWith(QStringLiteral(": ")))
         QVERIFY2(message.startsWith(expected) && message.size() > expected.size(), qPrintable(message));
@@ -1473,7 +1483,7 @@ void TestBitmapFile::unopenableFile()
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     }
     OpenToNobody(folder->path());
-    QCOMPARE(InChild([&] { return ErrorOf([&] { ReadPictureFile(path); }); }, {{}, true}),
+    QCOMPARE(InChild([&] { return ErrorOf([&] { return ReadFailure(path); }); }, {{}, true}),
              "Cannot open file " + Shown(name) + ": " + reason);
 }
 
@@ -1513,17 +1523,16 @@ void TestBitmapFile::messagesStartWithTheirFixedText()
         WriteAll(path, file);
     text.replace("%1", Shown(name));
     reason.replace("%1", Shown(name));
-    try {
-        if (save)
-            SavePictureFile(ImageOf(W, H, Gradient), path);
-        else
-            ReadPictureFile(path);
-        QFAIL("no error");
-    } catch (const BitmapFileError& error) {
-        QCOMPARE(error.Text(), text);
-        QCOMPARE(error.Reason(), reason);
-        QCOMPARE(error.Message(), text + ": " + reason);
-    }
+    QImage image = ImageOf(1, 1, Gradient);
+    const QImage before = image;
+    const TFileResult result = save ? SavePictureFile(ImageOf(W, H, Gradient), path) : ReadPictureFile(path, image);
+    QVERIFY(!result.ok());
+    QCOMPARE(result.Path, path);
+    QCOMPARE(result.Heading, text);
+    QCOMPARE(result.Detail, reason);
+    QCOMPARE(PictureFailureText(result), text + ": " + reason);
+    // A read that fails leaves the picture it was to fill alone.
+    QCOMPARE(image, before);
 }
 
 void TestBitmapFile::readableSuffixes()
@@ -1591,12 +1600,12 @@ void TestBitmapFile::savedFileLoadsBackEqual()
     if (replacesLargerFile)
         WriteAll(path, Rgb24(400, 200));
 
-    QCOMPARE(ErrorOf([&] { SavePictureFile(image, path); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return SavePictureFile(image, path); }), QStringLiteral("(no error)"));
     const QByteArray written = ReadAll(path);
     QVERIFY(written.startsWith("BM"));
     QCOMPARE(qFromLittleEndian<quint32>(written.constData() + 2), quint32(written.size()));
     QImage loaded;
-    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(path); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return ReadPictureFile(path, loaded); }), QStringLiteral("(no error)"));
     const QString difference = Difference(loaded.convertToFormat(QImage::Format_ARGB32),
                                           image.convertToFormat(QImage::Format_ARGB32));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -1621,10 +1630,10 @@ void TestBitmapFile::savesPngOrBmpByName()
     QFETCH(QString, name);
     QFETCH(QByteArray, signature);
     const QImage image = ImageOf(100, 50, Gradient);
-    QCOMPARE(ErrorOf([&] { SavePictureFile(image, PathOf(name)); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return SavePictureFile(image, PathOf(name)); }), QStringLiteral("(no error)"));
     QVERIFY(ReadAll(PathOf(name)).startsWith(signature));
     QImage loaded;
-    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(PathOf(name)); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return ReadPictureFile(PathOf(name), loaded); }), QStringLiteral("(no error)"));
     QVERIFY(Difference(loaded.convertToFormat(QImage::Format_ARGB32), image).isEmpty());
 }
 
@@ -1679,10 +1688,10 @@ void TestBitmapFile::failedSaveLeavesFolderAsItWas()
     const QStringList before = where.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
 
     const QImage image = emptyImage ? QImage() : ImageOf(W, H, Gradient);
-    const auto save = [&](const std::function<void()>& action) {
+    const auto save = [&](const std::function<TFileResult()>& action) {
         return asNobody ? InChild([&] { return ErrorOf(action); }, {{}, true}) : ErrorOf(action);
     };
-    QCOMPARE(save([&] { SavePictureFile(image, path); }),
+    QCOMPARE(save([&] { return SavePictureFile(image, path); }),
              "Cannot create file " + QDir::toNativeSeparators(path) + ": " + reason);
 
     QCOMPARE(where.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), before);
@@ -1707,10 +1716,10 @@ void TestBitmapFile::pathOutsideAnyCodePage()
     const QString path = PathOf(QStringLiteral("Ордер/") + name);
     const QImage image = ImageOf(100, 50, Gradient);
 
-    QCOMPARE(ErrorOf([&] { SavePictureFile(image, path); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return SavePictureFile(image, path); }), QStringLiteral("(no error)"));
     QCOMPARE(QDir(PathOf(QStringLiteral("Ордер"))).entryList(QDir::Files), QStringList{name});
     QImage loaded;
-    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(path); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return ReadPictureFile(path, loaded); }), QStringLiteral("(no error)"));
     QVERIFY(Difference(loaded.convertToFormat(QImage::Format_ARGB32), image).isEmpty());
 }
 
