@@ -15,6 +15,7 @@
 #include <QThreadPool>
 #include <QtEndian>
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -601,6 +602,44 @@ TFileResult ReadFailure(const QString& path)
     return ReadPictureFile(path, image);
 }
 
+// Serves `bytes` as a file that gives an input/output error from byte `failAt` on: a read
+// gets the bytes before it, and the next read fails.
+// With `once`, only the first read there fails, and the next ones read on, as a device whose
+// error passes.
+class FailingDevice : public QIODevice
+{
+public:
+    FailingDevice(QByteArray bytes, qint64 failAt, bool once)
+        : bytes_(std::move(bytes)), failAt_(failAt), once_(once)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return bytes_.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 at = pos();
+        if (at >= failAt_ && !failed_) {
+            failed_ = once_;
+            setErrorString(QStringLiteral("Input/output error"));
+            return -1;
+        }
+        const qint64 count =
+            std::min({maxSize, qint64(bytes_.size()) - at, failed_ ? maxSize : failAt_ - at});
+        std::memcpy(data, bytes_.constData() + at, std::size_t(count));
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 failAt_;
+    bool once_;
+    bool failed_ = false;
+};
+
 // The picture of the file at `path`, null when it cannot be read.
 QImage Picture(const QString& path)
 {
@@ -667,6 +706,8 @@ private slots:
     void runLengthCutAtEveryLength();
     void pictureEndingEarlyIsRefused_data();
     void pictureEndingEarlyIsRefused();
+    void deviceFailureIsAReadError_data();
+    void deviceFailureIsAReadError();
     void jpegScansAreLimited_data();
     void jpegScansAreLimited();
     void jpegShortLengthAtTheBufferEdge_data();
@@ -1273,6 +1314,55 @@ void TestBitmapFile::pictureEndingEarlyIsRefused()
                                      : message == cutShort;
         QVERIFY2(right, qPrintable(QStringLiteral("cut to %1 of %2: %3").arg(length).arg(file.size()).arg(message)));
     }
+}
+
+void TestBitmapFile::deviceFailureIsAReadError_data()
+{
+    pictureEndingEarlyIsRefused_data();
+    // Rows of 64 pixels of one run each, past the headers the first read takes.
+    QByteArray runs;
+    for (int y = 0; y < 64; ++y)
+        runs += QByteArray::fromHex("40010000");
+    runs += QByteArray::fromHex("0001");
+    const QByteArray bitmap = BitmapFile(40, 64, 64, 8, 1, PaletteTable(Six), runs, 6);
+    const int codes = int(bitmap.size() - runs.size());
+    QTest::addRow("BMP, 8-bit run-length codes")
+        << "picture.bmp" << bitmap << QList<int>{codes + 150, codes + 200} << false;
+}
+
+// A device that fails where the structure is walked (the cuts of a file ending early, and
+// its last byte) gives the device's reason, never a picture nor a file cut short. Formats
+// Qt's readers take by themselves are left out: their words are Qt's.
+void TestBitmapFile::deviceFailureIsAReadError()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, file);
+    QFETCH(QList<int>, cuts);
+    QFETCH(bool, qtRefuses);
+    if (qtRefuses)
+        QSKIP("Qt's reader reads these");
+    const QString failed = "Stream read error: " + name + ": input/output error";
+    // What tells the format comes through whole: the walk is what is checked.
+    QList<int> failAt = {int(file.size()) - 1};
+    for (int cut : cuts)
+        if (cut >= 16)
+            failAt.append(cut);
+    // An error that passes is seen first by the BMP check; Qt's readers look at other
+    // formats before their walk, and may take such an error themselves.
+    const QList<bool> passing = name.endsWith(QStringLiteral(".bmp")) ? QList<bool>{false, true} : QList<bool>{false};
+    for (const bool once : passing)
+        for (int at : failAt) {
+            FailingDevice device(file, at, once);
+            QImage image;
+            const TFileResult read = ReadPicture(device, name, image);
+            QVERIFY2(PictureFailureText(read) == failed,
+                     qPrintable(QStringLiteral("failing %1at %2 of %3: %4")
+                                    .arg(once ? "once " : "")
+                                    .arg(at)
+                                    .arg(file.size())
+                                    .arg(PictureFailureText(read))));
+            QVERIFY(image.isNull());
+        }
 }
 
 void TestBitmapFile::jpegScansAreLimited_data()
