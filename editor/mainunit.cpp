@@ -59,6 +59,14 @@ TMessageRequest ErrorBox(const QString& text, const QString& path, const QString
     return request;
 }
 
+// A picture file that could not be read or written: its whole message, as one text.
+TMessageRequest PictureFailureBox(const TFileResult& result)
+{
+    TMessageRequest request;
+    request.Text = PictureFailureText(result);
+    return request;
+}
+
 TMessageRequest SavePrompt(const QString& text)
 {
     TMessageRequest request;
@@ -587,7 +595,13 @@ void TForm1::Button1Click()
 void TForm1::LoadPictureFile(const QString& path)
 {
     Guarded([&] {
-        Document->SetPicture(PicturePlacer->Loaded(path, ReadPictureFile(path)));
+        QImage picture;
+        const TFileResult read = ReadPictureFile(path, picture);
+        if (!read.ok()) {
+            dialogs_.ShowMessage(this, PictureFailureBox(read));
+            return;
+        }
+        Document->SetPicture(PicturePlacer->Loaded(path, picture));
         PictureSource->Loaded(path);
         RememberFolderOf(TRememberedFolder::Picture, path);
     });
@@ -621,7 +635,11 @@ void TForm1::Button2Click()
         QString path;
         if (!dialogs_.GetFileName(this, InRememberedFolder(PictureSaveDialog(), TRememberedFolder::Picture), path))
             return;
-        SavePictureFile(Document->Picture(), path);
+        const TFileResult saved = SavePictureFile(Document->Picture(), path);
+        if (!saved.ok()) {
+            dialogs_.ShowMessage(this, PictureFailureBox(saved));
+            return;
+        }
         RememberFolderOf(TRememberedFolder::Picture, path);
     });
 }
@@ -710,8 +728,11 @@ bool TForm1::ReadSkinFileInto(const QString& path, std::unique_ptr<twJDSkin>& sk
         result = loaded.SkinResult;
         reason = ReasonText(loaded);
         facts = loaded.Facts;
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
+        // The reader keeps its failures, running out of memory too, in its result; making
+        // the record or opening the file may still run out.
         result = SkinException;
+        reason = ReasonText(twFileError{twFileProblem::OutOfMemory});
     }
     if (result != SkinOk)
         dialogs_.ShowMessage(this, ErrorBox(tr("Skin corrupted or file read error"), path, reason));
@@ -759,8 +780,11 @@ void TForm1::Save1Click()
                 written = SaveSkinFile(*SkinRecord, path, allows |= SaveWithoutUnreadableAttributes);
             saved = written.ok();
             reason = ReasonText(written);
-        } catch (...) {
+        } catch (const std::bad_alloc&) {
+            // The writer keeps its failures, running out of memory too, in its result; the
+            // copy flushed first or the names and texts around the write may still run out.
             saved = false;
+            reason = ReasonText(twFileError{twFileProblem::OutOfMemory});
         }
         if (!saved) {
             dialogs_.ShowMessage(this, ErrorBox(tr("File write error"), path, reason));

@@ -29,15 +29,16 @@ void CheckPictureFile(const std::uint8_t* data, std::size_t size)
         Fail("cannot open the buffer");
 
     QImage image;
-    try {
-        image = ReadBitmap(buffer, QStringLiteral("input.bmp"), FuzzMaxPicturePixels);
-    } catch (const BitmapFileError& error) {
+    const TFileResult read = ReadBitmap(buffer, QStringLiteral("input.bmp"), image, FuzzMaxPicturePixels);
+    if (!read.ok()) {
         static const char* const texts[] = {"Stream read error", "Bitmap image is not valid",
                                             "Picture is too large"};
         const bool known = std::any_of(std::begin(texts), std::end(texts),
-                                       [&](const char* text) { return error.Text() == QLatin1String(text); });
-        if (!known || !error.Reason().startsWith(QStringLiteral("input.bmp")))
-            Fail("unexpected message:", error.Message());
+                                       [&](const char* text) { return read.Heading == QLatin1String(text); });
+        if (!known || !read.Detail.startsWith(QStringLiteral("input.bmp")))
+            Fail("unexpected message:", PictureFailureText(read));
+        if (!image.isNull())
+            Fail("picture given with a failure:", PictureFailureText(read));
         return;
     }
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)

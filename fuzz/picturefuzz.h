@@ -9,8 +9,8 @@
 constexpr std::int64_t FuzzMaxPicturePixels = std::int64_t(1) << 18;
 
 // Reads `data` as a BMP file from memory and, when it loads, copies it into a 308 × 90
-// skin picture. Aborts when the loader breaks a promise: an exception other than
-// BitmapFileError, a message that starts with none of its fixed texts, a picture that is
+// skin picture. Aborts when the loader breaks a promise: an exception, a failure whose
+// message starts with none of its fixed texts or that gives a picture, a picture that is
 // empty or above the limit, or a skin picture that is not the image's top-left part with
 // white beyond it.
 void CheckPictureFile(const std::uint8_t* data, std::size_t size);

@@ -3,7 +3,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
+
+namespace {
+
+// errno after a failed call of the C library; EIO for one that failed without setting it,
+// so that a failure always has a number.
+int ErrorNumber()
+{
+    return errno != 0 ? errno : EIO;
+}
+
+}  // namespace
 
 #ifdef _WIN32
 #include <filesystem>
@@ -33,33 +43,45 @@ std::wstring WideName(const std::string& path)
 
 twFileStream::twFileStream(const std::string& path, Mode mode)
 {
+    errno = 0;
 #ifdef _WIN32
     file_ = ::_wfopen(WideName(path).c_str(), mode == Mode::Read ? L"rb" : L"wb");
 #else
     file_ = std::fopen(path.c_str(), mode == Mode::Read ? "rb" : "wb");
 #endif
-    if (!file_) {
-        const char* what = mode == Mode::Read ? "Cannot open file " : "Cannot create file ";
-        throw std::runtime_error(what + path + ": " + std::strerror(errno));
-    }
+    if (!file_)
+        systemError_ = ErrorNumber();
 }
 
 twFileStream::~twFileStream()
 {
-    std::fclose(file_);
+    // Nothing is left to fail here: every write was flushed, and a read stream loses nothing.
+    if (file_)
+        std::fclose(file_);
 }
 
 std::size_t twFileStream::Read(void* buffer, std::size_t count)
 {
-    return std::fread(buffer, 1, count, file_);
+    if (!file_ || Failed())
+        return 0;
+    errno = 0;
+    const std::size_t got = std::fread(buffer, 1, count, file_);
+    if (got < count && std::ferror(file_))
+        systemError_ = ErrorNumber();
+    return got;
 }
 
 std::size_t twFileStream::Write(const void* buffer, std::size_t count)
 {
+    if (!file_ || Failed())
+        return 0;
+    errno = 0;
     const std::size_t written = std::fwrite(buffer, 1, count, file_);
     // Bytes still in the C library's buffer are not in the file yet.
-    if (std::fflush(file_) != 0)
+    if (written < count || std::fflush(file_) != 0) {
+        systemError_ = ErrorNumber();
         return 0;
+    }
     return written;
 }
 

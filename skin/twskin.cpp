@@ -35,7 +35,7 @@ std::size_t CoveredPixels(std::size_t pixelsAt, std::size_t count, std::int32_t 
 
 // `problem`, or NotASkin when the four bytes after the length are there and are not a
 // skin's signature. `read` holds the `count` of them read so far; the rest are read on.
-// Too few bytes tell nothing, and a stream that raises here keeps `problem`, so that this
+// Too few bytes tell nothing, and a stream that fails here keeps `problem`, so that this
 // look never changes a result.
 twLoadProblem UnlessNotASkin(twLoadProblem problem, twStream& stream, const std::uint8_t* read,
                              std::size_t count)
@@ -44,15 +44,11 @@ twLoadProblem UnlessNotASkin(twLoadProblem problem, twStream& stream, const std:
     count = std::min<std::size_t>(count, 4);
     if (count > 0)
         std::memcpy(signature, read, count);
-    try {
-        while (count < 4) {
-            const std::size_t got = stream.Read(signature + count, 4 - count);
-            if (got == 0)
-                return problem;
-            count += got;
-        }
-    } catch (...) {
-        return problem;
+    while (count < 4) {
+        const std::size_t got = stream.Read(signature + count, 4 - count);
+        if (got == 0)
+            return problem;
+        count += got;
     }
     return std::memcmp(signature, "twPK", 4) != 0 ? twLoadProblem::NotASkin : problem;
 }
@@ -253,7 +249,9 @@ std::int32_t twJDSkin::TakeApart(const std::uint8_t* content, std::int32_t size,
         at += pixelBytes;
         Checksum = ReadLE32Signed(content + at);
         return SkinOk;
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
+        // A text or the picture that cannot be made: the one exception inside the library,
+        // from its containers, turned into the out-of-memory result where it is called.
         return SkinException;
     }
 }
@@ -274,8 +272,11 @@ std::int32_t twJDSkin::SaveToStream(twStream& stream)
         Checksum = static_cast<std::int32_t>(checksum);
         WriteLE32(content + size - 4, static_cast<std::uint32_t>(Checksum));
         const std::size_t total = static_cast<std::size_t>(size) + 4;
-        return stream.Write(file.get(), total) < total ? SkinShortTransfer : SkinOk;
-    } catch (...) {
+        if (stream.Write(file.get(), total) < total)
+            return stream.Failed() ? SkinException : SkinShortTransfer;
+        return SkinOk;
+    } catch (const std::bad_alloc&) {
+        // No memory for the file's bytes; streams never throw.
         return SkinException;
     }
 }
@@ -286,7 +287,8 @@ std::int32_t twJDSkin::LoadFromStream(twStream& stream)
     try {
         std::uint8_t prefix[4];
         if (stream.Read(prefix, 4) < 4)
-            return Failed(twLoadProblem::NoLength, SkinBadLength);
+            return stream.Failed() ? Failed(twLoadProblem::Exception, SkinException)
+                                   : Failed(twLoadProblem::NoLength, SkinBadLength);
         const std::int32_t size = ReadLE32Signed(prefix);
         if (size < 0 || size > MaxContentSize)
             return Failed(UnlessNotASkin(twLoadProblem::LengthOutOfRange, stream, nullptr, 0), SkinBadLength);
@@ -295,6 +297,8 @@ std::int32_t twJDSkin::LoadFromStream(twStream& stream)
         twSkinPicture::Words buffer((static_cast<std::size_t>(size) + 3) / 4);
         std::uint8_t* const content = reinterpret_cast<std::uint8_t*>(buffer.data());
         const std::size_t got = stream.Read(content, static_cast<std::size_t>(size));
+        if (got < static_cast<std::size_t>(size) && stream.Failed())
+            return Failed(twLoadProblem::Exception, SkinException);
         if (got < static_cast<std::size_t>(size))
             return Failed(UnlessNotASkin(twLoadProblem::ShortContent, stream, content, got),
                           SkinShortTransfer);
@@ -311,7 +315,8 @@ std::int32_t twJDSkin::LoadFromStream(twStream& stream)
         if (lastComputedChecksum_ != Checksum)
             return Failed(twLoadProblem::ChecksumMismatch, SkinCorrupt);
         return Failed(twLoadProblem::None, SkinOk);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
+        // No memory for the content's buffer; streams never throw.
         return Failed(twLoadProblem::Exception, SkinException);
     }
 }

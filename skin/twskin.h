@@ -18,7 +18,7 @@
 // Result codes of the file operations.
 enum twSkinResult : std::int32_t {
     SkinOk = 0,
-    SkinException = -1,      // no memory, the stream raised, a text or the picture cannot be made
+    SkinException = -1,      // no memory, the stream failed, a text or the picture cannot be made
     SkinBadLength = -2,      // size not computable or too large; length prefix missing, negative or too large
     SkinCorrupt = -3,        // the content does not fit its length, or the checksum does not match
     SkinShortTransfer = -4,  // fewer bytes read or written than the file needs
@@ -36,7 +36,7 @@ enum class twLoadProblem {
     ShortContent,      // fewer bytes follow the length than it announces
     DoesNotFit,        // a field reaches past the content
     ChecksumMismatch,
-    Exception,  // no memory, or the stream raised
+    Exception,  // no memory, or the stream failed
     // The length is out of range, or the content short or not fitting, and the four bytes
     // after the length are there and are not "twPK": some other kind of file. Content taken
     // apart whole but for its checksum keeps ChecksumMismatch whatever its signature.
@@ -87,15 +87,18 @@ public:
     // ChecksumSeed exclusive-or the first (size - 4) / 4 little-endian words of `content`.
     static std::int32_t ComputeChecksum(const std::uint8_t* content, std::int32_t size);
     // Takes `content` apart into the fields, assigning each as soon as it is taken;
-    // SkinCorrupt as soon as a piece does not fit, SkinException on an exception.
+    // SkinCorrupt as soon as a piece does not fit, SkinException when a text or the picture
+    // cannot be made for want of memory. Never throws.
     std::int32_t LoadFromBuffer(const std::uint8_t* content, std::int32_t size);
 
     // The whole file in one Write. Changes no field but Checksum. Refuses (SkinBadLength)
-    // content larger than MaxContentSize, which no reader would take back.
+    // content larger than MaxContentSize, which no reader would take back. A stream that
+    // takes fewer bytes gives SkinShortTransfer, or SkinException when it failed. Never throws.
     std::int32_t SaveToStream(twStream& stream);
     // The 4-byte length in one Read, the content in a second; when the length is out of
     // range or the content fewer than 4 bytes, up to 4 more to tell another kind of file
-    // from a damaged skin. Never throws.
+    // from a damaged skin. A stream that fails (rather than ends) gives SkinException with
+    // the problem Exception. Never throws.
     std::int32_t LoadFromStream(twStream& stream);
     // Why the last LoadFromStream gave its result; None after a success.
     twLoadProblem LastLoadProblem() const { return lastLoadProblem_; }

@@ -8,6 +8,7 @@ std::size_t twDeviceStream::Read(void* buffer, std::size_t count)
     std::size_t moved = 0;
     while (moved < count) {
         const qint64 got = device_.read(bytes + moved, static_cast<qint64>(count - moved));
+        failed_ = failed_ || got < 0;
         if (got <= 0)
             break;
         moved += static_cast<std::size_t>(got);
@@ -21,6 +22,7 @@ std::size_t twDeviceStream::Write(const void* buffer, std::size_t count)
     std::size_t moved = 0;
     while (moved < count) {
         const qint64 put = device_.write(bytes + moved, static_cast<qint64>(count - moved));
+        failed_ = failed_ || put < 0;
         if (put <= 0)
             break;
         moved += static_cast<std::size_t>(put);

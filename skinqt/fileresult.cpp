@@ -102,7 +102,7 @@ QString ProblemText(const twFileError& error)
 bool TFileResult::ok() const
 {
     return !File.Failed() && !File.OldContentLost && SkinResult == SkinOk &&
-           LoadProblem == twLoadProblem::None && Detail.isEmpty();
+           LoadProblem == twLoadProblem::None && Detail.isEmpty() && Heading.isEmpty();
 }
 
 QString ReasonText(const twFileError& error)

@@ -25,6 +25,9 @@ struct TFileResult {
     std::int32_t SkinResult = SkinOk;                 // a skin read's or write's result code, where one was made
     twLoadProblem LoadProblem = twLoadProblem::None;  // the skin reader's finer reason
     QString Detail;                                   // the words of a Qt reader or writer, for what only it knows
+    // A picture file's failure: the fixed start of its message ("Bitmap image is not valid",
+    // "Cannot open file <path>"), which PictureFailureText (picturefile.h) puts before the reason.
+    QString Heading;
     // The file as it was opened for a read (Identity; Size -1 before), and as read or written
     // whole (the checksum too): see LoadSkinFile, SaveSkinFile.
     TFileFacts Facts;

@@ -80,7 +80,8 @@ QString InstallTranslations()
         return QString();
     }
     // Qt's own dialogs and buttons. Without Qt's translations installed they stay English,
-    // and Peltwright's own texts are translated all the same.
+    // and Peltwright's own texts are translated all the same. installTranslator refuses only
+    // a translator that holds nothing, and each one installed here has just been loaded.
     auto* qt = new QTranslator(application);
     if (qt->load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qt);

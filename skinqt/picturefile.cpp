@@ -34,7 +34,8 @@ constexpr std::uint32_t LcsSrgb = 0x73524742;  // "sRGB": the colours as they ar
 constexpr qint64 ReaderBytesPerPixel = 8;
 constexpr qint64 RunLengthBufferSize = 64 * 1024;
 
-// The words of the messages in the user's language.
+// The words of the messages in the user's language, in the context the translations know
+// them by.
 class Texts
 {
     Q_DECLARE_TR_FUNCTIONS(BitmapFileError)
@@ -68,35 +69,54 @@ QString AfterColon(QString reason)
     return reason;
 }
 
+// A failure of the picture file `name`: the message's fixed start and the reason.
+TFileResult Failure(const QString& name, const QString& heading, const QString& reason)
+{
+    TFileResult result;
+    result.Path = name;
+    result.Heading = heading;
+    result.Detail = reason;
+    return result;
+}
+
 // `what` says it of the file, its %1 the file's name: "%1 has 7 bits per pixel".
-[[noreturn]] void ThrowNotValid(const QString& name, const QString& what)
+TFileResult NotValid(const QString& name, const QString& what)
 {
-    throw BitmapFileError(NotValidText(), what.arg(ForDisplay(name)));
+    return Failure(name, NotValidText(), what.arg(ForDisplay(name)));
 }
 
-[[noreturn]] void ThrowReaderError(const QString& name, const QImageReader& reader)
+TFileResult ReaderError(const QString& name, const QImageReader& reader)
 {
-    throw BitmapFileError(NotValidText(),
-                          ForDisplay(name) + QStringLiteral(": ") + AfterColon(reader.errorString()));
+    return Failure(name, NotValidText(), ForDisplay(name) + QStringLiteral(": ") + AfterColon(reader.errorString()));
 }
 
-[[noreturn]] void ThrowCutShort(const QString& name)
+TFileResult CutShort(const QString& name)
 {
-    throw BitmapFileError(ReadErrorText(), Texts::tr("%1 is cut short").arg(ForDisplay(name)));
+    return Failure(name, ReadErrorText(), Texts::tr("%1 is cut short").arg(ForDisplay(name)));
 }
 
-[[noreturn]] void ThrowDeviceError(const QString& name, const QIODevice& device)
+TFileResult DeviceError(const QString& name, const QIODevice& device)
 {
-    throw BitmapFileError(ReadErrorText(),
-                          QStringLiteral("%1: %2").arg(ForDisplay(name), AfterColon(device.errorString())));
+    return Failure(name, ReadErrorText(),
+                   QStringLiteral("%1: %2").arg(ForDisplay(name), AfterColon(device.errorString())));
 }
 
-void CheckPixelCount(const QString& name, qint64 width, qint64 height, qint64 maxPixels)
+// Nothing failed, for the file `name`.
+TFileResult Done(const QString& name)
+{
+    TFileResult result;
+    result.Path = name;
+    return result;
+}
+
+TFileResult CheckPixelCount(const QString& name, qint64 width, qint64 height, qint64 maxPixels)
 {
     if (width * height > maxPixels)
-        throw BitmapFileError(TooLargeText(), Texts::tr("%1 is %2\u00A0\u00D7\u00A0%3 pixels (%4)")
-                                                  .arg(ForDisplay(name), QString::number(width),
-                                                       QString::number(height), PixelLimitText(maxPixels)));
+        return Failure(name, TooLargeText(),
+                       Texts::tr("%1 is %2\u00A0\u00D7\u00A0%3 pixels (%4)")
+                           .arg(ForDisplay(name), QString::number(width), QString::number(height),
+                                PixelLimitText(maxPixels)));
+    return Done(name);
 }
 
 void AllowReaderAllocation(qint64 maxPixels)
@@ -107,46 +127,55 @@ void AllowReaderAllocation(qint64 maxPixels)
         QImageReader::setAllocationLimit(int(std::min<qint64>(needed, INT_MAX)));
 }
 
-// Reads up to `size` bytes, fewer only at the end of the device.
-qint64 ReadUpTo(QIODevice& device, const QString& name, std::uint8_t* bytes, qint64 size)
+// Reads up to `size` bytes into `bytes`, fewer (`total`) only at the end of the device.
+TFileResult ReadUpTo(QIODevice& device, const QString& name, std::uint8_t* bytes, qint64 size, qint64& total)
 {
-    qint64 total = 0;
+    total = 0;
     while (total < size) {
         const qint64 got = device.read(reinterpret_cast<char*>(bytes + total), size - total);
         if (got < 0)
-            ThrowDeviceError(name, device);
+            return DeviceError(name, device);
         if (got == 0)
             break;
         total += got;
     }
-    return total;
+    return Done(name);
 }
 
 // The device's bytes one at a time from where it stands, through a buffer of bounded size.
+// A device that fails ends the walk as its end would: every call gives false from then on,
+// and Error() says why, which whoever walks asks before taking the walk's answer.
 class ByteReader
 {
 public:
-    ByteReader(QIODevice& device, const QString& name) : device_(device), name_(name) {}
+    ByteReader(QIODevice& device, const QString& name) : device_(device), name_(name), error_(Done(name)) {}
 
-    // False at the end of the device.
+    // The device's failure, ok() while there was none.
+    const TFileResult& Error() const { return error_; }
+
+    // False at the end of the device, or once it failed.
     bool Next(std::uint8_t& byte)
     {
         if (at_ == filled_) {
-            filled_ = ReadUpTo(device_, name_, buffer_.data(), RunLengthBufferSize);
-            at_ = 0;
-            if (filled_ == 0)
+            at_ = filled_ = 0;
+            if (!error_.ok())
                 return false;
+            error_ = ReadUpTo(device_, name_, buffer_.data(), RunLengthBufferSize, filled_);
+            if (filled_ == 0 || !error_.ok()) {
+                filled_ = 0;
+                return false;
+            }
         }
         byte = buffer_[at_++];
         return true;
     }
 
-    // False when the device ends short of `count` bytes. Past the buffer it seeks. A
-    // negative count is no skip any walk asks for: it ends the walk rather than step back
-    // before the buffer.
+    // False when the device ends short of `count` bytes, or once it failed. Past the buffer
+    // it seeks. A negative count is no skip any walk asks for: it ends the walk rather than
+    // step back before the buffer.
     bool Skip(qint64 count)
     {
-        if (count < 0)
+        if (count < 0 || !error_.ok())
             return false;
         if (count <= filled_ - at_) {
             at_ += count;
@@ -157,8 +186,10 @@ public:
         const qint64 to = device_.pos() + count;
         if (to > device_.size())
             return false;
-        if (!device_.seek(to))
-            ThrowDeviceError(name_, device_);
+        if (!device_.seek(to)) {
+            error_ = DeviceError(name_, device_);
+            return false;
+        }
         return true;
     }
 
@@ -175,13 +206,13 @@ private:
     const QString& name_;
     std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(RunLengthBufferSize);
     qint64 at_ = 0, filled_ = 0;
+    TFileResult error_;
 };
 
-// Follows the run-length codes from where the device stands and tells whether it holds
-// them up to the end-of-picture code or the last row.
-bool RunLengthDataComplete(QIODevice& device, const QString& name, std::int64_t rows, bool fourBits)
+// Follows the run-length codes from where `in` stands and tells whether it holds them up to
+// the end-of-picture code or the last row; false too when the device fails (in.Error()).
+bool RunLengthDataComplete(ByteReader& in, std::int64_t rows, bool fourBits)
 {
-    ByteReader in(device, name);
     std::int64_t row = 0;
     std::uint8_t count, code;
     while (row < rows) {
@@ -218,32 +249,34 @@ struct BitmapLayout
 
 // Qt's reader fills rows it cannot read with whatever memory held, and reports success,
 // so the file's length is measured against its headers here first, without taking the
-// pixels into memory. The headers taken are the ones Qt's reader takes. Leaves the device
-// anywhere.
-BitmapLayout CheckBitmap(QIODevice& device, const QString& name, qint64 maxPixels)
+// pixels into memory. The headers taken are the ones Qt's reader takes; `layout` is what
+// they say. Leaves the device anywhere.
+TFileResult CheckBitmap(QIODevice& device, const QString& name, qint64 maxPixels, BitmapLayout& layout)
 {
     const qint64 start = device.pos();
     const qint64 size = device.size() - start;
     std::uint8_t bytes[FileHeaderSize + LargestHeaderSize];
-    const qint64 got = ReadUpTo(device, name, bytes, sizeof bytes);
+    qint64 got = 0;
+    if (const TFileResult read = ReadUpTo(device, name, bytes, sizeof bytes, got); !read.ok())
+        return read;
     if (got < 2 || bytes[0] != 'B' || bytes[1] != 'M')
-        ThrowNotValid(name, Texts::tr("%1 is not a BMP picture"));
+        return NotValid(name, Texts::tr("%1 is not a BMP picture"));
     if (got < FileHeaderSize + 4)
-        ThrowCutShort(name);
+        return CutShort(name);
     const std::int32_t dataOffset = ReadLE32Signed(bytes + 10);
     const std::uint32_t headerSize = ReadLE32(bytes + FileHeaderSize);
     const bool core = headerSize == CoreHeaderSize;
     if (!core && headerSize != InfoHeaderSize && headerSize != MaskHeaderSize &&
         headerSize != AlphaMaskHeaderSize && headerSize != Os2HeaderSize &&
         headerSize != Version4HeaderSize && headerSize != Version5HeaderSize)
-        ThrowNotValid(name, Texts::tr("%1 has a header of %2 bytes, which is none of the known sizes", nullptr,
+        return NotValid(name, Texts::tr("%1 has a header of %2 bytes, which is none of the known sizes", nullptr,
                                       PluralCount(headerSize))
                                 .arg(QStringLiteral("%1"), QString::number(headerSize)));
     if (got < FileHeaderSize + headerSize)
-        ThrowCutShort(name);
+        return CutShort(name);
 
     const std::uint8_t* info = bytes + FileHeaderSize;
-    BitmapLayout layout;
+    layout = BitmapLayout();
     layout.headerSize = headerSize;
     unsigned planes, bitCount;
     std::uint32_t compression = Rgb, colorsUsed = 0;
@@ -261,21 +294,22 @@ BitmapLayout CheckBitmap(QIODevice& device, const QString& name, qint64 maxPixel
         colorsUsed = ReadLE32(info + 32);
     }
     if (planes != 1)
-        ThrowNotValid(name, Texts::tr("%1 has %n colour planes", nullptr, int(planes)));
+        return NotValid(name, Texts::tr("%1 has %n colour planes", nullptr, int(planes)));
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
-        ThrowNotValid(name, Texts::tr("%1 has %n bits per pixel", nullptr, int(bitCount)));
+        return NotValid(name, Texts::tr("%1 has %n bits per pixel", nullptr, int(bitCount)));
     const bool knownCoding = compression == Rgb || (bitCount == 4 && compression == Rle4) ||
                              (bitCount == 8 && compression == Rle8) ||
                              ((bitCount == 16 || bitCount == 32) && compression == Bitfields);
     if (!knownCoding)
-        ThrowNotValid(name, Texts::tr("%1 has compression %2 at %3 bits per pixel")
+        return NotValid(name, Texts::tr("%1 has compression %2 at %3 bits per pixel")
                                 .arg(QStringLiteral("%1"), QString::number(compression), QString::number(bitCount)));
     if (layout.width <= 0 || layout.height == 0 || layout.height == INT_MIN)
-        ThrowNotValid(name, Texts::tr("%1 has a width of %2 and a height of %3")
+        return NotValid(name, Texts::tr("%1 has a width of %2 and a height of %3")
                                 .arg(QStringLiteral("%1"), QString::number(layout.width),
                                      QString::number(layout.height)));
     layout.height = std::abs(layout.height);
-    CheckPixelCount(name, layout.width, layout.height, maxPixels);
+    if (const TFileResult counted = CheckPixelCount(name, layout.width, layout.height, maxPixels); !counted.ok())
+        return counted;
 
     qint64 tables = 0;
     if (compression == Bitfields && (headerSize == InfoHeaderSize || headerSize == Os2HeaderSize))
@@ -283,27 +317,29 @@ BitmapLayout CheckBitmap(QIODevice& device, const QString& name, qint64 maxPixel
     if (bitCount <= 8) {
         const qint64 colors = colorsUsed ? colorsUsed : 1 << bitCount;
         if (colors > 256)
-            ThrowNotValid(name, Texts::tr("%1 has a palette of %2 colours", nullptr, PluralCount(colors))
+            return NotValid(name, Texts::tr("%1 has a palette of %2 colours", nullptr, PluralCount(colors))
                                     .arg(QStringLiteral("%1"), QString::number(colors)));
         tables = colors * (core ? 3 : 4);
     }
     const qint64 tablesEnd = FileHeaderSize + headerSize + tables;
     if (size <= tablesEnd)
-        ThrowCutShort(name);
+        return CutShort(name);
     const qint64 dataStart = std::max<qint64>(tablesEnd, dataOffset);
     layout.dataStart = dataStart;
 
     layout.runLength = compression == Rle4 || compression == Rle8;
     if (layout.runLength) {
-        if (dataStart >= size || !device.seek(start + dataStart) ||
-            !RunLengthDataComplete(device, name, layout.height, compression == Rle4))
-            ThrowCutShort(name);
-        return layout;
+        if (dataStart >= size || !device.seek(start + dataStart))
+            return CutShort(name);
+        ByteReader in(device, name);
+        if (!RunLengthDataComplete(in, layout.height, compression == Rle4))
+            return in.Error().ok() ? CutShort(name) : in.Error();
+        return Done(name);
     }
     const std::int64_t rowBytes = (layout.width * bitCount + 31) / 32 * 4;
     if ((size - dataStart) / rowBytes < layout.height)
-        ThrowCutShort(name);
-    return layout;
+        return CutShort(name);
+    return Done(name);
 }
 
 // The file as Qt's reader takes it: `head`, then `device` from `restAt` on, read where it
@@ -353,15 +389,19 @@ private:
 // A header of 52 or 56 bytes widened to 108, its masks where the longer header has them
 // and the pixel offset moved on by the bytes added; the colour table and any gap before
 // the pixels follow unchanged. The device is left anywhere.
-std::unique_ptr<QIODevice> WidenedBitmap(QIODevice& device, const QString& name, qint64 start,
-                                         const BitmapLayout& layout)
+TFileResult WidenedBitmap(QIODevice& device, const QString& name, qint64 start, const BitmapLayout& layout,
+                          std::unique_ptr<QIODevice>& widened)
 {
     const qint64 headSize = FileHeaderSize + layout.headerSize;
     QByteArray head(int(headSize), '\0');
     if (!device.seek(start))
-        ThrowDeviceError(name, device);
-    if (ReadUpTo(device, name, reinterpret_cast<std::uint8_t*>(head.data()), headSize) < headSize)
-        ThrowCutShort(name);
+        return DeviceError(name, device);
+    qint64 got = 0;
+    if (const TFileResult read = ReadUpTo(device, name, reinterpret_cast<std::uint8_t*>(head.data()), headSize, got);
+        !read.ok())
+        return read;
+    if (got < headSize)
+        return CutShort(name);
     const qint64 added = Version4HeaderSize - layout.headerSize;
     head.append(QByteArray(int(added), '\0'));
     auto* bytes = reinterpret_cast<std::uint8_t*>(head.data());
@@ -371,7 +411,8 @@ std::unique_ptr<QIODevice> WidenedBitmap(QIODevice& device, const QString& name,
     const qint64 size = device.size() - start + added;
     WriteLE32(bytes + 2, std::uint32_t(std::min<qint64>(size, UINT32_MAX)));
     WriteLE32(bytes + 10, std::uint32_t(layout.dataStart + added));
-    return std::make_unique<SplicedDevice>(head, device, start + headSize);
+    widened = std::make_unique<SplicedDevice>(head, device, start + headSize);
+    return Done(name);
 }
 
 // Whether a walk through a file's structure reached the end its format must have.
@@ -538,11 +579,11 @@ Ending WalkXbm(ByteReader& in)
 // black, and each scan of a progressive JPEG costs a pass over the whole picture, so the
 // structure is walked first, from `start` through a bounded buffer. The device is left
 // where it stood.
-void CheckStructure(QIODevice& device, const QString& name, const QByteArray& format, qint64 start)
+TFileResult CheckStructure(QIODevice& device, const QString& name, const QByteArray& format, qint64 start)
 {
     const qint64 resume = device.pos();
     if (!device.seek(start))
-        ThrowDeviceError(name, device);
+        return DeviceError(name, device);
     ByteReader in(device, name);
     qint64 scans = 0;
     Ending ending = Ending::Unknown;
@@ -556,13 +597,17 @@ void CheckStructure(QIODevice& device, const QString& name, const QByteArray& fo
         ending = WalkBinaryPnm(in);
     else if (format == "xbm")
         ending = WalkXbm(in);
+    // A device that failed ended the walk where it failed.
+    if (!in.Error().ok())
+        return in.Error();
     if (!device.seek(resume))
-        ThrowDeviceError(name, device);
+        return DeviceError(name, device);
     if (ending == Ending::Missing)
-        ThrowCutShort(name);
+        return CutShort(name);
     if (scans > MaxJpegScans)
-        ThrowNotValid(name, Texts::tr("%1 has %2 scans (at most %3)", nullptr, PluralCount(scans))
-                                .arg(QStringLiteral("%1"), QString::number(scans), QString::number(MaxJpegScans)));
+        return NotValid(name, Texts::tr("%1 has %2 scans (at most %3)", nullptr, PluralCount(scans))
+                                  .arg(QStringLiteral("%1"), QString::number(scans), QString::number(MaxJpegScans)));
+    return Done(name);
 }
 
 // A picture of more than 32 bits a pixel (a 16-bit PNG has 64: 256 MiB at the limit) made
@@ -571,35 +616,41 @@ void CheckStructure(QIODevice& device, const QString& name, const QByteArray& fo
 // it would otherwise hold a second copy of half its size beside it. The colours are
 // those a conversion of the wide picture gives. A format Qt cannot convert in place is
 // converted into a copy, which may not fit.
-void NarrowInPlace(QImage& image, const QString& name)
+TFileResult NarrowInPlace(QImage& image, const QString& name)
 {
     if (image.depth() <= 32)
-        return;
+        return Done(name);
     image.convertTo(QImage::Format_RGB32);
     if (image.isNull())
-        ThrowNotValid(name, Texts::tr("%1 does not fit into memory"));
+        return NotValid(name, Texts::tr("%1 does not fit into memory"));
+    return Done(name);
 }
 
-QImage ReadOtherPicture(QIODevice& device, const QString& name, qint64 maxPixels)
+TFileResult ReadOtherPicture(QIODevice& device, const QString& name, QImage& picture, qint64 maxPixels)
 {
     const qint64 start = device.pos();
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
     if (format.isEmpty())
-        ThrowNotValid(name, Texts::tr("%1 is not a picture Peltwright can read"));
+        return NotValid(name, Texts::tr("%1 is not a picture Peltwright can read"));
     const QSize size = reader.size();
     if (size.isValid())
-        CheckPixelCount(name, size.width(), size.height(), maxPixels);
-    CheckStructure(device, name, format, start);
+        if (const TFileResult counted = CheckPixelCount(name, size.width(), size.height(), maxPixels); !counted.ok())
+            return counted;
+    if (const TFileResult walked = CheckStructure(device, name, format, start); !walked.ok())
+        return walked;
     AllowReaderAllocation(maxPixels);
     QImage image;
     if (!reader.read(&image) || image.isNull())
-        ThrowReaderError(name, reader);
+        return ReaderError(name, reader);
     // for a reader that could not tell the size beforehand
-    CheckPixelCount(name, image.width(), image.height(), maxPixels);
-    NarrowInPlace(image, name);
-    return image;
+    if (const TFileResult counted = CheckPixelCount(name, image.width(), image.height(), maxPixels); !counted.ok())
+        return counted;
+    if (const TFileResult narrowed = NarrowInPlace(image, name); !narrowed.ok())
+        return narrowed;
+    picture = std::move(image);
+    return Done(name);
 }
 
 }  // namespace
@@ -611,21 +662,26 @@ QString PixelLimitText(qint64 maxPixels)
                                  : Texts::tr("at most %L1 pixels").arg(maxPixels);
 }
 
-BitmapFileError::BitmapFileError(const QString& text, const QString& reason)
-    : std::runtime_error((reason.isEmpty() ? text : text + QStringLiteral(": ") + reason).toStdString()),
-      text_(text), reason_(reason)
+QString PictureFailureText(const TFileResult& result)
 {
+    if (result.Heading.isEmpty())
+        return ReasonText(result);
+    return result.Detail.isEmpty() ? result.Heading : result.Heading + QStringLiteral(": ") + result.Detail;
 }
 
-QImage ReadBitmap(QIODevice& device, const QString& name, qint64 maxPixels)
+TFileResult ReadBitmap(QIODevice& device, const QString& name, QImage& picture, qint64 maxPixels)
 {
     const qint64 start = device.pos();
-    const BitmapLayout layout = CheckBitmap(device, name, maxPixels);
+    BitmapLayout layout;
+    if (const TFileResult checked = CheckBitmap(device, name, maxPixels, layout); !checked.ok())
+        return checked;
     std::unique_ptr<QIODevice> widened;
-    if (layout.headerSize == MaskHeaderSize || layout.headerSize == AlphaMaskHeaderSize)
-        widened = WidenedBitmap(device, name, start, layout);
-    else if (!device.seek(start))
-        ThrowDeviceError(name, device);
+    if (layout.headerSize == MaskHeaderSize || layout.headerSize == AlphaMaskHeaderSize) {
+        if (const TFileResult made = WidenedBitmap(device, name, start, layout, widened); !made.ok())
+            return made;
+    } else if (!device.seek(start)) {
+        return DeviceError(name, device);
+    }
 
     QImageReader reader(widened ? widened.get() : &device, "bmp");
     AllowReaderAllocation(maxPixels);
@@ -635,37 +691,42 @@ QImage ReadBitmap(QIODevice& device, const QString& name, qint64 maxPixels)
         // format as it is, so those pixels get colour 0 instead of stray memory.
         image = QImage(int(layout.width), int(layout.height), QImage::Format_Indexed8);
         if (image.isNull())
-            ThrowNotValid(name, Texts::tr("%1 does not fit into memory"));
+            return NotValid(name, Texts::tr("%1 does not fit into memory"));
         image.fill(0);
     }
     if (!reader.read(&image) || image.isNull())
-        ThrowReaderError(name, reader);
+        return ReaderError(name, reader);
     if (image.width() != layout.width || image.height() != layout.height)
-        ThrowNotValid(name, Texts::tr("%1 was read at another size"));
-    return image;
+        return NotValid(name, Texts::tr("%1 was read at another size"));
+    picture = std::move(image);
+    return Done(name);
 }
 
-QImage ReadPicture(QIODevice& device, const QString& name, qint64 maxPixels)
+TFileResult ReadPicture(QIODevice& device, const QString& name, QImage& image, qint64 maxPixels)
 {
     char signature[2];
     const qint64 got = device.peek(signature, 2);
     if (got < 0)
-        ThrowDeviceError(name, device);
+        return DeviceError(name, device);
     if (got == 0)
-        ThrowNotValid(name, Texts::tr("%1 is empty"));
+        return NotValid(name, Texts::tr("%1 is empty"));
     if (got == 2 && signature[0] == 'B' && signature[1] == 'M')
-        return ReadBitmap(device, name, maxPixels);
-    return ReadOtherPicture(device, name, maxPixels);
+        return ReadBitmap(device, name, image, maxPixels);
+    return ReadOtherPicture(device, name, image, maxPixels);
 }
 
-QImage ReadPictureFile(const QString& path)
+TFileResult ReadPictureFile(const QString& path, QImage& image)
 {
     QFile file(path);
-    const TFileResult opened = OpenForReading(file);
-    if (!opened.ok())
-        throw BitmapFileError(Texts::tr("Cannot open file %1").arg(ForDisplay(path)),
-                              AfterColon(ReasonText(opened)));
-    return ReadPicture(file, path);
+    TFileResult opened = OpenForReading(file);
+    if (!opened.ok()) {
+        // The file layer's reason stays in File; Detail is the reason as the message gives it.
+        opened.Path = path;
+        opened.Heading = Texts::tr("Cannot open file %1").arg(ForDisplay(path));
+        opened.Detail = AfterColon(ReasonText(opened));
+        return opened;
+    }
+    return ReadPicture(file, path, image);
 }
 
 QStringList PictureFileSuffixes()
@@ -688,11 +749,14 @@ QString PictureFileFilter()
     return Texts::tr("All pictures (%1)").arg(patterns.join(u' '));
 }
 
-void SavePictureFile(const QImage& image, const QString& path)
+TFileResult SavePictureFile(const QImage& image, const QString& path)
 {
     const bool png = QFileInfo(path).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0;
-    const TFileResult saved = SaveImageFile(image, path, png ? "png" : "bmp");
-    if (!saved.ok())
-        throw BitmapFileError(Texts::tr("Cannot create file %1").arg(ForDisplay(path)),
-                              AfterColon(ReasonText(saved)));
+    TFileResult saved = SaveImageFile(image, path, png ? "png" : "bmp");
+    if (!saved.ok()) {
+        saved.Path = path;
+        saved.Heading = Texts::tr("Cannot create file %1").arg(ForDisplay(path));
+        saved.Detail = AfterColon(ReasonText(saved));
+    }
+    return saved;
 }

@@ -2,10 +2,11 @@
 // byte first, and writing it as BMP or PNG.
 #pragma once
 
+#include "fileresult.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
 
 class QIODevice;
 
@@ -21,43 +22,36 @@ QString PixelLimitText(qint64 maxPixels = MaxPicturePixels);
 // picture; encoders write about 10, and a file of thousands would take minutes to load.
 constexpr qint64 MaxJpegScans = 64;
 
-// A picture file that cannot be opened, read or created. Text() is a fixed start:
-// "Cannot open file <path>", "Stream read error", "Bitmap image is not valid", "Picture is
-// too large" or "Cannot create file <path>"; Reason() says which file and why, when there
-// is more to say. Message() is both, "<text>: <reason>", UTF-8 in what(), meant to be
+// A picture file that cannot be opened, read or created gives a TFileResult whose Heading
+// is a fixed start: "Cannot open file <path>", "Stream read error", "Bitmap image is not
+// valid", "Picture is too large" or "Cannot create file <path>"; ReasonText says which file
+// and why (after a failure to open or create, the file layer's reason; otherwise Detail,
+// which names the file). PictureFailureText is both, "<heading>: <reason>", meant to be
 // shown to the user as it is.
-class BitmapFileError : public std::runtime_error
-{
-public:
-    explicit BitmapFileError(const QString& text, const QString& reason = {});
-    QString Message() const { return QString::fromUtf8(what()); }
-    QString Text() const { return text_; }
-    QString Reason() const { return reason_; }
-
-private:
-    QString text_, reason_;
-};
+QString PictureFailureText(const TFileResult& result);
 
 // The picture of the file at `path`, at the file's size, whatever format it has among
 // PictureFileSuffixes(); a file that starts with "BM" is a BMP whatever its name. The
 // width and height are checked against MaxPicturePixels from the file's header before
 // pixel memory is taken. At most 32 bits a pixel: a picture decoded wider (a 16-bit PNG)
 // comes as Format_RGB32, narrowed where it was decoded, so that a load never holds more
-// than the decoded picture. Throws BitmapFileError:
+// than the decoded picture. A failure leaves `image` alone; its PictureFailureText is:
 //   "Cannot open file <path>: <reason>"
 //   "Stream read error: <path> is cut short" (or the system's reason)
 //   "Bitmap image is not valid: <path> is not a picture Peltwright can read" (or what
 //   is wrong with it)
 //   "Picture is too large: <path> is <width> × <height> pixels (at most 32 M pixels)"
-QImage ReadPictureFile(const QString& path);
+TFileResult ReadPictureFile(const QString& path, QImage& image);
 
 // The same from an open device that can seek (a regular file or a buffer); `name` stands
 // for the path in messages. `maxPixels` is MaxPicturePixels but for the fuzz target,
 // which keeps its pictures small to run fast.
-QImage ReadPicture(QIODevice& device, const QString& name, qint64 maxPixels = MaxPicturePixels);
+TFileResult ReadPicture(QIODevice& device, const QString& name, QImage& image,
+                        qint64 maxPixels = MaxPicturePixels);
 
 // Only BMP files: anything else is "Bitmap image is not valid: <name> is not a BMP picture".
-QImage ReadBitmap(QIODevice& device, const QString& name, qint64 maxPixels = MaxPicturePixels);
+TFileResult ReadBitmap(QIODevice& device, const QString& name, QImage& image,
+                       qint64 maxPixels = MaxPicturePixels);
 
 // The suffixes of the picture files ReadPictureFile reads, lower case and sorted, "bmp"
 // first; and an open dialog's filter of them all, "All pictures (*.bmp *.gif …)".
@@ -65,6 +59,6 @@ QStringList PictureFileSuffixes();
 QString PictureFileFilter();
 
 // Writes the whole image at `path` as PNG when the path ends in ".png" (any case), as BMP
-// otherwise, replacing an old file only once the new one is complete. Throws
-// BitmapFileError "Cannot create file <path>: <reason>".
-void SavePictureFile(const QImage& image, const QString& path);
+// otherwise, replacing an old file only once the new one is complete. A failure's
+// PictureFailureText is "Cannot create file <path>: <reason>".
+TFileResult SavePictureFile(const QImage& image, const QString& path);

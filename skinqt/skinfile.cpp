@@ -201,6 +201,7 @@ public:
         hash_.Add(static_cast<const char*>(buffer), moved);
         return moved;
     }
+    bool Failed() const override { return inner_.Failed(); }
 
 private:
     twStream& inner_;

@@ -3,8 +3,11 @@
 // code page.
 #pragma once
 
+#include "fileerror.h"
+
 #include <cstdio>
 #include <string>
 
-// Writes all of `utf8` to `stream` (stdout or stderr); false when it did not get there.
-bool WriteText(std::FILE* stream, const std::string& utf8);
+// Writes all of `utf8` to `stream` (stdout or stderr); the system's reason when it did not
+// all get there. Bytes that wait in the stream's buffer fail only when it is flushed.
+twFileError WriteText(std::FILE* stream, const std::string& utf8);

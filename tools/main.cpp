@@ -9,6 +9,7 @@
 #include "fileio.h"
 #include "languages.h"
 #include "layername.h"
+#include "picturefile.h"
 #include "savedskin.h"
 #include "skinfile.h"
 #include "skinfolder.h"
@@ -40,14 +41,31 @@ class Tool
     Q_DECLARE_TR_FUNCTIONS(SkinTool)
 };
 
+// The first write to standard output that failed. The command goes on, so that what it
+// does to files is done whole, and then fails with it (StandardOutputWritten).
+twFileError outputFailure;
+// A message that did not reach standard error has nowhere else to go: the run then fails.
+bool errorLost = false;
+
+void PrintBytes(const std::string& bytes)
+{
+    const twFileError written = WriteText(stdout, bytes);
+    if (written.Failed() && !outputFailure.Failed())
+        outputFailure = written;
+}
+void PrintErrorBytes(const std::string& bytes)
+{
+    errorLost = WriteText(stderr, bytes).Failed() || errorLost;
+}
+
 // File names that are not all text are shown with \xNN escapes wherever they stand.
 void Print(const QString& text)
 {
-    WriteText(stdout, WithShownFileNames(text).toStdString());
+    PrintBytes(WithShownFileNames(text).toStdString());
 }
 void PrintError(const QString& text)
 {
-    WriteText(stderr, ToolName + (": " + WithShownFileNames(text).toStdString()) + "\n");
+    PrintErrorBytes(ToolName + (": " + WithShownFileNames(text).toStdString()) + "\n");
 }
 
 // A failure is printed where it is found. A command then returns the exit code that goes
@@ -62,8 +80,7 @@ int Failed(const QString& message)
 void PrintUsageError(const QString& message)
 {
     PrintError(message);
-    std::fprintf(stderr, "%s\n",
-                 Tool::tr("Try \"%1 --help\".").arg(QLatin1String(ToolName)).toUtf8().constData());
+    PrintErrorBytes(Tool::tr("Try \"%1 --help\".").arg(QLatin1String(ToolName)).toStdString() + "\n");
 }
 
 int UsageFailed(const QString& message)
@@ -168,6 +185,14 @@ std::optional<FieldValues> CheckFieldOptions(const QCommandLineParser& parser, c
     return values;
 }
 
+// A reason in the system's words, which start a sentence, for after a colon.
+QString LowerCaseStart(QString reason)
+{
+    if (reason.size() > 1 && reason.at(1).isLower())
+        reason[0] = reason.at(0).toLower();
+    return reason;
+}
+
 // Every UTF-8 sequence of n bytes becomes at least 2n/3 bytes of skin text (a three-byte
 // character one 16-bit unit), so a larger file can never fit and is refused unread.
 constexpr qint64 MaxCommentsFileSize = qint64(MaxContentSize) / 2 * 3;
@@ -186,6 +211,11 @@ std::optional<QString> ReadCommentsFile(const QString& path)
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
+    // A read that fails part-way gives what it got, which would pass for the whole file.
+    if (file.error() != QFileDevice::NoError) {
+        PrintError(QStringLiteral("%1: %2").arg(path, LowerCaseStart(file.errorString())));
+        return std::nullopt;
+    }
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
@@ -201,9 +231,9 @@ std::optional<QString> ReadCommentsFile(const QString& path)
 std::optional<QImage> LoadPicture(const QString& path)
 {
     QImage image;
-    const TFileResult loaded = LoadPictureFile(path, image);
+    const TFileResult loaded = ReadPictureFile(path, image);
     if (!loaded.ok()) {
-        PrintError(ReasonText(loaded));
+        PrintError(PictureFailureText(loaded));
         return std::nullopt;
     }
     return image;
@@ -472,7 +502,7 @@ int Info(const QStringList& arguments)
     const SkinFileReport report = ReadSkinFileReport(files[0]);
     if (parser.isSet(json)) {
         const QByteArray text = SkinReportToJson(files[0], report);
-        WriteText(stdout, text.toStdString());
+        PrintBytes(text.toStdString());
     } else if (report.takenApart) {
         Print(DescribeSkin(files[0], report));
     }
@@ -810,7 +840,8 @@ int Run(const QStringList& arguments)
     return command->second(QStringList{arguments[0]} + positional);
 }
 
-// Output that did not reach its file (a full disk, a closed pipe) is a failed command.
+// Output that did not reach its file (a full disk, a closed pipe) is a failed command,
+// with the reason of the first write that failed.
 bool StandardOutputWritten()
 {
     errno = 0;
@@ -818,9 +849,12 @@ bool StandardOutputWritten()
     const int flushError = errno;
     errno = 0;
     const bool closed = std::fclose(stdout) == 0;
-    if (flushed && closed)
+    if (flushed && closed && !outputFailure.Failed())
         return true;
-    PrintError(Tool::tr("standard output: %1").arg(ReasonText(twErrorFromSystem(flushed ? errno : flushError))));
+    const twFileError failure = outputFailure.Failed() ? outputFailure
+                                : !flushed             ? twErrorFromSystem(flushError != 0 ? flushError : EIO)
+                                                       : twErrorFromSystem(errno != 0 ? errno : EIO);
+    PrintError(Tool::tr("standard output: %1").arg(ReasonText(failure)));
     return false;
 }
 
@@ -845,6 +879,8 @@ int main(int argc, char** argv)
 #endif
     const int code = Run(arguments);
     if (!StandardOutputWritten() && code == ExitOk)
+        return ExitFailed;
+    if (errorLost && code == ExitOk)
         return ExitFailed;
     return code;
 }

@@ -1,7 +1,5 @@
 #include "skintool.h"
 
-#include "picturefile.h"
-
 #include <QFileInfo>
 
 const char* ImageFormatForName(const QString& path)
@@ -12,16 +10,4 @@ const char* ImageFormatForName(const QString& path)
     if (suffix == QLatin1String("png"))
         return "png";
     return nullptr;
-}
-
-TFileResult LoadPictureFile(const QString& path, QImage& image)
-{
-    TFileResult result;
-    result.Path = path;
-    try {
-        image = ReadPictureFile(path);
-    } catch (const BitmapFileError& failure) {
-        result.Detail = failure.Message();
-    }
-    return result;
 }

@@ -1,6 +1,6 @@
-// The file work behind peltwright-skin that only the tool needs: picture files by name.
-// Reading skins with the reader's full verdict and drawing thumbnails live in skinqt,
-// shared with the editor's gallery.
+// The file work behind peltwright-skin that only the tool needs: picture formats by name.
+// Reading skins with the reader's full verdict, reading pictures and drawing thumbnails
+// live in skinqt, shared with the editor.
 #pragma once
 
 #include "fileresult.h"
@@ -12,7 +12,3 @@
 
 // "bmp" or "png" from the name's extension, nullptr for anything else.
 const char* ImageFormatForName(const QString& path);
-
-// A picture in any format the picture loader reads (BMP recognised by its content); a
-// failure's words, with the file's name, in Detail.
-TFileResult LoadPictureFile(const QString& path, QImage& image);

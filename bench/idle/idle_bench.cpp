@@ -150,13 +150,11 @@ void WriteSkin(const fs::path& path)
     skin.Height = 90;
     skin.SkinName = u"Idle";
     skin.Picture->SetSize(skin.Width, skin.Height);
-    try {
-        twFileStream stream(path.string(), twFileStream::Mode::Create);
-        if (skin.SaveToStream(stream) != SkinOk)
-            Fail("cannot write " + path.string());
-    } catch (const std::exception& e) {
-        Fail(e.what());
-    }
+    twFileStream stream(path.string(), twFileStream::Mode::Create);
+    const std::int32_t saved = skin.SaveToStream(stream);
+    if (saved != SkinOk)
+        Fail("cannot write " + path.string() + ": " +
+             (stream.SystemError() != 0 ? std::strerror(stream.SystemError()) : SkinResultText(saved)));
 }
 
 }  // namespace

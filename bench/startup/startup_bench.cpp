@@ -84,13 +84,11 @@ void WriteSkin(const SkinCase& c, const fs::path& path)
     for (std::int32_t y = 0; y < c.height; ++y)
         for (std::int32_t x = 0; x < c.width; ++x)
             skin.Picture->SetPixel(x, y, static_cast<COLORREF>(x * 0x010203 + y * 0x030201));
-    try {
-        twFileStream stream(path.string(), twFileStream::Mode::Create);
-        if (skin.SaveToStream(stream) != SkinOk)
-            Fail("cannot write " + path.string());
-    } catch (const std::exception& e) {
-        Fail(e.what());
-    }
+    twFileStream stream(path.string(), twFileStream::Mode::Create);
+    const std::int32_t saved = skin.SaveToStream(stream);
+    if (saved != SkinOk)
+        Fail("cannot write " + path.string() + ": " +
+             (stream.SystemError() != 0 ? std::strerror(stream.SystemError()) : SkinResultText(saved)));
 }
 
 struct Run

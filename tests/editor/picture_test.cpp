@@ -131,7 +131,7 @@ void Pick(TForm1& form, TScriptedDialogs&, const QString&)
 
 void LoadPicture(TForm1& form, TScriptedDialogs& dialogs, const QString& folder)
 {
-    SavePictureFile(TestImage(20, 20), folder + QStringLiteral("/p.bmp"));
+    QVERIFY(SavePictureFile(TestImage(20, 20), folder + QStringLiteral("/p.bmp")).ok());
     dialogs.fileAnswers = {folder + QStringLiteral("/p.bmp")};
     QTest::mouseClick(form.Button1, Qt::LeftButton);
 }
@@ -472,7 +472,7 @@ void PictureTest::pointsWithoutPixelPickNothing()
     SendMouse(image, QEvent::MouseButtonRelease, QPoint(307, 89), Qt::LeftButton, Qt::NoButton);
 
     const QString small = fixture.Path(QStringLiteral("small.bmp"));
-    SavePictureFile(TestImage(100, 50), small);
+    QVERIFY(SavePictureFile(TestImage(100, 50), small).ok());
     fixture.dialogs.fileAnswers = {small};
     form.Button1Click();
     const QStringList afterLoad = WindowState(form);
@@ -484,7 +484,7 @@ void PictureTest::pointsWithoutPixelPickNothing()
     // A larger picture has pixels past the control's edge; the user cannot see them, so a
     // drag out there picks nothing.
     const QString large = fixture.Path(QStringLiteral("large.bmp"));
-    SavePictureFile(TestImage(400, 200), large);
+    QVERIFY(SavePictureFile(TestImage(400, 200), large).ok());
     fixture.dialogs.fileAnswers = {large};
     form.Button1Click();
     SendMouse(image, QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton, Qt::LeftButton);
@@ -502,7 +502,7 @@ void PictureTest::openedSkinIsShownWhole()
     TFormFixture fixture;
     TForm1& form = fixture.Start();
     const QString small = fixture.Path(QStringLiteral("small.bmp"));
-    SavePictureFile(TestImage(100, 50), small);
+    QVERIFY(SavePictureFile(TestImage(100, 50), small).ok());
     auto skin = MakeSkin();
     for (int y = 0; y < 90; ++y)
         for (int x = 0; x < 308; ++x)
@@ -538,7 +538,7 @@ void PictureTest::loadAndSavePicture()
     TFormFixture fixture;
     TForm1& form = fixture.Start();
     const QString in = fixture.Path(QStringLiteral("in.bmp"));
-    SavePictureFile(TestImage(size.width(), size.height()), in);
+    QVERIFY(SavePictureFile(TestImage(size.width(), size.height()), in).ok());
     fixture.dialogs.fileAnswers = {in, fixture.Path(QStringLiteral("out.bmp")),
                                    fixture.Path(QStringLiteral("s.tws"))};
 
@@ -549,7 +549,8 @@ void PictureTest::loadAndSavePicture()
     form.Save1Click();
 
     QVERIFY(fixture.dialogs.messages.isEmpty());
-    const QImage written = ReadPictureFile(fixture.Path(QStringLiteral("out.bmp")));
+    QImage written;
+    QVERIFY(ReadPictureFile(fixture.Path(QStringLiteral("out.bmp")), written).ok());
     QCOMPARE(written.convertToFormat(QImage::Format_RGB32), TestImage(size.width(), size.height()));
     auto saved = ReadSkinFile(fixture.Path(QStringLiteral("s.tws")));
     QVERIFY(saved);
@@ -577,7 +578,9 @@ void PictureTest::savePictureAtStart()
     const QString out = fixture.Path(QStringLiteral("start.bmp"));
     fixture.dialogs.fileAnswers = {out};
     form.Button2Click();
-    QCOMPARE(ReadPictureFile(out).convertToFormat(QImage::Format_RGB32), form.TntImage1->Picture());
+    QImage written;
+    QVERIFY(ReadPictureFile(out, written).ok());
+    QCOMPARE(written.convertToFormat(QImage::Format_RGB32), form.TntImage1->Picture());
     QCOMPARE(form.TntImage1->Picture().size(), QSize(308, 90));
     QVERIFY(!form.Document->SkinChanged());
 }
@@ -598,7 +601,8 @@ void PictureTest::pictureFileFailures_data()
                                           << QStringLiteral("Cannot create file %1: no such folder");
 }
 
-// The picture library's error reaches the standard exception display; nothing changes.
+// The picture library's failure is shown whole in the box's text, with the error icon and the
+// program's title; nothing changes.
 void PictureTest::pictureFileFailures()
 {
     QFETCH(bool, load);
@@ -630,6 +634,7 @@ void PictureTest::pictureFileFailures()
              QStringList{QString(message).replace(QStringLiteral("%1"), path)});
     QCOMPARE(fixture.dialogs.messages.first().Icon, QMessageBox::Critical);
     QCOMPARE(fixture.dialogs.messages.first().Title, QStringLiteral("Peltwright"));
+    QCOMPARE(fixture.dialogs.messages.first().InformativeText, QString());
     QCOMPARE(WindowState(form), before);
 }
 

@@ -172,7 +172,7 @@ void PreviewTest::sizeNote()
     TForm1& form = fixture.Start();
     QVERIFY(form.PictureSizeNote->text().isEmpty());
     const QString file = fixture.Path(QStringLiteral("p.bmp"));
-    SavePictureFile(TestImage(size.width(), size.height()), file);
+    QVERIFY(SavePictureFile(TestImage(size.width(), size.height()), file).ok());
     fixture.dialogs.fileAnswers = {file};
     form.Button1Click();
     // With a link after it that offers to choose the part.
@@ -271,7 +271,7 @@ void PreviewTest::previewFollowsTheWindow()
     QVERIFY(!spy.painted.contains(QPoint(300, 85) * zoom));
 
     const QString file = fixture.Path(QStringLiteral("small.bmp"));
-    SavePictureFile(TestImage(100, 50), file);
+    QVERIFY(SavePictureFile(TestImage(100, 50), file).ok());
     fixture.dialogs.fileAnswers = {file};
     form.Button1Click();
     const QImage shown = preview->View()->Shown();
@@ -318,7 +318,7 @@ void PreviewTest::previewPicks()
     // Where a smaller picture does not reach, the window has no pixel to pick, and neither
     // has the preview.
     const QString file = fixture.Path(QStringLiteral("small.bmp"));
-    SavePictureFile(TestImage(100, 50), file);
+    QVERIFY(SavePictureFile(TestImage(100, 50), file).ok());
     fixture.dialogs.fileAnswers = {file};
     form.Button1Click();
     SendMouse(view, QEvent::MouseButtonPress, QPoint(200 * zoom, 70 * zoom), Qt::LeftButton, Qt::LeftButton);

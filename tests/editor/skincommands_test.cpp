@@ -160,13 +160,18 @@ void SkinCommandsTest::openCancelledChangesNothing()
 void SkinCommandsTest::failedOpenChangesNothing_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("truncated file") << QStringLiteral("truncated");
-    QTest::newRow("bad checksum") << QStringLiteral("checksum");
-    QTest::newRow("not a skin") << QStringLiteral("bitmap");
-    QTest::newRow("empty file") << QStringLiteral("empty");
-    QTest::newRow("a folder") << QStringLiteral("folder");
-    QTest::newRow("a named pipe, which would block the read") << QStringLiteral("pipe");
-    QTest::newRow("missing file") << QStringLiteral("missing");
+    QTest::addColumn<QString>("reason");  // after the file's name in the box
+    QTest::newRow("truncated file") << QStringLiteral("truncated") << QStringLiteral("file too short");
+    QTest::newRow("bad checksum") << QStringLiteral("checksum") << QStringLiteral("checksum does not match");
+    QTest::newRow("not a skin") << QStringLiteral("bitmap") << QStringLiteral("not a skin file");
+    QTest::newRow("empty file") << QStringLiteral("empty") << QStringLiteral("file too short");
+    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("is a directory");
+    QTest::newRow("a named pipe, which would block the read")
+        << QStringLiteral("pipe") << QStringLiteral("is not a regular file");
+    QTest::newRow("missing file") << QStringLiteral("missing") << QStringLiteral("no such file");
+    // A regular file whose read fails at its start (this process's memory at address 0): a
+    // failed read, not a short file.
+    QTest::newRow("a read that fails") << QStringLiteral("unreadable") << QStringLiteral("out of memory or read failed");
 }
 
 // The window, the skin being edited (its colour and carried header words included), the
@@ -174,6 +179,7 @@ void SkinCommandsTest::failedOpenChangesNothing_data()
 void SkinCommandsTest::failedOpenChangesNothing()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
     TFormFixture fixture;
     TForm1& form = StartEdited(fixture);
     const QStringList before = WindowState(form);
@@ -184,7 +190,8 @@ void SkinCommandsTest::failedOpenChangesNothing()
     other->ProgramId = 1;
     other->SkinName = u"Other";
     QByteArray bytes = SkinFileBytes(*other);
-    const QString path = fixture.Path(QStringLiteral("bad.tws"));
+    const QString path =
+        kind == QLatin1String("unreadable") ? QStringLiteral("/proc/self/mem") : fixture.Path(QStringLiteral("bad.tws"));
     if (kind == QLatin1String("truncated"))
         WriteFile(path, bytes.left(bytes.size() - 10));
     else if (kind == QLatin1String("checksum"))
@@ -205,7 +212,7 @@ void SkinCommandsTest::failedOpenChangesNothing()
     QCOMPARE(fixture.dialogs.MessageTexts(),
              (QStringList{QStringLiteral("Skin has been changed. Save it before opening another skin?"), ReadError}));
     const TMessageRequest& box = fixture.dialogs.messages.last();
-    QVERIFY2(box.InformativeText.startsWith(QDir::toNativeSeparators(path)), qPrintable(box.InformativeText));
+    QCOMPARE(box.InformativeText, QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
     QCOMPARE(box.Icon, QMessageBox::Critical);
     QCOMPARE(box.Title, QStringLiteral("Peltwright"));
     QCOMPARE(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));

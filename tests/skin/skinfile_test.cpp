@@ -469,13 +469,13 @@ INSTANTIATE_TEST_SUITE_P(
                              SkinCorrupt, Piece::Everything, twLoadProblem::ChecksumMismatch}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
-TEST(SkinReadStream, StreamThatThrowsGivesExceptionAndLeavesTheRecord)
+TEST(SkinReadStream, StreamThatFailsGivesExceptionAndLeavesTheRecord)
 {
-    for (int throwAt : {1, 2}) {
-        SCOPED_TRACE(throwAt == 1 ? "reading the length" : "reading the content");
+    for (int failAt : {1, 2}) {
+        SCOPED_TRACE(failAt == 1 ? "reading the length" : "reading the content");
         twJDSkin skin;
         Previous().AssignTo(skin);
-        ThrowingStream stream(SampleSkin().Bytes(), throwAt);
+        FailingStream stream(SampleSkin().Bytes(), failAt);
         EXPECT_EQ(skin.LoadFromStream(stream), SkinException);
         EXPECT_EQ(skin.LastLoadProblem(), twLoadProblem::Exception);
         EXPECT_EQ(SkinSnapshot::Of(skin), Previous());
@@ -743,11 +743,11 @@ TEST(SkinWriteStream, StreamTakingPartOfTheFileGivesShortTransfer)
     EXPECT_EQ(static_cast<std::uint32_t>(skin.Checksum), SampleSkin().StoredChecksum());
 }
 
-TEST(SkinWriteStream, StreamThatThrowsGivesExceptionWithTheChecksumSet)
+TEST(SkinWriteStream, StreamThatFailsGivesExceptionWithTheChecksumSet)
 {
     twJDSkin skin;
     SetRecordFrom(skin, SampleSkin());
-    ThrowingStream stream({}, 1);
+    FailingStream stream({}, 1);
     EXPECT_EQ(skin.SaveToStream(stream), SkinException);
     EXPECT_EQ(static_cast<std::uint32_t>(skin.Checksum), SampleSkin().StoredChecksum());
 }

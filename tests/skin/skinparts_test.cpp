@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -180,12 +180,48 @@ protected:
     void TearDown() override { std::filesystem::remove_all(folder); }
 };
 
-TEST_F(FileStream, MissingFileThrows)
+// A file that cannot be opened, read or written fails the stream, never throws: the skin
+// record gives the result code and problem of a failed stream, and the stream the reason.
+TEST_F(FileStream, MissingFileFailsTheStream)
 {
-    EXPECT_THROW(twFileStream((folder / "missing.tws").string(), twFileStream::Mode::Read),
-                 std::runtime_error);
-    EXPECT_THROW(twFileStream((folder / "no" / "folder.tws").string(), twFileStream::Mode::Create),
-                 std::runtime_error);
+    twFileStream missing((folder / "missing.tws").string(), twFileStream::Mode::Read);
+    EXPECT_FALSE(missing.IsOpen());
+    EXPECT_TRUE(missing.Failed());
+    EXPECT_EQ(missing.SystemError(), ENOENT);
+    twJDSkin skin;
+    skin.SkinName = u"kept";
+    EXPECT_EQ(skin.LoadFromStream(missing), SkinException);
+    EXPECT_EQ(skin.LastLoadProblem(), twLoadProblem::Exception);
+    EXPECT_EQ(skin.SkinName, u"kept");
+
+    twFileStream nowhere((folder / "no" / "folder.tws").string(), twFileStream::Mode::Create);
+    EXPECT_FALSE(nowhere.IsOpen());
+    EXPECT_EQ(nowhere.SystemError(), ENOENT);
+    EXPECT_EQ(skin.SaveToStream(nowhere), SkinException);
+    EXPECT_FALSE(std::filesystem::exists(folder / "no"));
+}
+
+// Opened, then failing: a read that the system refuses is not the end of a short file, and
+// a write the disk has no room for is not a stream that took part of the file.
+TEST_F(FileStream, ReadAndWriteFailuresAreNotShortTransfers)
+{
+    twFileStream inFolder(folder.string(), twFileStream::Mode::Read);
+    twJDSkin skin;
+    EXPECT_EQ(skin.LoadFromStream(inFolder), SkinException);
+    EXPECT_EQ(skin.LastLoadProblem(), twLoadProblem::Exception);
+    EXPECT_TRUE(inFolder.Failed());
+    EXPECT_NE(inFolder.SystemError(), 0);
+
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    twFileStream full("/dev/full", twFileStream::Mode::Create);
+    ASSERT_TRUE(full.IsOpen());
+    EXPECT_FALSE(full.Failed());
+    skin.Width = skin.Height = 1;
+    skin.Picture->SetSize(1, 1);
+    EXPECT_EQ(skin.SaveToStream(full), SkinException);
+    EXPECT_EQ(full.SystemError(), ENOSPC);
+    EXPECT_EQ(full.Write("x", 1), 0u);
 }
 
 TEST_F(FileStream, CreatesTruncatesAndReadsBack)

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
 // Takes at most `limit` bytes of a write, like a full disk.
 class PartialWriteStream : public twStream
@@ -26,31 +25,26 @@ private:
     std::size_t limit_;
 };
 
-// Serves `bytes` and throws at the read or write numbered `throwAt` (1 = the first).
-class ThrowingStream : public twStream
+// Serves `bytes` and fails at the read or write numbered `failAt` (1 = the first): that
+// call and every one after it move nothing, and Failed() says so, as a device that gives
+// an error does.
+class FailingStream : public twStream
 {
 public:
-    ThrowingStream(std::vector<std::uint8_t> bytes, int throwAt) : inner_(std::move(bytes)), throwAt_(throwAt)
-    {
-    }
+    FailingStream(std::vector<std::uint8_t> bytes, int failAt) : inner_(std::move(bytes)), failAt_(failAt) {}
     std::size_t Read(void* buffer, std::size_t count) override
     {
-        Step();
-        return inner_.Read(buffer, count);
+        return Step() ? inner_.Read(buffer, count) : 0;
     }
     std::size_t Write(const void* buffer, std::size_t count) override
     {
-        Step();
-        return inner_.Write(buffer, count);
+        return Step() ? inner_.Write(buffer, count) : 0;
     }
+    bool Failed() const override { return calls_ >= failAt_; }
 
 private:
-    void Step()
-    {
-        if (++calls_ == throwAt_)
-            throw std::runtime_error("device failed");
-    }
+    bool Step() { return ++calls_ < failAt_; }
     twMemoryStream inner_;
-    int throwAt_;
+    int failAt_;
     int calls_ = 0;
 };

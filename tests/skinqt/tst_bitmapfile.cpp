@@ -15,6 +15,7 @@
 #include <QThreadPool>
 #include <QtEndian>
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -587,15 +588,63 @@ QByteArray GifWithExtensions()
     return one.left(image) + control + frame + control + frame + ";";
 }
 
-// The message of the BitmapFileError that `action` throws, or "(no error)".
-QString ErrorOf(const std::function<void()>& action)
+// The message of the failure that `action` gives, or "(no error)".
+QString ErrorOf(const std::function<TFileResult()>& action)
 {
-    try {
-        action();
-    } catch (const BitmapFileError& error) {
-        return QString::fromUtf8(error.what());
+    const TFileResult result = action();
+    return result.ok() ? QStringLiteral("(no error)") : PictureFailureText(result);
+}
+
+// The failure of reading the picture file at `path`, the picture dropped.
+TFileResult ReadFailure(const QString& path)
+{
+    QImage image;
+    return ReadPictureFile(path, image);
+}
+
+// Serves `bytes` as a file that gives an input/output error from byte `failAt` on: a read
+// gets the bytes before it, and the next read fails.
+// With `once`, only the first read there fails, and the next ones read on, as a device whose
+// error passes.
+class FailingDevice : public QIODevice
+{
+public:
+    FailingDevice(QByteArray bytes, qint64 failAt, bool once)
+        : bytes_(std::move(bytes)), failAt_(failAt), once_(once)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
-    return QStringLiteral("(no error)");
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return bytes_.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 at = pos();
+        if (at >= failAt_ && !failed_) {
+            failed_ = once_;
+            setErrorString(QStringLiteral("Input/output error"));
+            return -1;
+        }
+        const qint64 count =
+            std::min({maxSize, qint64(bytes_.size()) - at, failed_ ? maxSize : failAt_ - at});
+        std::memcpy(data, bytes_.constData() + at, std::size_t(count));
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 failAt_;
+    bool once_;
+    bool failed_ = false;
+};
+
+// The picture of the file at `path`, null when it cannot be read.
+QImage Picture(const QString& path)
+{
+    QImage image;
+    return ReadPictureFile(path, image).ok() ? image : QImage();
 }
 
 // The first pixel where the two pictures differ, or an empty text.
@@ -657,6 +706,8 @@ private slots:
     void runLengthCutAtEveryLength();
     void pictureEndingEarlyIsRefused_data();
     void pictureEndingEarlyIsRefused();
+    void deviceFailureIsAReadError_data();
+    void deviceFailureIsAReadError();
     void jpegScansAreLimited_data();
     void jpegScansAreLimited();
     void jpegShortLengthAtTheBufferEdge_data();
@@ -875,7 +926,7 @@ void TestBitmapFile::loadsEveryVariant()
     WriteAll(path, file);
 
     QImage loaded;
-    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(path); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return ReadPictureFile(path, loaded); }), QStringLiteral("(no error)"));
     const QString difference = Difference(loaded.convertToFormat(QImage::Format_ARGB32), expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
@@ -915,7 +966,7 @@ void TestBitmapFile::loadsOtherFormats()
     WriteAll(PathOf(name), file);
 
     QImage loaded;
-    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(PathOf(name)); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return ReadPictureFile(PathOf(name), loaded); }), QStringLiteral("(no error)"));
     QCOMPARE(loaded.size(), expected.size());
     for (int y = 0; y < expected.height(); ++y)
         for (int x = 0; x < expected.width(); ++x) {
@@ -955,7 +1006,7 @@ void TestBitmapFile::loadsPictureAtTheLimit()
     WriteAll(path, file);
 
     QImage loaded;
-    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(path); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return ReadPictureFile(path, loaded); }), QStringLiteral("(no error)"));
     QCOMPARE(loaded.size(), size);
     const QRgb corner = loaded.pixel(0, 0);
     QCOMPARE(loaded.pixel(size.width() - 1, size.height() - 1), corner);
@@ -987,7 +1038,7 @@ void TestBitmapFile::sixteenBitPictureLoadsWithinItsBound()
 
     const auto load = [&] {
         QImage loaded;
-        const QString error = ErrorOf([&] { loaded = ReadPictureFile(path); });
+        const QString error = ErrorOf([&] { return ReadPictureFile(path, loaded); });
         if (loaded.isNull())
             return error + QStringLiteral(", no picture");
         std::unique_ptr<twJDSkin> skin = MakeSavedSkin(TSkinContent());
@@ -1064,7 +1115,7 @@ void TestBitmapFile::tooLargeIsRefusedFast()
     QElapsedTimer timer;
     timer.start();
     const QString message =
-        InChild([&] { return ErrorOf([&] { ReadPictureFile(path); }); }, {{}, false, 100});
+        InChild([&] { return ErrorOf([&] { return ReadFailure(path); }); }, {{}, false, 100});
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
     QCOMPARE(message, QStringLiteral("Picture is too large: %1 is %2 pixels (at most 32\u00A0M\u00A0pixels)")
                           .arg(Shown("large"), size));
@@ -1118,7 +1169,7 @@ void TestBitmapFile::cutShortFileIsAReadError()
     QFETCH(QByteArray, file);
     const QString path = PathOf("cut.bmp");
     WriteAll(path, file);
-    QCOMPARE(ErrorOf([&] { ReadPictureFile(path); }),
+    QCOMPARE(ErrorOf([&] { return ReadFailure(path); }),
              "Stream read error: " + Shown("cut.bmp") + " is cut short");
 }
 
@@ -1140,12 +1191,12 @@ void TestBitmapFile::runLengthCutAtEveryLength()
     QFETCH(QByteArray, file);
     const QString path = PathOf("cut.bmp");
     WriteAll(path, file);
-    const QImage whole = ReadPictureFile(path).convertToFormat(QImage::Format_ARGB32);
+    const QImage whole = Picture(path).convertToFormat(QImage::Format_ARGB32);
     const QString cutShort = "Stream read error: " + Shown("cut.bmp") + " is cut short";
     for (int length = 2; length < file.size(); ++length) {
         WriteAll(path, file.left(length));
         QImage loaded;
-        const QString error = ErrorOf([&] { loaded = ReadPictureFile(path); });
+        const QString error = ErrorOf([&] { return ReadPictureFile(path, loaded); });
         if (error == QStringLiteral("(no error)")) {
             const QString difference = Difference(loaded.convertToFormat(QImage::Format_ARGB32), whole);
             QVERIFY2(difference.isEmpty(),
@@ -1248,7 +1299,7 @@ void TestBitmapFile::pictureEndingEarlyIsRefused()
     const QImage expected = QImage::fromData(file);
     QVERIFY(!expected.isNull());
     QImage loaded;
-    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(path); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return ReadPictureFile(path, loaded); }), QStringLiteral("(no error)"));
     const QString difference = Difference(loaded.convertToFormat(QImage::Format_ARGB32),
                                           expected.convertToFormat(QImage::Format_ARGB32));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -1258,11 +1309,60 @@ void TestBitmapFile::pictureEndingEarlyIsRefused()
     for (int length : cuts) {
         QVERIFY(length > 0 && length < file.size());
         WriteAll(path, file.left(length));
-        const QString message = ErrorOf([&] { ReadPictureFile(path); });
+        const QString message = ErrorOf([&] { return ReadFailure(path); });
         const bool right = qtRefuses ? message.startsWith(qtReason) && message.size() > qtReason.size()
                                      : message == cutShort;
         QVERIFY2(right, qPrintable(QStringLiteral("cut to %1 of %2: %3").arg(length).arg(file.size()).arg(message)));
     }
+}
+
+void TestBitmapFile::deviceFailureIsAReadError_data()
+{
+    pictureEndingEarlyIsRefused_data();
+    // Rows of 64 pixels of one run each, past the headers the first read takes.
+    QByteArray runs;
+    for (int y = 0; y < 64; ++y)
+        runs += QByteArray::fromHex("40010000");
+    runs += QByteArray::fromHex("0001");
+    const QByteArray bitmap = BitmapFile(40, 64, 64, 8, 1, PaletteTable(Six), runs, 6);
+    const int codes = int(bitmap.size() - runs.size());
+    QTest::addRow("BMP, 8-bit run-length codes")
+        << "picture.bmp" << bitmap << QList<int>{codes + 150, codes + 200} << false;
+}
+
+// A device that fails where the structure is walked (the cuts of a file ending early, and
+// its last byte) gives the device's reason, never a picture nor a file cut short. Formats
+// Qt's readers take by themselves are left out: their words are Qt's.
+void TestBitmapFile::deviceFailureIsAReadError()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, file);
+    QFETCH(QList<int>, cuts);
+    QFETCH(bool, qtRefuses);
+    if (qtRefuses)
+        QSKIP("Qt's reader reads these");
+    const QString failed = "Stream read error: " + name + ": input/output error";
+    // What tells the format comes through whole: the walk is what is checked.
+    QList<int> failAt = {int(file.size()) - 1};
+    for (int cut : cuts)
+        if (cut >= 16)
+            failAt.append(cut);
+    // An error that passes is seen first by the BMP check; Qt's readers look at other
+    // formats before their walk, and may take such an error themselves.
+    const QList<bool> passing = name.endsWith(QStringLiteral(".bmp")) ? QList<bool>{false, true} : QList<bool>{false};
+    for (const bool once : passing)
+        for (int at : failAt) {
+            FailingDevice device(file, at, once);
+            QImage image;
+            const TFileResult read = ReadPicture(device, name, image);
+            QVERIFY2(PictureFailureText(read) == failed,
+                     qPrintable(QStringLiteral("failing %1at %2 of %3: %4")
+                                    .arg(once ? "once " : "")
+                                    .arg(at)
+                                    .arg(file.size())
+                                    .arg(PictureFailureText(read))));
+            QVERIFY(image.isNull());
+        }
 }
 
 void TestBitmapFile::jpegScansAreLimited_data()
@@ -1299,7 +1399,7 @@ void TestBitmapFile::jpegScansAreLimited()
     QImage loaded;
     QElapsedTimer timer;
     timer.start();
-    const QString message = ErrorOf([&] { loaded = ReadPictureFile(path); });
+    const QString message = ErrorOf([&] { return ReadPictureFile(path, loaded); });
     if (refused) {
         QCOMPARE(message, QStringLiteral("Bitmap image is not valid: %1 has %2 scans (at most %3)")
                               .arg(Shown("scans.jpg"))
@@ -1355,7 +1455,7 @@ void TestBitmapFile::jpegShortLengthAtTheBufferEdge()
     WriteAll(path, file);
 
     QImage loaded;
-    const QString message = ErrorOf([&] { loaded = ReadPictureFile(path); });
+    const QString message = ErrorOf([&] { return ReadPictureFile(path, loaded); });
     if (qtRefuses) {
         const QString qtReason = "Bitmap image is not valid: " + Shown("edge.jpg") + ": ";
         QVERIFY2(message.startsWith(qtReason) && message.size() > qtReason.size(), qPrintable(message));
@@ -1383,7 +1483,7 @@ void TestBitmapFile::readsOnlyTheBitmapOfALargeFile()
         timer.start();
         const QString message = InChild(
             [&] {
-                const QImage image = ReadPictureFile(path);
+                const QImage image = Picture(path);
                 return QStringLiteral("%1x%2").arg(image.width()).arg(image.height());
             },
             {{}, false, 100});
@@ -1436,7 +1536,7 @@ void TestBitmapFile::otherFileIsNotValid()
     QFETCH(QString, reason);
     const QString path = PathOf("other.bmp");
     WriteAll(path, file);
-    const QString message = ErrorOf([&] { ReadPictureFile(path); });
+    const QString message = ErrorOf([&] { return ReadFailure(path); });
     const QString expected = "Bitmap image is not valid: " + reason.arg(Shown("other.bmp"));
     if (expected.endsWith(QStringLiteral(": ")))
         QVERIFY2(message.startsWith(expected) && message.size() > expected.size(), qPrintable(message));
@@ -1473,7 +1573,7 @@ void TestBitmapFile::unopenableFile()
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     }
     OpenToNobody(folder->path());
-    QCOMPARE(InChild([&] { return ErrorOf([&] { ReadPictureFile(path); }); }, {{}, true}),
+    QCOMPARE(InChild([&] { return ErrorOf([&] { return ReadFailure(path); }); }, {{}, true}),
              "Cannot open file " + Shown(name) + ": " + reason);
 }
 
@@ -1513,17 +1613,16 @@ void TestBitmapFile::messagesStartWithTheirFixedText()
         WriteAll(path, file);
     text.replace("%1", Shown(name));
     reason.replace("%1", Shown(name));
-    try {
-        if (save)
-            SavePictureFile(ImageOf(W, H, Gradient), path);
-        else
-            ReadPictureFile(path);
-        QFAIL("no error");
-    } catch (const BitmapFileError& error) {
-        QCOMPARE(error.Text(), text);
-        QCOMPARE(error.Reason(), reason);
-        QCOMPARE(error.Message(), text + ": " + reason);
-    }
+    QImage image = ImageOf(1, 1, Gradient);
+    const QImage before = image;
+    const TFileResult result = save ? SavePictureFile(ImageOf(W, H, Gradient), path) : ReadPictureFile(path, image);
+    QVERIFY(!result.ok());
+    QCOMPARE(result.Path, path);
+    QCOMPARE(result.Heading, text);
+    QCOMPARE(result.Detail, reason);
+    QCOMPARE(PictureFailureText(result), text + ": " + reason);
+    // A read that fails leaves the picture it was to fill alone.
+    QCOMPARE(image, before);
 }
 
 void TestBitmapFile::readableSuffixes()
@@ -1591,12 +1690,12 @@ void TestBitmapFile::savedFileLoadsBackEqual()
     if (replacesLargerFile)
         WriteAll(path, Rgb24(400, 200));
 
-    QCOMPARE(ErrorOf([&] { SavePictureFile(image, path); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return SavePictureFile(image, path); }), QStringLiteral("(no error)"));
     const QByteArray written = ReadAll(path);
     QVERIFY(written.startsWith("BM"));
     QCOMPARE(qFromLittleEndian<quint32>(written.constData() + 2), quint32(written.size()));
     QImage loaded;
-    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(path); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return ReadPictureFile(path, loaded); }), QStringLiteral("(no error)"));
     const QString difference = Difference(loaded.convertToFormat(QImage::Format_ARGB32),
                                           image.convertToFormat(QImage::Format_ARGB32));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -1621,10 +1720,10 @@ void TestBitmapFile::savesPngOrBmpByName()
     QFETCH(QString, name);
     QFETCH(QByteArray, signature);
     const QImage image = ImageOf(100, 50, Gradient);
-    QCOMPARE(ErrorOf([&] { SavePictureFile(image, PathOf(name)); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return SavePictureFile(image, PathOf(name)); }), QStringLiteral("(no error)"));
     QVERIFY(ReadAll(PathOf(name)).startsWith(signature));
     QImage loaded;
-    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(PathOf(name)); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return ReadPictureFile(PathOf(name), loaded); }), QStringLiteral("(no error)"));
     QVERIFY(Difference(loaded.convertToFormat(QImage::Format_ARGB32), image).isEmpty());
 }
 
@@ -1679,10 +1778,10 @@ void TestBitmapFile::failedSaveLeavesFolderAsItWas()
     const QStringList before = where.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
 
     const QImage image = emptyImage ? QImage() : ImageOf(W, H, Gradient);
-    const auto save = [&](const std::function<void()>& action) {
+    const auto save = [&](const std::function<TFileResult()>& action) {
         return asNobody ? InChild([&] { return ErrorOf(action); }, {{}, true}) : ErrorOf(action);
     };
-    QCOMPARE(save([&] { SavePictureFile(image, path); }),
+    QCOMPARE(save([&] { return SavePictureFile(image, path); }),
              "Cannot create file " + QDir::toNativeSeparators(path) + ": " + reason);
 
     QCOMPARE(where.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), before);
@@ -1707,10 +1806,10 @@ void TestBitmapFile::pathOutsideAnyCodePage()
     const QString path = PathOf(QStringLiteral("Ордер/") + name);
     const QImage image = ImageOf(100, 50, Gradient);
 
-    QCOMPARE(ErrorOf([&] { SavePictureFile(image, path); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return SavePictureFile(image, path); }), QStringLiteral("(no error)"));
     QCOMPARE(QDir(PathOf(QStringLiteral("Ордер"))).entryList(QDir::Files), QStringList{name});
     QImage loaded;
-    QCOMPARE(ErrorOf([&] { loaded = ReadPictureFile(path); }), QStringLiteral("(no error)"));
+    QCOMPARE(ErrorOf([&] { return ReadPictureFile(path, loaded); }), QStringLiteral("(no error)"));
     QVERIFY(Difference(loaded.convertToFormat(QImage::Format_ARGB32), image).isEmpty());
 }
 

@@ -1247,6 +1247,69 @@ private slots:
         QVERIFY2(outcome.err.contains("standard output: disk full"), outcome.err.constData());
     }
 
+    // Standard output or error that fails part-way, or that is not open at all, fails the
+    // run; a failed output is said on standard error with the system's reason, and what the
+    // command does to files is done whole all the same.
+    void standardStreamsThatFail_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("redirection");  // as the shell takes it
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("message");  // a part of the standard error
+        QTest::addColumn<QString>("written");      // a file the command makes anyway
+        const QStringList large{"info", "large.tws"};
+        QTest::newRow("info of a skin larger than the output's buffer, output full")
+            << large << ">/dev/full" << 1 << QByteArray("peltwright-skin: standard output: disk full\n") << QString();
+        QTest::newRow("info --json of a large skin, output full")
+            << QStringList{"info", "--json", "large.tws"} << ">/dev/full" << 1
+            << QByteArray("peltwright-skin: standard output: disk full\n") << QString();
+        QTest::newRow("info, output closed") << large << ">&-" << 1 << QByteArray("peltwright-skin: standard output: ")
+                                             << QString();
+        QTest::newRow("--version, output closed")
+            << QStringList{"--version"} << ">&-" << 1 << QByteArray("peltwright-skin: standard output: ") << QString();
+        QTest::newRow("journal listing, output full")
+            << QStringList{"journal"} << ">/dev/full" << 1 << QByteArray("standard output: disk full") << QString();
+        QTest::newRow("create, output full: nothing to print, the file is written")
+            << QStringList{"create", "made.tws"} << ">/dev/full" << 0 << QByteArray() << "made.tws";
+        // A note that cannot be given has nowhere else to go: the exit code says so.
+        QTest::newRow("verify with a note, error full")
+            << QStringList{"verify", "padded.tws"} << "2>/dev/full" << 1 << QByteArray() << QString();
+        QTest::newRow("usage error, error full")
+            << QStringList{"frobnicate"} << "2>/dev/full" << 2 << QByteArray() << QString();
+        QTest::newRow("create, error full with nothing to say")
+            << QStringList{"create", "made.tws"} << "2>/dev/full" << 0 << QByteArray() << "made.tws";
+    }
+
+    void standardStreamsThatFail()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, redirection);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, message);
+        QFETCH(QString, written);
+        if (!QFileInfo::exists("/dev/full"))
+            QSKIP("no /dev/full here");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        twJDSkin large;
+        large.Comments = std::u16string(100000, u'c');
+        WriteBytes(folder.filePath("large.tws"), SaveSkin(large));
+        WriteBytes(folder.filePath("padded.tws"), SampleBytes() + "past the skin");
+        Start start;
+        start.program = QStringLiteral("/bin/sh");
+        const Outcome outcome =
+            Run(QStringList{"-c", "exec \"$0\" \"$@\" " + redirection, Tool} + arguments, folder.path(), start);
+        QVERIFY2(outcome.exitCode == exitCode, outcome.err.constData());
+        if (message.endsWith('\n'))
+            QCOMPARE(outcome.err, message);
+        else
+            QVERIFY2(outcome.err.contains(message), outcome.err.constData());
+        if (!written.isEmpty()) {
+            twJDSkin made;
+            QCOMPARE(LoadSkin(folder.filePath(written), made), 0);
+        }
+    }
+
     void exportPicture_data()
     {
         QTest::addColumn<QString>("out");
@@ -1411,7 +1474,12 @@ private slots:
             << QByteArray("missing.png");
         QTest::newRow("create, picture not an image")
             << QStringList{"create", "target.tws", "--picture", "notimage.bmp"} << "target.tws"
-            << QByteArray("notimage.bmp");
+            << QByteArray("peltwright-skin: Bitmap image is not valid: notimage.bmp has a header of 1936483616 bytes, "
+                          "which is none of the known sizes\n");
+        // A regular file whose read fails at its start: this process's memory at address 0.
+        QTest::newRow("create, comments file that fails to read")
+            << QStringList{"create", "target.tws", "--comments-file", "/proc/self/mem"} << "target.tws"
+            << QByteArray("peltwright-skin: /proc/self/mem: input/output error\n");
         QTest::newRow("create, content beyond the reader's limit")
             << QStringList{"create", "target.tws", "--comments-file", "big.txt"} << "target.tws"
             << QByteArray("target.tws");
