@@ -39,7 +39,13 @@ TSkinFileWatch::TSkinFileWatch(QObject* parent) : QObject(parent)
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TSkinFileWatch::Check);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &TSkinFileWatch::Check);
     retry_.setInterval(RetryMilliseconds);
-    connect(&retry_, &QTimer::timeout, this, &TSkinFileWatch::Check);
+    // Once every watch is set, the file is looked at: a change made meanwhile was told by
+    // none.
+    connect(&retry_, &QTimer::timeout, this, [this] {
+        Arm();
+        if (following_)
+            Check();
+    });
 }
 
 void TSkinFileWatch::Watch(const QString& path)
