@@ -75,30 +75,6 @@ QByteArray OtherSkinBytes(const QString& name)
     return SkinFileBytes(*skin);
 }
 
-// A system that has no watches left for the paths in `refused`, while it lives.
-class TRefusedWatches
-{
-public:
-    TRefusedWatches()
-    {
-        SetAddWatchesHook([this](QFileSystemWatcher& watcher, const QStringList& paths) {
-            QStringList refused;
-            QStringList rest;
-            for (const QString& path : paths)
-                (refuseAll || this->refused.contains(path) ? refused : rest) << path;
-            ++tries;
-            return rest.isEmpty() ? refused : refused + watcher.addPaths(rest);
-        });
-    }
-    ~TRefusedWatches() { SetAddWatchesHook({}); }
-    TRefusedWatches(const TRefusedWatches&) = delete;
-    TRefusedWatches& operator=(const TRefusedWatches&) = delete;
-
-    QStringList refused;
-    bool refuseAll = false;
-    int tries = 0;  // calls of addPaths
-};
-
 }  // namespace
 
 class FileWatchTest : public QObject
