@@ -953,10 +953,12 @@ void GalleryTest::watchesThatCannotBeSet()
 {
     TFormFixture fixture;
     const QString folder = fixture.Path(QStringLiteral("skins"));
+    const QString d = folder + QStringLiteral("/d.tws");
     PutSkin(folder + QStringLiteral("/a.tws"), QStringLiteral("Autumn"));
     PutSkin(folder + QStringLiteral("/b.tws"), QStringLiteral("Blossom"));
+    PutSkin(d, QStringLiteral("Delta"));
     TRefusedWatches system;
-    system.refused << folder;
+    system.refused << folder << d;
     TForm1& form = fixture.Start();
     TSkinGallery gallery(fixture.dialogs, &form);
     TGalleryModel& model = *gallery.Model();
@@ -965,7 +967,8 @@ void GalleryTest::watchesThatCannotBeSet()
     QVERIFY(WaitLoaded(gallery));
     const QString noWatches =
         QStringLiteral(" by other programs cannot be followed: the system has no file watches left");
-    QCOMPARE(gallery.CountText(), QStringLiteral("2 skins; changes to ") + folder + noWatches);
+    // The folder's is the one said.
+    QCOMPARE(gallery.CountText(), QStringLiteral("3 skins; changes to ") + folder + noWatches);
     QCOMPARE(gallery.findChild<QLabel*>(QStringLiteral("CountLabel"))->text(), gallery.CountText());
     const int tries = system.tries;
     QTRY_VERIFY(system.tries >= tries + 3);
@@ -973,20 +976,23 @@ void GalleryTest::watchesThatCannotBeSet()
     // Added while the folder is not watched: it shows once the watch is set.
     PutSkin(folder + QStringLiteral("/c.tws"), QStringLiteral("Cobalt"));
     QTest::qWait(100);
-    QCOMPARE(Shown(model), (QStringList{"Autumn", "Blossom"}));
-    const QString d = folder + QStringLiteral("/d.tws");
+    QCOMPARE(Shown(model), (QStringList{"Autumn", "Blossom", "Delta"}));
     system.refused = QStringList{d};
-    QTRY_COMPARE(Shown(model), (QStringList{"Autumn", "Blossom", "Cobalt"}));
-    QTRY_COMPARE(gallery.CountText(), QStringLiteral("3 skins"));
-
-    // A skin whose own watch cannot be set, rewritten in place meanwhile: its folder tells
-    // nothing of that, and the skin is read again once its watch is set.
-    PutSkin(d, QStringLiteral("Delta"));
+    QTRY_COMPARE(Shown(model), (QStringList{"Autumn", "Blossom", "Cobalt", "Delta"}));
     QTRY_COMPARE(gallery.CountText(), QStringLiteral("4 skins; changes to 1 of its skins") + noWatches);
-    QTRY_VERIFY(Shown(model).contains(QStringLiteral("Delta")));
+    QCOMPARE(gallery.findChild<QLabel*>(QStringLiteral("CountLabel"))->text(), gallery.CountText());
     QVERIFY(WaitLoaded(gallery));
-    QVERIFY(WriteInPlace(LayerFileName(d), SkinFileBytes(*Version(QStringLiteral("Dusky"), 8, 8)),
-                         QDateTime::currentMSecsSinceEpoch() * 1000000));
+
+    // The skin whose own watch cannot be set, rewritten in place meanwhile: its folder tells
+    // nothing of that, and the skin is read again once its watch is set.
+    {
+        // Without setting its times, which the folder's watch would tell.
+        const QByteArray bytes = SkinFileBytes(*Version(QStringLiteral("Dusky"), 8, 8));
+        QFile file(d);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(bytes), bytes.size());
+        QVERIFY(file.resize(bytes.size()));
+    }
     QTest::qWait(200);
     QVERIFY(!Shown(model).contains(QStringLiteral("Dusky")));
     system.refused.clear();
