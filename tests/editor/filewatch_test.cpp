@@ -599,20 +599,26 @@ void FileWatchTest::barSaysTheFileCannotBeFollowed()
     QCOMPARE(bar.Text()->text(), cannotFollow);
     QVERIFY(bar.ReloadButton()->isHidden());
     QVERIFY(fixture.dialogs.messages.isEmpty());
-    bar.IgnoreButton()->click();
-    QVERIFY(bar.isHidden());
     TSkinFileWatch& watch = *bar.findChild<TSkinFileWatch*>();
     watch.RetryEvery(20);
-    const int tries = system.tries;
-    QTRY_VERIFY(system.tries >= tries + 3);
-    QVERIFY(bar.isHidden());  // said once
+    // Gone once the watch is set.
+    system.refuseAll = false;
+    QTRY_VERIFY(bar.isHidden());
 
-    // Shown again for the next file noted; gone once the watch is set, and what changed
-    // meanwhile shows then.
+    // Shown again for the next file noted that cannot be watched; Ignore hides it, and it
+    // is said once.
+    system.refuseAll = true;
     fixture.dialogs.fileAnswers = {path};
     form.Save1Click();
     QCOMPARE(bar.Text()->text(), cannotFollow);
     QVERIFY(!bar.isHidden());
+    bar.IgnoreButton()->click();
+    QVERIFY(bar.isHidden());
+    const int tries = system.tries;
+    QTRY_VERIFY(system.tries >= tries + 3);
+    QVERIFY(bar.isHidden());
+
+    // What changed meanwhile shows once the watch is set.
     WriteInPlace(path, OtherSkinBytes(QStringLiteral("From Elsewhere")));
     QTest::qWait(50);
     QCOMPARE(bar.Text()->text(), cannotFollow);
