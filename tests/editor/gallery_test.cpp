@@ -998,6 +998,17 @@ void GalleryTest::watchesThatCannotBeSet()
     system.refused.clear();
     QTRY_VERIFY(Shown(model).contains(QStringLiteral("Dusky")));
     QTRY_COMPARE(gallery.CountText(), QStringLiteral("4 skins"));
+    QTRY_COMPARE(gallery.findChild<QLabel*>(QStringLiteral("CountLabel"))->text(), QStringLiteral("4 skins"));
+
+    // A spell over with nothing changed meanwhile: the line says so all the same.
+    const QString e = folder + QStringLiteral("/e.tws");
+    system.refused = QStringList{e};
+    PutSkin(e, QStringLiteral("Ember"));
+    QTRY_COMPARE(gallery.findChild<QLabel*>(QStringLiteral("CountLabel"))->text(),
+                 QStringLiteral("5 skins; changes to 1 of its skins") + noWatches);
+    QVERIFY(WaitLoaded(gallery));
+    system.refused.clear();
+    QTRY_COMPARE(gallery.findChild<QLabel*>(QStringLiteral("CountLabel"))->text(), QStringLiteral("5 skins"));
 }
 
 // The facts cache reads only a regular file (a named pipe in its place is not waited on),
