@@ -53,7 +53,7 @@ private:
     QTimer settle_;
     bool foldersChanged_ = false;
     QSet<QString> changedFiles_;
-    QSet<QString> folders_;     // the folders to watch
-    QSet<QString> unwatched_;   // the folders and files that could not be watched
+    QSet<QString> folders_;    // the folders to watch
+    QSet<QString> unwatched_;  // the folders and files that could not be watched
     QTimer retry_;
 };

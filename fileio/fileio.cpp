@@ -99,7 +99,8 @@ twFileError twReadWholeFile(const std::string& path, std::int64_t limit, std::st
                 read.resize(static_cast<std::size_t>(std::min(grown, room)));
             }
             std::size_t got = 0;
-            if (!twos::ReadAt(file.Handle(), &read[done], read.size() - done, static_cast<std::int64_t>(done), got))
+            if (!twos::ReadAt(file.Handle(), &read[done], read.size() - done, static_cast<std::int64_t>(done),
+                              got))
                 return twErrorFromSystem(twos::LastError());
             if (got == 0)
                 break;

@@ -63,7 +63,8 @@ bool MadeFrom(const QImage& entry, const TThumbnailSource& file)
 // The PNG checksum (ISO 3309 CRC-32) of the bytes.
 quint32 Crc32(const QByteArray& bytes)
 {
-    return static_cast<quint32>(::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
+    return static_cast<quint32>(::crc32(::crc32(0L, Z_NULL, 0),
+                                        reinterpret_cast<const Bytef*>(bytes.constData()),
                                         static_cast<uInt>(bytes.size())));
 }
 
@@ -220,7 +221,8 @@ bool WriteEntry(const QString& path, const QImage& image, const TThumbnailSource
         return false;
     const QByteArray bytes = EncodedEntry(image, file);
     if (bytes.isEmpty()) {
-        FailuresSaid().Failed(path, QCoreApplication::translate("TThumbnailCache", "the picture cannot be made a PNG"));
+        FailuresSaid().Failed(
+            path, QCoreApplication::translate("TThumbnailCache", "the picture cannot be made a PNG"));
         return false;
     }
     const twFileError error = ReplaceFile(LayerFileName(path), bytes);
