@@ -45,6 +45,11 @@ TChangedOnDiskBar::TChangedOnDiskBar(TSkinDocument* document, QWidget* parent)
             [this] { ShowChanged(watch_->Path(), document_->SkinChanged()); });
     connect(watch_, &TSkinFileWatch::RemovedFromDisk, this, [this] { ShowRemoved(watch_->Path()); });
     connect(watch_, &TSkinFileWatch::BackAsNoted, this, &QWidget::hide);
+    connect(watch_, &TSkinFileWatch::CannotFollow, this, [this] { ShowCannotFollow(watch_->Path()); });
+    connect(watch_, &TSkinFileWatch::FollowingAgain, this, [this] {
+        if (showsCannotFollow_)
+            hide();
+    });
     hide();
 }
 
@@ -98,6 +103,7 @@ void TChangedOnDiskBar::ShowChanged(const QString& path, bool unsavedChanges)
                                         .arg(file)
                                   : tr("%1 was changed by another program.").arg(file));
     reload_->show();
+    showsCannotFollow_ = false;
     show();
 }
 
@@ -105,5 +111,17 @@ void TChangedOnDiskBar::ShowRemoved(const QString& path)
 {
     text_->setText(tr("%1 was deleted or moved away. Save writes it anew.").arg(QDir::toNativeSeparators(path)));
     reload_->hide();
+    showsCannotFollow_ = false;
+    show();
+}
+
+void TChangedOnDiskBar::ShowCannotFollow(const QString& path)
+{
+    if (!isHidden() && !showsCannotFollow_)
+        return;
+    text_->setText(tr("Changes to %1 by other programs cannot be followed: the system has no file watches left.")
+                       .arg(QDir::toNativeSeparators(path)));
+    reload_->hide();
+    showsCannotFollow_ = true;
     show();
 }

@@ -39,6 +39,9 @@ public:
     void ShowChanged(const QString& path, bool unsavedChanges);
     // "<file> was deleted or moved away.": there is nothing to reload.
     void ShowRemoved(const QString& path);
+    // "Changes to <file> by other programs cannot be followed...": a watch could not be
+    // set. Not over a notice of a change, which matters more; gone once the watch is set.
+    void ShowCannotFollow(const QString& path);
 
     QLabel* Text() const { return text_; }
     QPushButton* ReloadButton() const { return reload_; }
@@ -53,4 +56,5 @@ private:
     QLabel* text_;
     QPushButton* reload_;
     QPushButton* ignore_;
+    bool showsCannotFollow_ = false;  // the text shown is ShowCannotFollow's
 };

@@ -5,10 +5,47 @@
 
 #include <QFileInfo>
 
+namespace {
+
+TAddWatchesHook& AddWatchesHook()
+{
+    static TAddWatchesHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void SetAddWatchesHook(TAddWatchesHook hook)
+{
+    AddWatchesHook() = std::move(hook);
+}
+
+QStringList AddWatches(QFileSystemWatcher& watcher, const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return {};
+    const QStringList refused = AddWatchesHook() ? AddWatchesHook()(watcher, paths) : watcher.addPaths(paths);
+    QStringList unwatched;
+    for (const QString& path : refused) {
+        twFileIdentity there;
+        if (!twIdentityOfPath(LayerFileName(path), there).Failed() && QFileInfo(path).isReadable())
+            unwatched << path;
+    }
+    return unwatched;
+}
+
 TSkinFileWatch::TSkinFileWatch(QObject* parent) : QObject(parent)
 {
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TSkinFileWatch::Check);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &TSkinFileWatch::Check);
+    retry_.setInterval(RetryMilliseconds);
+    // Once every watch is set, the file is looked at: a change made meanwhile was told by
+    // none.
+    connect(&retry_, &QTimer::timeout, this, [this] {
+        Arm();
+        if (following_)
+            Check();
+    });
 }
 
 void TSkinFileWatch::Watch(const QString& path)
@@ -22,9 +59,11 @@ void TSkinFileWatch::Watch(const QString& path)
     exists_ = false;
     identity_ = twFileIdentity();
     checksum_.clear();
+    // Another file: what was said of the last one's watches is over.
+    following_ = true;
+    retry_.stop();
     if (path_.isEmpty())
         return;
-    watcher_.addPath(QFileInfo(path_).absolutePath());
     Arm();
 }
 
@@ -71,11 +110,31 @@ TFileFacts TSkinFileWatch::Noted() const
 
 void TSkinFileWatch::Arm()
 {
+    bool unwatched = false;
+    const QString folder = QFileInfo(path_).absolutePath();
+    if (!watcher_.directories().contains(folder))
+        unwatched = !AddWatches(watcher_, {folder}).isEmpty();
     // A file replaced by a rename is a new file: the watch on the old one ended with it. A
     // file this user may not read cannot be watched itself; its folder still is.
     const QFileInfo file(path_);
     if (file.exists() && file.isReadable() && !watcher_.files().contains(path_))
-        watcher_.addPath(path_);
+        unwatched = !AddWatches(watcher_, {path_}).isEmpty() || unwatched;
+    Follow(!unwatched);
+}
+
+void TSkinFileWatch::Follow(bool following)
+{
+    if (following)
+        retry_.stop();
+    else if (!retry_.isActive())
+        retry_.start();
+    if (following == following_)
+        return;
+    following_ = following;
+    if (following)
+        emit FollowingAgain();
+    else
+        emit CannotFollow();
 }
 
 TSkinFileWatch::State TSkinFileWatch::Look()

@@ -10,6 +10,10 @@
 // modification time put back still moves the status change time, which no program can
 // set, and is seen (not on Windows, which tells no such time). A file whose bytes cannot
 // be read counts as changed: nothing says they are the same.
+//
+// A watch the system cannot give (it has a limit on them for each user, which every
+// program of the user shares) is said, and tried again now and then; once it is set, the
+// file is looked at, for what changed meanwhile.
 #pragma once
 
 #include "fileio.h"
@@ -19,6 +23,19 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+
+// Puts paths under a watcher as QFileSystemWatcher::addPaths does, and gives those of them
+// that could not be watched although they are there and may be read: the system had no
+// watch left for them (a path that is gone, or that this user may not read, cannot be
+// watched either, and is left out).
+QStringList AddWatches(QFileSystemWatcher& watcher, const QStringList& paths);
+// For tests: what AddWatches calls in place of QFileSystemWatcher::addPaths (it gives the
+// paths not added); empty puts that back.
+using TAddWatchesHook = std::function<QStringList(QFileSystemWatcher&, const QStringList&)>;
+void SetAddWatchesHook(TAddWatchesHook hook);
 
 class TSkinFileWatch : public QObject
 {
@@ -42,6 +59,11 @@ public:
     // The file holds other bytes than were noted, or bytes that cannot be read (a file
     // that is gone holds none: it is written anew).
     bool ChangedSinceNoted();
+    // Whether the file and its folder are watched as they should be.
+    bool Following() const { return following_; }
+    // How often a watch that could not be set is tried again.
+    void RetryEvery(int milliseconds) { retry_.setInterval(milliseconds); }
+    static constexpr int RetryMilliseconds = 30000;
 
 signals:
     // Another program wrote other bytes into the file, or put another file in its place,
@@ -51,13 +73,21 @@ signals:
     void RemovedFromDisk();
     // After one of the two above: the file is back with the bytes noted.
     void BackAsNoted();
+    // A watch on the file or on its folder could not be set: changes by other programs go
+    // unseen until FollowingAgain. Once for each such spell.
+    void CannotFollow();
+    // Every watch is set again; the file is looked at right after, for what changed
+    // meanwhile.
+    void FollowingAgain();
 
 private:
     enum class State { AsNoted, Changed, Removed };
 
     void Watch(const QString& path);
     void Check();
+    // Watches the folder and the file where they are not watched yet.
     void Arm();
+    void Follow(bool following);
     // What the file is now against what was noted; the same bytes under another identity
     // take that identity.
     State Look();
@@ -68,4 +98,6 @@ private:
     twFileIdentity identity_;
     QByteArray checksum_;  // empty: the bytes could not be read
     State reported_ = State::AsNoted;  // what was signalled last
+    bool following_ = true;
+    QTimer retry_;
 };

@@ -1,14 +1,17 @@
 #include "galleryfacts.h"
 
+#include "fileresult.h"
+#include "layername.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -101,11 +104,15 @@ void TGalleryFactsCache::Load()
     if (loaded_ || file_.isEmpty())
         return;
     loaded_ = true;
-    QFile file(file_);
     // A cache of a few thousand entries is well under this; anything larger is not ours.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024 * 1024)
+    std::string bytes;
+    if (twReadWholeFile(LayerFileName(file_), 64 * 1024 * 1024, bytes).Failed())
         return;
-    QDataStream in(&file);
+    const QByteArray held = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer;
+    buffer.setData(held);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream in(&buffer);
     in.setVersion(QDataStream::Qt_6_4);
     quint32 magic = 0, format = 0, count = 0;
     QString version;
@@ -145,19 +152,47 @@ void TGalleryFactsCache::Save()
         for (auto it = byUse.begin() + MaxEntries; it != byUse.end(); ++it)
             entries_.remove(it->second);
     }
-    if (!QDir().mkpath(QFileInfo(file_).path()))
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream out(&buffer);
+        out.setVersion(QDataStream::Qt_6_4);
+        out << Magic << Format << QCoreApplication::applicationVersion() << quint32(entries_.size());
+        for (auto it = entries_.cbegin(); it != entries_.cend(); ++it)
+            out << it.key() << it->Identity << it->Facts;
+        if (out.status() != QDataStream::Ok) {
+            Failed({twFileProblem::OutOfMemory});
+            return;
+        }
+    }
+    // Written whole and renamed into place, never in place (there is no journal for it);
+    // it names the user's files and holds their texts, so only the user may read it.
+    const std::string path = LayerFileName(file_);
+    twFileError error = twMakeFolders(LayerFileName(QFileInfo(file_).path()), 0777);
+    if (!error.Failed()) {
+        twFileWriter writer(path, std::string());
+        writer.NewFileMode(0600);
+        error = writer.Open();
+        if (!error.Failed())
+            error = writer.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        if (!error.Failed())
+            error = writer.Commit();
+    }
+    if (error.Failed()) {
+        Failed(error);
         return;
-    // Written whole and renamed into place; it names the user's files and holds their
-    // texts, so only the user may read it.
-    QSaveFile file(file_);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    }
+    changed_ = false;
+    saidFailure_ = false;
+}
+
+void TGalleryFactsCache::Failed(const twFileError& error)
+{
+    // Once: the next saves most likely fail the same way.
+    if (saidFailure_)
         return;
-    QDataStream out(&file);
-    out.setVersion(QDataStream::Qt_6_4);
-    out << Magic << Format << QCoreApplication::applicationVersion() << quint32(entries_.size());
-    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it)
-        out << it.key() << it->Identity << it->Facts;
-    if (out.status() == QDataStream::Ok && file.commit())
-        changed_ = false;
+    saidFailure_ = true;
+    qWarning().noquote() << QCoreApplication::translate("TGalleryFactsCache", "%1: cannot be written: %2")
+                                .arg(ShownFileName(QDir::toNativeSeparators(file_)), ReasonText(error));
 }

@@ -40,7 +40,8 @@ public:
     // Reads the file once; a missing, foreign or damaged file is an empty cache.
     void Load();
     // Writes what changed since Load, keeping at most MaxEntries (those used last); a
-    // failure only costs the next start its full reads.
+    // failure only costs the next start its full reads. A save that fails is said on
+    // standard error, once until one goes through again.
     void Save();
 
     static constexpr int MaxEntries = 20000;
@@ -57,4 +58,7 @@ private:
     mutable std::uint64_t clock_ = 0;
     bool changed_ = false;
     bool loaded_ = false;
+    bool saidFailure_ = false;
+
+    void Failed(const twFileError& error);
 };

@@ -272,6 +272,8 @@ TGalleryResult TGalleryLoader::Run(const TJob& job)
     const bool keep = steady && report.read.opened();
     if (keep)
         facts_->Put(job.Path, result.Identity, result.Facts);
+    // A cache write that fails is said on standard error by the cache, which knows the
+    // entry and the reason; the thumbnail is shown all the same, and drawn again next time.
     const TThumbnailSource source = SourceOf(job.Path, result.Identity);
     const twSkinPicture& picture = *report.skin->Picture;
     if (report.ok() && picture.Width() > 0 && picture.Height() > 0) {

@@ -1,5 +1,7 @@
 #include "gallerywatch.h"
 
+#include "filewatch.h"
+
 namespace {
 
 // A save is several writes; its file is read again once they have settled.
@@ -12,6 +14,8 @@ TGalleryWatch::TGalleryWatch(QObject* parent) : QObject(parent), watcher_(new QF
     settle_.setSingleShot(true);
     settle_.setInterval(SettleMilliseconds);
     connect(&settle_, &QTimer::timeout, this, &TGalleryWatch::Report);
+    retry_.setInterval(RetryMilliseconds);
+    connect(&retry_, &QTimer::timeout, this, &TGalleryWatch::Retry);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
         foldersChanged_ = true;
         settle_.start();
@@ -24,6 +28,8 @@ TGalleryWatch::TGalleryWatch(QObject* parent) : QObject(parent), watcher_(new QF
 
 void TGalleryWatch::Watch(const QStringList& folders, const QStringList& files)
 {
+    const int folders0 = UnwatchedFolders();
+    const int files0 = UnwatchedFiles();
     const QStringList wanted = folders + files;
     const QSet<QString> wantedSet(wanted.cbegin(), wanted.cend());
     QStringList gone;
@@ -33,6 +39,7 @@ void TGalleryWatch::Watch(const QStringList& folders, const QStringList& files)
                 gone << path;
     if (!gone.isEmpty())
         watcher_->removePaths(gone);
+    folders_ = QSet<QString>(folders.cbegin(), folders.cend());
     // A file replaced by a rename is a new file: its old watch went with the old one.
     QStringList watchedNow = watcher_->directories() + watcher_->files();
     const QSet<QString> watchedSet(watchedNow.cbegin(), watchedNow.cend());
@@ -40,18 +47,77 @@ void TGalleryWatch::Watch(const QStringList& folders, const QStringList& files)
     for (const QString& path : wanted)
         if (!watchedSet.contains(path))
             added << path;
-    if (!added.isEmpty())
-        watcher_->addPaths(added);
+    // What could not be watched before is tried again with the rest.
+    unwatched_.clear();
+    Add(added);
+    if (UnwatchedFolders() != folders0 || UnwatchedFiles() != files0)
+        emit FollowingChanged();
+}
+
+void TGalleryWatch::Add(const QStringList& paths)
+{
+    const QStringList refused = AddWatches(*watcher_, paths);
+    unwatched_.unite(QSet<QString>(refused.cbegin(), refused.cend()));
+    if (unwatched_.isEmpty())
+        retry_.stop();
+    else if (!retry_.isActive())
+        retry_.start();
+}
+
+void TGalleryWatch::Retry()
+{
+    const QStringList again(unwatched_.cbegin(), unwatched_.cend());
+    const int folders0 = UnwatchedFolders();
+    const int files0 = UnwatchedFiles();
+    unwatched_.clear();
+    Add(again);
+    // What the watches now set would have told meanwhile: the folders are listed again,
+    // the files read again.
+    bool folderWatched = false;
+    QStringList filesWatched;
+    for (const QString& path : again) {
+        if (unwatched_.contains(path))
+            continue;
+        if (folders_.contains(path))
+            folderWatched = true;
+        else
+            filesWatched << path;
+    }
+    if (UnwatchedFolders() != folders0 || UnwatchedFiles() != files0)
+        emit FollowingChanged();
+    if (folderWatched)
+        emit FoldersChanged();
+    if (!filesWatched.isEmpty())
+        emit FilesChanged(filesWatched);
+}
+
+int TGalleryWatch::UnwatchedFolders() const
+{
+    int count = 0;
+    for (const QString& path : unwatched_)
+        count += folders_.contains(path) ? 1 : 0;
+    return count;
+}
+
+int TGalleryWatch::UnwatchedFiles() const
+{
+    return int(unwatched_.size()) - UnwatchedFolders();
 }
 
 void TGalleryWatch::Stop()
 {
     settle_.stop();
+    retry_.stop();
     changedFiles_.clear();
     foldersChanged_ = false;
     const QStringList watched = watcher_->directories() + watcher_->files();
     if (!watched.isEmpty())
         watcher_->removePaths(watched);
+    folders_.clear();
+    const bool told = !unwatched_.isEmpty();
+    unwatched_.clear();
+    if (told)
+        emit FollowingChanged();
 }
 
 void TGalleryWatch::Report()

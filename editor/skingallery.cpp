@@ -172,6 +172,7 @@ TSkinGallery::TSkinGallery(TUserDialogs& dialogs, QWidget* parent)
     });
     connect(watch_, &TGalleryWatch::FoldersChanged, this, &TSkinGallery::Relist);
     connect(watch_, &TGalleryWatch::FilesChanged, this, [this](const QStringList& paths) { loader_->Examine(paths); });
+    connect(watch_, &TGalleryWatch::FollowingChanged, this, &TSkinGallery::ShowCounts);
 
     connect(ui_->SearchField, &QLineEdit::textChanged, model_, &TGalleryModel::SetSearch);
     connect(ui_->ProgramBox, &QComboBox::currentIndexChanged, this,
@@ -299,6 +300,14 @@ QString TSkinGallery::CountText() const
         text = tr("%1; %n shown", nullptr, model_->rowCount()).arg(text);
     if (!unreadable_.isEmpty())
         text = tr("%1; %n subfolders cannot be read", nullptr, int(unreadable_.size())).arg(text);
+    if (watch_->UnwatchedFolders() > 0)
+        text = tr("%1; changes to %2 by other programs cannot be followed: the system has no file watches left")
+                   .arg(text, ShownFileName(folder_));
+    else if (watch_->UnwatchedFiles() > 0)
+        text = tr("%1; changes to %n of its skins by other programs cannot be followed: the system has no file "
+                  "watches left",
+                  nullptr, watch_->UnwatchedFiles())
+                   .arg(text);
     return text;
 }
 

@@ -2,7 +2,10 @@
 #include "fileio.h"
 #include "fileio_os.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -69,4 +72,46 @@ void twReadFile::Close()
     if (handle_ != twNoFileHandle)
         twos::Close(handle_);
     handle_ = twNoFileHandle;
+}
+
+twFileError twReadWholeFile(const std::string& path, std::int64_t limit, std::string& bytes)
+{
+    bytes.clear();
+    twReadFile file;
+    if (const twFileError opened = file.Open(path); opened.Failed())
+        return opened;
+    twFileIdentity identity;
+    bool regular = false;
+    if (!twos::Identity(file.Handle(), identity, regular))
+        return twErrorFromSystem(twos::LastError());
+    if (limit < 0 || identity.Size > limit)
+        return {twFileProblem::FileTooLarge};
+    // Read to the end, which may lie elsewhere than the size said a moment ago: room for
+    // one byte past that size tells a file that grew.
+    const std::int64_t room = limit < INT64_MAX ? limit + 1 : limit;
+    std::string read;
+    std::size_t done = 0;
+    try {
+        read.resize(static_cast<std::size_t>(identity.Size) + 1);
+        for (;;) {
+            if (done == read.size()) {
+                const std::int64_t grown = std::max<std::int64_t>(static_cast<std::int64_t>(done) * 2, 16384);
+                read.resize(static_cast<std::size_t>(std::min(grown, room)));
+            }
+            std::size_t got = 0;
+            if (!twos::ReadAt(file.Handle(), &read[done], read.size() - done, static_cast<std::int64_t>(done),
+                              got))
+                return twErrorFromSystem(twos::LastError());
+            if (got == 0)
+                break;
+            done += got;
+            if (static_cast<std::int64_t>(done) > limit)
+                return {twFileProblem::FileTooLarge};
+        }
+    } catch (const std::bad_alloc&) {
+        return twErrorFromSystem(twos::ErrorOutOfMemory);
+    }
+    read.resize(done);
+    bytes.swap(read);
+    return {};
 }

@@ -324,3 +324,23 @@ void twIgnoreFileSizeSignal();
 using twSystemCall = void (*)();
 bool twSetSystemCall(const char* name, twSystemCall call);
 twSystemCall twGetSystemCall(const char* name);
+
+// --- Files the programs keep for themselves ------------------------------------------------
+//
+// Caches and marks that can be made again (the desktop's thumbnails, the gallery's facts):
+// their folders, made with the permissions they need, and small files read whole. Writing
+// one whole or not at all is twFileWriter's, with NewFileMode for a new file's permissions
+// and no journal folder, so that such a file is only ever replaced by a new copy.
+
+// Makes `folder` and the folders above it that are missing, each new one with the
+// permissions `mode` less the umask, as any new folder gets them (ignored on Windows);
+// folders already there keep theirs. Nothing failed when the folder is there afterwards,
+// made by this call or by anyone else; NotAFolder when it, or a part of its path, is
+// something else than a folder.
+twFileError twMakeFolders(const std::string& folder, unsigned mode);
+
+// The whole of the regular file a path names (links followed) when it holds at most
+// `limit` bytes. Anything else is refused as twReadFile::Open refuses it, a named pipe
+// without waiting on it; a larger file, or one that grows past `limit` while it is read,
+// is FileTooLarge. `bytes` is empty after a failure.
+twFileError twReadWholeFile(const std::string& path, std::int64_t limit, std::string& bytes);

@@ -554,6 +554,51 @@ twFileError twListFolder(const std::string& path, std::vector<twFolderEntry>& en
     return failure;
 }
 
+namespace {
+
+// Whether the name, which mkdir found taken, is a folder; ENOTDIR when it is something else.
+bool FolderThere(const std::string& folder)
+{
+    struct stat status = {};
+    if (osStat(folder.c_str(), &status) != 0)
+        return false;
+    if (S_ISDIR(status.st_mode))
+        return true;
+    errno = ENOTDIR;
+    return false;
+}
+
+// The deepest folder first: where the folders above it are there, as they mostly are, it
+// takes one call.
+bool MakeFolderTree(const std::string& folder, mode_t mode)
+{
+    if (osMkdir(folder.c_str(), mode) == 0)
+        return true;
+    if (errno == EEXIST)
+        return FolderThere(folder);
+    const std::string::size_type slash = folder.find_last_of('/');
+    if (errno != ENOENT || slash == std::string::npos || slash == 0)
+        return false;
+    if (!MakeFolderTree(folder.substr(0, slash), mode))
+        return false;
+    // Another program may make it meanwhile.
+    return osMkdir(folder.c_str(), mode) == 0 || (errno == EEXIST && FolderThere(folder));
+}
+
+}  // namespace
+
+twFileError twMakeFolders(const std::string& folder, unsigned mode)
+{
+    std::string name = folder;
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
+    if (name.empty())
+        return twErrorFromSystem(ENOENT);
+    if (!MakeFolderTree(name, static_cast<mode_t>(mode & 07777)))
+        return twErrorFromSystem(errno);
+    return {};
+}
+
 // --- Writing -----------------------------------------------------------------------------
 
 std::string twStateFolder()

@@ -673,6 +673,30 @@ twFileError twListFolder(const std::string& path, std::vector<twFolderEntry>& en
     return failure;
 }
 
+twFileError twMakeFolders(const std::string& folder, unsigned)
+{
+    const std::wstring name = SystemName(folder);
+    if (name.empty())
+        return twErrorFromSystem(folder.empty() ? ERROR_PATH_NOT_FOUND : ERROR_NO_UNICODE_TRANSLATION);
+    if (::MakeFolders(name))
+        return {};
+    int error = LastError();
+    // A file where a folder should be, at the end or on the way, is what unix calls it.
+    for (std::wstring part = name;;) {
+        const DWORD attributes = ::GetFileAttributesW(part.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+                error = ERROR_DIRECTORY;
+            break;
+        }
+        const std::size_t slash = part.find_last_of(L"\\/");
+        if (slash == std::wstring::npos || slash == 0)
+            break;
+        part.resize(slash);
+    }
+    return twErrorFromSystem(error == ERROR_SUCCESS || error == ERROR_ALREADY_EXISTS ? ERROR_DIRECTORY : error);
+}
+
 // --- Writing -----------------------------------------------------------------------------
 
 std::string twStateFolder()

@@ -1,22 +1,23 @@
 #include "thumbnailcache.h"
 
+#include "fileio.h"
+#include "fileresult.h"
 #include "layername.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QImageReader>
 #include <QImageWriter>
 
-#include <cstring>
-#include <string>
-
-#ifndef _WIN32
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include <cstring>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <string>
+#include <zlib.h>
 
 namespace {
 
@@ -62,13 +63,9 @@ bool MadeFrom(const QImage& entry, const TThumbnailSource& file)
 // The PNG checksum (ISO 3309 CRC-32) of the bytes.
 quint32 Crc32(const QByteArray& bytes)
 {
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
+    return static_cast<quint32>(::crc32(::crc32(0L, Z_NULL, 0),
+                                        reinterpret_cast<const Bytef*>(bytes.constData()),
+                                        static_cast<uInt>(bytes.size())));
 }
 
 void AppendBigEndian(QByteArray& bytes, quint32 value)
@@ -116,106 +113,86 @@ QByteArray EncodedEntry(const QImage& image, const TThumbnailSource& file)
     return bytes;
 }
 
-#ifndef _WIN32
-
-// The whole of the regular file at `path` when it holds at most `limit` bytes.
+// The whole of the regular file at `path` when it holds at most `limit` bytes, without
+// blocking on a FIFO put under the name.
 bool ReadSmallFile(const std::string& path, qint64 limit, QByteArray& bytes)
 {
-    // Without blocking on a FIFO put under the name.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    std::string read;
+    if (twReadWholeFile(path, limit, read).Failed())
         return false;
-    struct stat status = {};
-    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= limit;
-    bytes.clear();
-    char chunk[16384];
-    while (ok) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        bytes.append(chunk, got);
-        // It may have grown since fstat.
-        ok = bytes.size() <= limit;
-    }
-    ::close(fd);
-    return ok;
-}
-
-bool IsFolder(const std::string& path)
-{
-    struct stat status = {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// Makes the folder and those above it that are missing, each of mode 0700.
-bool MakeFolders(const std::string& folder)
-{
-    if (::mkdir(folder.c_str(), 0700) == 0)
-        return true;
-    if (errno == EEXIST)
-        return IsFolder(folder);
-    const std::string::size_type slash = folder.find_last_of('/');
-    if (errno != ENOENT || slash == std::string::npos || slash == 0)
-        return false;
-    if (!MakeFolders(folder.substr(0, slash)))
-        return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && IsFolder(folder));
-}
-
-bool WriteAll(int fd, const QByteArray& bytes)
-{
-    const char* at = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t done = ::write(fd, at, static_cast<std::size_t>(left));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        at += done;
-        left -= done;
-    }
+    bytes = QByteArray(read.data(), static_cast<qsizetype>(read.size()));
     return true;
 }
 
-// Puts the bytes under `path` whole or not at all: a new file of mode 0600 beside it, renamed
-// over it, so that a reader or a second writer never sees part of one. Unsynced: a cache
-// entry lost in a crash is drawn again.
-bool ReplaceFile(const std::string& path, const QByteArray& bytes)
+// Puts the bytes under `path` whole or not at all: a new file of mode 0600 beside it, in
+// folders of mode 0700, renamed over it, so that a reader or a second writer never sees
+// part of one. Without a journal: an entry is never written in place, where a reader may
+// be at it.
+twFileError ReplaceFile(const std::string& path, const QByteArray& bytes)
 {
     const std::string::size_type slash = path.find_last_of('/');
-    if (slash == std::string::npos || slash == 0 || !MakeFolders(path.substr(0, slash)))
-        return false;
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes);
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
-    ::unlink(temporary.c_str());
-    return false;
+    if (slash == std::string::npos || slash == 0)
+        return {twFileProblem::NoSuchFolder};
+    if (const twFileError made = twMakeFolders(path.substr(0, slash), 0700); made.Failed())
+        return made;
+    // Another writer of the same entry (a thread, another program) may put its own in
+    // place meanwhile, which the writer refuses to replace unseen: that entry is as good as
+    // this one, and the write is made again over it. So it is when another program wrote
+    // the old entry just before this one replaced it: this one is in place, whole.
+    constexpr int Tries = 5;
+    twFileError error;
+    for (int attempt = 0; attempt < Tries; ++attempt) {
+        twFileWriter writer(path, std::string());
+        writer.NewFileMode(0600);
+        error = writer.Open();
+        if (!error.Failed())
+            error = writer.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        if (!error.Failed())
+            error = writer.Commit();
+        if (error.Problem == twFileProblem::WrittenBeforeReplaced)
+            return {};
+        if (error.Problem != twFileProblem::ChangedSinceRead)
+            break;
+    }
+    return error;
 }
 
-#else
-
-// Windows has no such cache (ThumbnailCacheFolder is empty there).
-bool ReadSmallFile(const std::string&, qint64, QByteArray&)
+// A write of the cache that failed, on standard error: once for its folder and reason,
+// which most likely fail every entry after it the same way, and again once a write to
+// that folder went through since.
+class TFailuresSaid
 {
-    return false;
-}
+public:
+    void Failed(const QString& path, const QString& reason)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (!said_.insert(FolderOf(path) + QLatin1Char('\n') + reason).second)
+                return;
+        }
+        qWarning().noquote() << QCoreApplication::translate("TThumbnailCache", "%1: cannot be written: %2")
+                                    .arg(ShownFileName(path), reason);
+    }
+    void Written(const QString& path)
+    {
+        const QString folder = FolderOf(path) + QLatin1Char('\n');
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = said_.begin(); it != said_.end();)
+            it = it->startsWith(folder) ? said_.erase(it) : std::next(it);
+    }
 
-bool ReplaceFile(const std::string&, const QByteArray&)
+private:
+    static QString FolderOf(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/'))); }
+
+    std::mutex mutex_;
+    std::set<QString> said_;
+};
+
+TFailuresSaid& FailuresSaid()
 {
-    return false;
+    static TFailuresSaid said;
+    return said;
 }
-
-#endif
 
 // The entry at `path` when it is a picture of at most box × box made from the file as it
 // is now; a null image otherwise.
@@ -243,7 +220,18 @@ bool WriteEntry(const QString& path, const QImage& image, const TThumbnailSource
     if (path.isEmpty())
         return false;
     const QByteArray bytes = EncodedEntry(image, file);
-    return !bytes.isEmpty() && ReplaceFile(LayerFileName(path), bytes);
+    if (bytes.isEmpty()) {
+        FailuresSaid().Failed(
+            path, QCoreApplication::translate("TThumbnailCache", "the picture cannot be made a PNG"));
+        return false;
+    }
+    const twFileError error = ReplaceFile(LayerFileName(path), bytes);
+    if (error.Failed()) {
+        FailuresSaid().Failed(path, ReasonText(error));
+        return false;
+    }
+    FailuresSaid().Written(path);
+    return true;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // written and read back, and a window started in a folder of its own.
 #pragma once
 
+#include "filewatch.h"
 #include "mainunit.h"
 #include "skindocument.h"
 #include "twskin.h"
@@ -83,4 +84,29 @@ public:
     QTemporaryDir folder;
     TScriptedDialogs dialogs;
     std::unique_ptr<TForm1> form;
+};
+
+// A system that has no watches left for the paths in `refused` (or for any), while it
+// lives: what the skin file's watch and the gallery's ask of it is refused.
+class TRefusedWatches
+{
+public:
+    TRefusedWatches()
+    {
+        SetAddWatchesHook([this](QFileSystemWatcher& watcher, const QStringList& paths) {
+            QStringList refused;
+            QStringList rest;
+            for (const QString& path : paths)
+                (refuseAll || this->refused.contains(path) ? refused : rest) << path;
+            ++tries;
+            return rest.isEmpty() ? refused : refused + watcher.addPaths(rest);
+        });
+    }
+    ~TRefusedWatches() { SetAddWatchesHook({}); }
+    TRefusedWatches(const TRefusedWatches&) = delete;
+    TRefusedWatches& operator=(const TRefusedWatches&) = delete;
+
+    QStringList refused;
+    bool refuseAll = false;
+    int tries = 0;  // calls of addPaths
 };

@@ -99,6 +99,9 @@ private slots:
     void saveOntoAChangedFileAsks();
     void ownSavesRaiseNothing();
     void removedFileIsWrittenAnew();
+    void watchThatCannotBeSet_data();
+    void watchThatCannotBeSet();
+    void barSaysTheFileCannotBeFollowed();
 };
 
 void FileWatchTest::watch_data()
@@ -508,6 +511,131 @@ void FileWatchTest::removedFileIsWrittenAnew()
     QVERIFY(fixture.dialogs.messages.isEmpty());
     QVERIFY(QFile::exists(path));
     QVERIFY(form.ChangedOnDiskBar->isHidden());
+}
+
+// A watch the system cannot give is said once, tried again until it is set, and then what
+// changed meanwhile is looked at; a later spell without it is said again. A path that is
+// gone is no watch missing.
+void FileWatchTest::watchThatCannotBeSet_data()
+{
+    QTest::addColumn<QString>("refused");  // "folder", "file", "both" or "gone"
+    QTest::newRow("the folder's") << "folder";
+    QTest::newRow("the file's") << "file";
+    QTest::newRow("both") << "both";
+    QTest::newRow("a file that is gone") << "gone";
+}
+
+void FileWatchTest::watchThatCannotBeSet()
+{
+    QFETCH(QString, refused);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("a.tws"));
+    WriteFile(path, OtherSkinBytes(QStringLiteral("A")));
+    TRefusedWatches system;
+    if (refused != QLatin1String("file"))
+        system.refused << QFileInfo(path).absolutePath();
+    if (refused != QLatin1String("folder"))
+        system.refused << path;
+    if (refused == QLatin1String("gone"))
+        system.refused = QStringList{folder.filePath(QStringLiteral("gone"))};
+    TSkinFileWatch watch;
+    watch.RetryEvery(20);
+    QSignalSpy cannot(&watch, &TSkinFileWatch::CannotFollow);
+    QSignalSpy again(&watch, &TSkinFileWatch::FollowingAgain);
+    QSignalSpy changed(&watch, &TSkinFileWatch::ChangedOnDisk);
+    watch.Note(path);
+    if (refused == QLatin1String("gone")) {
+        // What the hook refuses is not there: nothing is missing.
+        QVERIFY(AddWatches(*watch.findChild<QFileSystemWatcher*>(), system.refused).isEmpty());
+        QVERIFY(watch.Following());
+        QCOMPARE(cannot.size(), 0);
+        return;
+    }
+    QVERIFY(!watch.Following());
+    QCOMPARE(cannot.size(), 1);
+    // Tried again and again, said once.
+    const int tries = system.tries;
+    QTRY_VERIFY(system.tries >= tries + 3);
+    QCOMPARE(cannot.size(), 1);
+    QCOMPARE(again.size(), 0);
+
+    // Written meanwhile, where no watch that was set tells of it.
+    WriteInPlaceWithTheTimesPutBack(path, OtherSkinBytes(QStringLiteral("B")));
+    if (refused != QLatin1String("folder"))
+        QTest::qWait(100);
+    system.refused.clear();
+    QTRY_COMPARE(again.size(), 1);
+    QVERIFY(watch.Following());
+    QTRY_COMPARE(changed.size(), 1);
+    QCOMPARE(cannot.size(), 1);
+    // Set, it is no longer tried.
+    const int triesWhenSet = system.tries;
+    QTest::qWait(100);
+    QCOMPARE(system.tries, triesWhenSet);
+
+    // Another spell: the file replaced, whose new watch cannot be set.
+    system.refused << path;
+    ReplaceByRename(path, OtherSkinBytes(QStringLiteral("C")));
+    QTRY_COMPARE(cannot.size(), 2);
+    QVERIFY(!watch.Following());
+}
+
+// The bar says it where it says a change: once, with no Reload, and goes once the watch is
+// set; a change seen then shows as any other. A notice of a change is not covered by it.
+void FileWatchTest::barSaysTheFileCannotBeFollowed()
+{
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    fixture.PutStartupSkin(*skin);
+    const QString path = fixture.Path(QStringLiteral("default_jd.tws"));
+    TRefusedWatches system;
+    system.refuseAll = true;
+    TForm1& form = fixture.Start();
+    TChangedOnDiskBar& bar = *form.ChangedOnDiskBar;
+    const QString cannotFollow =
+        QStringLiteral("Changes to ") + QDir::toNativeSeparators(path) +
+        QStringLiteral(" by other programs cannot be followed: the system has no file watches left.");
+    QVERIFY(!bar.isHidden());
+    QCOMPARE(bar.Text()->text(), cannotFollow);
+    QVERIFY(bar.ReloadButton()->isHidden());
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+    TSkinFileWatch& watch = *bar.findChild<TSkinFileWatch*>();
+    watch.RetryEvery(20);
+    // Gone once the watch is set.
+    system.refuseAll = false;
+    QTRY_VERIFY(bar.isHidden());
+
+    // Shown again for the next file noted that cannot be watched; Ignore hides it, and it
+    // is said once.
+    system.refuseAll = true;
+    fixture.dialogs.fileAnswers = {path};
+    form.Save1Click();
+    QCOMPARE(bar.Text()->text(), cannotFollow);
+    QVERIFY(!bar.isHidden());
+    bar.IgnoreButton()->click();
+    QVERIFY(bar.isHidden());
+    const int tries = system.tries;
+    QTRY_VERIFY(system.tries >= tries + 3);
+    QVERIFY(bar.isHidden());
+
+    // What changed meanwhile shows once the watch is set.
+    WriteInPlace(path, OtherSkinBytes(QStringLiteral("From Elsewhere")));
+    QTest::qWait(50);
+    QCOMPARE(bar.Text()->text(), cannotFollow);
+    system.refuseAll = false;
+    QTRY_COMPARE(bar.Text()->text(),
+                 QDir::toNativeSeparators(path) + QStringLiteral(" was changed by another program."));
+    QVERIFY(!bar.isHidden());
+    QVERIFY(!bar.ReloadButton()->isHidden());
+
+    // A spell that starts while a change is shown leaves the change shown.
+    system.refuseAll = true;
+    ReplaceByRename(path, OtherSkinBytes(QStringLiteral("Again")));
+    QTRY_VERIFY(!watch.Following());
+    QCOMPARE(bar.Text()->text(),
+             QDir::toNativeSeparators(path) + QStringLiteral(" was changed by another program."));
+    QVERIFY(!bar.ReloadButton()->isHidden());
+    QVERIFY(fixture.dialogs.messages.isEmpty());
 }
 
 QTEST_MAIN(FileWatchTest)

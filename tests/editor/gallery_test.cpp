@@ -5,6 +5,7 @@
 #include "fileio.h"
 #include "galleryfacts.h"
 #include "galleryloader.h"
+#include "gallerywatch.h"
 #include "gallerymodel.h"
 #include "layername.h"
 #include "skingallery.h"
@@ -222,6 +223,8 @@ private slots:
     void workEnds_data();
     void workEnds();
     void waysIn();
+    void watchesThatCannotBeSet();
+    void factsThatCannotBeSaved();
 };
 
 void GalleryTest::folders_data()
@@ -942,6 +945,115 @@ void GalleryTest::waysIn()
     QTRY_VERIFY(started.form->Gallery() && started.form->Gallery()->isVisible());
     QCOMPARE(started.form->Gallery()->Folder(), folder);
     QVERIFY(started.dialogs.messages.isEmpty());
+}
+
+// A folder or skins that the system has no watches left for: the status line says so,
+// they are tried again, and once they are set what changed meanwhile shows.
+void GalleryTest::watchesThatCannotBeSet()
+{
+    TFormFixture fixture;
+    const QString folder = fixture.Path(QStringLiteral("skins"));
+    const QString d = folder + QStringLiteral("/d.tws");
+    PutSkin(folder + QStringLiteral("/a.tws"), QStringLiteral("Autumn"));
+    PutSkin(folder + QStringLiteral("/b.tws"), QStringLiteral("Blossom"));
+    PutSkin(d, QStringLiteral("Delta"));
+    TRefusedWatches system;
+    system.refused << folder << d;
+    TForm1& form = fixture.Start();
+    TSkinGallery gallery(fixture.dialogs, &form);
+    TGalleryModel& model = *gallery.Model();
+    gallery.findChild<TGalleryWatch*>()->RetryEvery(20);
+    gallery.SetFolder(folder);
+    QVERIFY(WaitLoaded(gallery));
+    const QString noWatches =
+        QStringLiteral(" by other programs cannot be followed: the system has no file watches left");
+    // The folder's is the one said.
+    QCOMPARE(gallery.CountText(), QStringLiteral("3 skins; changes to ") + folder + noWatches);
+    QCOMPARE(gallery.findChild<QLabel*>(QStringLiteral("CountLabel"))->text(), gallery.CountText());
+    const int tries = system.tries;
+    QTRY_VERIFY(system.tries >= tries + 3);
+
+    // Added while the folder is not watched: it shows once the watch is set.
+    PutSkin(folder + QStringLiteral("/c.tws"), QStringLiteral("Cobalt"));
+    QTest::qWait(100);
+    QCOMPARE(Shown(model), (QStringList{"Autumn", "Blossom", "Delta"}));
+    system.refused = QStringList{d};
+    QTRY_COMPARE(Shown(model), (QStringList{"Autumn", "Blossom", "Cobalt", "Delta"}));
+    QTRY_COMPARE(gallery.CountText(), QStringLiteral("4 skins; changes to 1 of its skins") + noWatches);
+    QCOMPARE(gallery.findChild<QLabel*>(QStringLiteral("CountLabel"))->text(), gallery.CountText());
+    QVERIFY(WaitLoaded(gallery));
+
+    // The skin whose own watch cannot be set, rewritten in place meanwhile: its folder tells
+    // nothing of that, and the skin is read again once its watch is set.
+    {
+        // Without setting its times, which the folder's watch would tell.
+        const QByteArray bytes = SkinFileBytes(*Version(QStringLiteral("Dusky"), 8, 8));
+        QFile file(d);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(bytes), bytes.size());
+        QVERIFY(file.resize(bytes.size()));
+    }
+    QTest::qWait(200);
+    QVERIFY(!Shown(model).contains(QStringLiteral("Dusky")));
+    system.refused.clear();
+    QTRY_VERIFY(Shown(model).contains(QStringLiteral("Dusky")));
+    QTRY_COMPARE(gallery.CountText(), QStringLiteral("4 skins"));
+    QTRY_COMPARE(gallery.findChild<QLabel*>(QStringLiteral("CountLabel"))->text(), QStringLiteral("4 skins"));
+
+    // A spell over with nothing changed meanwhile: the line says so all the same.
+    const QString e = folder + QStringLiteral("/e.tws");
+    system.refused = QStringList{e};
+    PutSkin(e, QStringLiteral("Ember"));
+    QTRY_COMPARE(gallery.findChild<QLabel*>(QStringLiteral("CountLabel"))->text(),
+                 QStringLiteral("5 skins; changes to 1 of its skins") + noWatches);
+    QVERIFY(WaitLoaded(gallery));
+    system.refused.clear();
+    QTRY_COMPARE(gallery.findChild<QLabel*>(QStringLiteral("CountLabel"))->text(), QStringLiteral("5 skins"));
+}
+
+// The facts cache reads only a regular file (a named pipe in its place is not waited on),
+// and a save that fails is said on standard error with the file and the reason, once
+// until one goes through again.
+void GalleryTest::factsThatCannotBeSaved()
+{
+    QTemporaryDir folder;
+    const QString blocker = folder.filePath(QStringLiteral("cache"));
+    const QString factsFile = blocker + QStringLiteral("/peltwright/gallery-facts");
+    WriteFile(blocker, "a file where the folder should be");
+    TGalleryFactsCache facts(factsFile);
+    facts.Load();
+    twFileIdentity identity;
+    identity.Size = 10;
+    TGalleryFacts known;
+    known.Name = QStringLiteral("Known");
+    const QString failed = factsFile + QStringLiteral(": cannot be written: a part of the path is not a folder");
+    // Any other word of a failed save fails the test.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("cannot be written")));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(failed));
+    facts.Put(QStringLiteral("/x/a.tws"), identity, known);
+    facts.Save();
+    // Said once: the next save that fails says nothing.
+    facts.Put(QStringLiteral("/x/b.tws"), identity, known);
+    facts.Save();
+    QVERIFY(QFile::remove(blocker));
+    facts.Save();
+    QVERIFY(QFileInfo(factsFile).isFile());
+    QCOMPARE(QFile::permissions(factsFile), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    TGalleryFactsCache again(factsFile);
+    again.Load();
+    QCOMPARE(again.Find(QStringLiteral("/x/b.tws"), identity)->Name, QStringLiteral("Known"));
+    // Failing again after a save that went through: said again.
+    QVERIFY(QFile::remove(factsFile));
+    QVERIFY(QDir().mkpath(factsFile));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(factsFile + QStringLiteral(": cannot be written: is a directory")));
+    facts.Put(QStringLiteral("/x/c.tws"), identity, known);
+    facts.Save();
+
+    const QString pipe = folder.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    TGalleryFactsCache fromPipe(pipe);
+    fromPipe.Load();
+    QVERIFY(!fromPipe.Find(QStringLiteral("/x/a.tws"), identity));
 }
 
 QTEST_MAIN(GalleryTest)

@@ -940,6 +940,82 @@ TEST_F(FileLayer, FolderThatCannotBeListed)
     }
 }
 
+// --- Files the programs keep for themselves ------------------------------------------------
+
+// A small file read whole: all of it up to the limit, the limit itself included, nothing
+// past it; anything but a regular file refused without waiting on it; nothing left in the
+// bytes after a failure.
+struct WholeCase
+{
+    friend void PrintTo(const WholeCase& c, std::ostream* out) { *out << c.name; }
+    const char* name;
+    const char* kind;  // "file", "folder", "pipe", "device", "missing"
+    std::size_t size;
+    std::int64_t limit;
+    twFileProblem problem;
+};
+
+class ReadingWhole : public FileLayer, public ::testing::WithParamInterface<WholeCase>
+{
+};
+
+TEST_P(ReadingWhole, AllOfASmallRegularFileOrNothing)
+{
+    const WholeCase& row = GetParam();
+    const std::string path = In("cached");
+    const std::string kind = row.kind;
+    if (kind == "file")
+        Put(path, Bytes(row.size, 7));
+    else if (kind == "folder") {
+        ASSERT_TRUE(fs::create_directory(Native(path)));
+    }
+#ifndef _WIN32
+    else if (kind == "pipe")
+        ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+#endif
+    std::string bytes = "left over";
+    const twFileError error = twReadWholeFile(kind == "device" ? Device : path, row.limit, bytes);
+    EXPECT_EQ(error.Problem, row.problem);
+    EXPECT_EQ(bytes, error.Failed() ? std::string() : Bytes(row.size, 7));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ReadingWhole,
+    ::testing::Values(WholeCase{"empty", "file", 0, 100, twFileProblem::None},
+                      WholeCase{"small", "file", 100, 4096, twFileProblem::None},
+                      WholeCase{"at_the_limit", "file", 4096, 4096, twFileProblem::None},
+                      WholeCase{"past_the_limit", "file", 4097, 4096, twFileProblem::FileTooLarge},
+                      WholeCase{"larger_than_a_read", "file", 100000, 100000, twFileProblem::None},
+                      WholeCase{"empty_with_no_room", "file", 0, 0, twFileProblem::None},
+                      WholeCase{"one_byte_with_no_room", "file", 1, 0, twFileProblem::FileTooLarge},
+                      WholeCase{"folder", "folder", 0, 100, twFileProblem::IsDirectory},
+#ifndef _WIN32
+                      WholeCase{"pipe", "pipe", 0, 100, twFileProblem::NotRegularFile},
+#endif
+                      WholeCase{"device", "device", 0, 100, twFileProblem::NotRegularFile},
+                      WholeCase{"missing", "missing", 0, 100, twFileProblem::NoSuchFile}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Folders made down to the one asked for; one there already is fine; a file on the way, or
+// in the folder's place, is told as such and left as it is.
+TEST_F(FileLayer, FoldersAreMadeDownToTheOneAskedFor)
+{
+    EXPECT_FALSE(twMakeFolders(In("a/b/c"), 0700).Failed());
+    EXPECT_TRUE(fs::is_directory(Native(In("a/b/c"))));
+    EXPECT_FALSE(twMakeFolders(In("a/b/c"), 0700).Failed());
+    EXPECT_FALSE(twMakeFolders(In("a/b/d") + Separator, 0700).Failed());
+    EXPECT_EQ(Entries(In("a/b")), (std::vector<std::string>{"c", "d"}));
+    EXPECT_FALSE(twMakeFolders(In(u8"Ärger/スキン"), 0700).Failed());
+    EXPECT_TRUE(fs::is_directory(Native(In(u8"Ärger/スキン"))));
+
+    Put(In("a/file"), "bytes");
+    for (const char* name : {"a/file", "a/file/below", "a/file/below/deeper"}) {
+        EXPECT_EQ(twMakeFolders(In(name), 0700).Problem, twFileProblem::NotAFolder) << name;
+        EXPECT_EQ(Get(In("a/file")), "bytes") << name;
+    }
+    EXPECT_EQ(Entries(In("a")), (std::vector<std::string>{"b", "file"}));
+}
+
 // --- Identity ------------------------------------------------------------------------------
 
 TEST_F(FileLayer, IdentityChangesWhenTheFileDoes)

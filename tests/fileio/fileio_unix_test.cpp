@@ -591,4 +591,78 @@ TEST_F(FileLayer, FolderThatCannotBeRead)
     EXPECT_TRUE(entries.empty());
 }
 
+// --- Files the programs keep for themselves ------------------------------------------------
+
+std::string ModeText(const std::string& path)
+{
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(Status(path).st_mode & 07777));
+    return mode;
+}
+
+// Each new folder gets the mode asked for less the umask, as mkdir gives it; a folder that
+// is there keeps its own. Where the user may not make one, nothing is made.
+TEST_F(FileLayer, FoldersGetTheModeAskedFor)
+{
+    ASSERT_EQ(::mkdir(In("kept").c_str(), 0751), 0);
+    ASSERT_EQ(::chmod(In("kept").c_str(), 0751), 0);
+    const std::string got = InChild(
+        [&] {
+            std::string modes;
+            for (const auto& [folder, mode] : {std::pair<std::string, unsigned>{"kept/a/b", 0700},
+                                               {"other/c", 0777}, {"private/d", 0755}}) {
+                if (folder == "private/d")
+                    ::umask(077);
+                if (twMakeFolders(In(folder), mode).Failed())
+                    return "failed " + folder;
+            }
+            for (const char* folder : {"kept", "kept/a", "kept/a/b", "other", "other/c", "private", "private/d"})
+                modes += std::string(folder) + "=" + ModeText(In(folder)) + " ";
+            return modes;
+        },
+        {[] { ::umask(022); }, false});
+    EXPECT_EQ(got, "kept=0751 kept/a=0700 kept/a/b=0700 other=0755 other/c=0755 private=0700 private/d=0700 ");
+
+    ASSERT_EQ(::mkdir(In("closed").c_str(), 0755), 0);
+    const std::string refused = InChild(
+        [&] { return std::to_string(static_cast<int>(twMakeFolders(In("closed/x/y"), 0700).Problem)); },
+        {{}, true});
+    EXPECT_EQ(refused, std::to_string(static_cast<int>(twFileProblem::PermissionDenied)));
+    EXPECT_EQ(Entries(In("closed")), std::vector<std::string>{});
+}
+
+ssize_t FailingPread(int, void*, std::size_t, off_t)
+{
+    errno = EIO;
+    return -1;
+}
+
+// A file that grows while it is read is read to its end, or refused once past the limit;
+// a read that fails says why.
+TEST_F(FileLayer, WholeReadOfAFileThatChanges)
+{
+    const std::string path = In("cached");
+    for (const std::int64_t limit : {std::int64_t(50000), std::int64_t(1500)}) {
+        Put(path, Bytes(1000, 1));
+        SetFileFaults(RunBefore("pread", [&] { Put(path, Bytes(20000, 2)); }));
+        std::string bytes;
+        const twFileError error = twReadWholeFile(path, limit, bytes);
+        SetFileFaults({});
+        if (limit > 20000) {
+            EXPECT_FALSE(error.Failed());
+            EXPECT_EQ(bytes, Bytes(20000, 2));
+        } else {
+            EXPECT_EQ(error.Problem, twFileProblem::FileTooLarge);
+            EXPECT_TRUE(bytes.empty());
+        }
+    }
+
+    ASSERT_TRUE(twSetSystemCall("pread", reinterpret_cast<twSystemCall>(&FailingPread)));
+    std::string bytes = "left over";
+    const twFileError error = twReadWholeFile(path, 50000, bytes);
+    twSetSystemCall("pread", nullptr);
+    EXPECT_EQ(error.Problem, twFileProblem::InputOutput);
+    EXPECT_TRUE(bytes.empty());
+}
+
 }  // namespace

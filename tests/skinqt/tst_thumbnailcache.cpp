@@ -1,6 +1,7 @@
 // The desktop's thumbnail cache: the names and keys that file managers find (checked with
 // gio, GLib's own reader of the cache), stale and broken entries never read as current,
 // and every write whole, private and alone in its folder, or nothing at all.
+#include "filefaults.h"
 #include "inchild.h"
 #include "layername.h"
 #include "thumbnailcache.h"
@@ -19,6 +20,7 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <thread>
@@ -180,6 +182,45 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
     return ::remove(path);
 }
 
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The warnings said while it lives, in place of the test log's.
+class TWarnings
+{
+public:
+    TWarnings() : previous_(qInstallMessageHandler(&TWarnings::Handle))
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        current_ = this;
+    }
+    ~TWarnings()
+    {
+        qInstallMessageHandler(previous_);
+        std::lock_guard<std::mutex> lock(mutex_);
+        current_ = nullptr;
+    }
+    TWarnings(const TWarnings&) = delete;
+    TWarnings& operator=(const TWarnings&) = delete;
+
+    QStringList said;
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (current_ && type == QtWarningMsg)
+            current_->said << message;
+    }
+
+    QtMessageHandler previous_;
+    static inline std::mutex mutex_;
+    static inline TWarnings* current_ = nullptr;
+};
+
 }  // namespace
 
 class TestThumbnailCache : public QObject
@@ -206,6 +247,7 @@ private slots:
     // By the bytes of the names, which QDir cannot give back for those that are not UTF-8.
     void cleanup()
     {
+        SetFileFaults({});
         ::nftw(LayerFileName(dir_->path()).c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
         dir_.reset();
     }
@@ -631,36 +673,118 @@ private slots:
         QCOMPARE(Entries(deepest), QStringList());
     }
 
-    // Writes that fail for other reasons leave nothing behind either.
+    // Writes that fail for other reasons leave nothing behind either, and each is said on
+    // standard error with the entry and the reason; a picture refused before any write is
+    // the caller's, and says nothing.
     void failedWritesLeaveNothing_data()
     {
         QTest::addColumn<QString>("obstacle");
-        QTest::newRow("the entry's name is a folder") << QStringLiteral("entry folder");
-        QTest::newRow("thumbnails/ is a file") << QStringLiteral("thumbnails file");
-        QTest::newRow("a null picture") << QStringLiteral("null picture");
+        QTest::addColumn<QString>("said");  // the reason, after "<entry>: cannot be written: "
+        QTest::newRow("the entry's name is a folder") << QStringLiteral("entry folder") << "is a directory";
+        QTest::newRow("thumbnails/ is a file") << QStringLiteral("thumbnails file")
+                                               << "a part of the path is not a folder";
+        QTest::newRow("the disk is full") << QStringLiteral("disk full") << "disk full";
+        QTest::newRow("the rename fails") << QStringLiteral("rename") << "input/output error";
+        QTest::newRow("the rename over an old entry fails") << QStringLiteral("rename over") << "input/output error";
+        QTest::newRow("a null picture") << QStringLiteral("null picture") << QString();
+        QTest::newRow("a picture larger than the box") << QStringLiteral("large picture") << QString();
     }
 
     void failedWritesLeaveNothing()
     {
         QFETCH(QString, obstacle);
+        QFETCH(QString, said);
         const TThumbnailSource file = {files_ + QStringLiteral("/a.tws"), FileMTime, 10};
         const QString entry = ThumbnailPath(ThumbnailUri(file.Path), TThumbnailSize::Normal);
         const QString normal = QFileInfo(entry).path();
         QImage picture = Picture(16, 16);
+        TFileFaults faults;
         if (obstacle == QLatin1String("entry folder")) {
             QVERIFY(QDir().mkpath(entry));
         } else if (obstacle == QLatin1String("thumbnails file")) {
             WriteBytes(cacheHome_ + QStringLiteral("/thumbnails"), "a file");
         } else {
             QVERIFY(QDir().mkpath(normal));
-            picture = QImage();
+            if (obstacle == QLatin1String("null picture"))
+                picture = QImage();
+            else if (obstacle == QLatin1String("large picture"))
+                picture = Picture(129, 1);
+            else if (obstacle == QLatin1String("disk full"))
+                faults = FailWriteAt(100);
+            else
+                faults = FailRename();
+            if (obstacle == QLatin1String("rename over"))
+                QVERIFY(WriteCachedThumbnail(file, TThumbnailSize::Normal, Picture(8, 8)));
         }
         const QStringList before = Entries(cacheHome_);
         const QStringList entriesBefore = Entries(normal);
-        QVERIFY(!WriteCachedThumbnail(file, TThumbnailSize::Normal, picture));
+        const QByteArray oldEntry = QFileInfo(entry).isFile() ? ReadBytes(entry) : QByteArray();
+        const TWarnings warnings;
+        SetFileFaults(faults);
+        const bool written = WriteCachedThumbnail(file, TThumbnailSize::Normal, picture);
+        SetFileFaults({});
+        QVERIFY(!written);
+        QCOMPARE(warnings.said, said.isEmpty() ? QStringList()
+                                               : QStringList{entry + QStringLiteral(": cannot be written: ") + said});
         QCOMPARE(Entries(cacheHome_), before);
         QCOMPARE(Entries(normal), entriesBefore);
-        QVERIFY(!QFileInfo(entry).isFile());
+        if (oldEntry.isEmpty())
+            QVERIFY(!QFileInfo(entry).isFile());
+        else
+            QCOMPARE(ReadBytes(entry), oldEntry);
+    }
+
+    // Another writer that puts its own entry in place while this one writes (one that
+    // takes no turns with it) is not written over unseen: the write is made again, over
+    // that entry, and goes through without a word.
+    void entryReplacedMeanwhileIsWrittenAgain()
+    {
+        const TThumbnailSource file = {files_ + QStringLiteral("/a.tws"), FileMTime, 10};
+        const QString entry = ThumbnailPath(ThumbnailUri(file.Path), TThumbnailSize::Normal);
+        QVERIFY(WriteCachedThumbnail(file, TThumbnailSize::Normal, Picture(8, 8)));
+        int replaced = 0;
+        const TWarnings warnings;
+        SetFileFaults(RunBefore("fsync", [&] {
+            ++replaced;
+            WriteBytes(entry + QStringLiteral(".other"), "another writer's entry");
+            QCOMPARE(::rename(QFile::encodeName(entry + QStringLiteral(".other")).constData(),
+                              QFile::encodeName(entry).constData()),
+                     0);
+        }));
+        const bool written = WriteCachedThumbnail(file, TThumbnailSize::Normal, Picture(100, 30));
+        SetFileFaults({});
+        QCOMPARE(replaced, 1);
+        QVERIFY(written);
+        QCOMPARE(warnings.said, QStringList());
+        QCOMPARE(ReadCachedThumbnail(file, TThumbnailSize::Normal).size(), QSize(100, 30));
+        QCOMPARE(Entries(QFileInfo(entry).path()), QStringList{QFileInfo(entry).fileName()});
+    }
+
+    // A cache that refuses every entry is said once for each of its folders and reasons,
+    // not once for each entry; once a write of the folder went through, a new failure is
+    // said again.
+    void failuresSaidOnceForAFolder()
+    {
+        const auto source = [&](int i) {
+            return TThumbnailSource{files_ + QStringLiteral("/%1.tws").arg(i), FileMTime, 10};
+        };
+        const auto entry = [&](int i) { return ThumbnailPath(ThumbnailUri(source(i).Path), TThumbnailSize::Normal); };
+        const auto mark = [&](int i) { return FailedThumbnailPath(ThumbnailUri(source(i).Path)); };
+        const QString failed = QStringLiteral(": cannot be written: input/output error");
+        const TWarnings warnings;
+        SetFileFaults(FailRename());
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(!WriteCachedThumbnail(source(i), TThumbnailSize::Normal, Picture(8, 8)));
+            QVERIFY(!WriteFailedThumbnail(source(i)));
+        }
+        QCOMPARE(warnings.said, (QStringList{entry(0) + failed, mark(0) + failed}));
+        SetFileFaults({});
+        QVERIFY(WriteCachedThumbnail(source(3), TThumbnailSize::Normal, Picture(8, 8)));
+        SetFileFaults(FailRename());
+        QVERIFY(!WriteCachedThumbnail(source(4), TThumbnailSize::Normal, Picture(8, 8)));
+        QVERIFY(!WriteFailedThumbnail(source(4)));
+        SetFileFaults({});
+        QCOMPARE(warnings.said, (QStringList{entry(0) + failed, mark(0) + failed, entry(4) + failed}));
     }
 };
 
