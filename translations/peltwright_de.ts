@@ -610,6 +610,10 @@ Felder: --program N --name T --version T --author T --email T --icq T
         <source>%1 was deleted or moved away. Save writes it anew.</source>
         <translation>%1 wurde gelöscht oder verschoben. Speichern legt die Datei neu an.</translation>
     </message>
+    <message>
+        <source>Changes to %1 by other programs cannot be followed: the system has no file watches left.</source>
+        <translation>Änderungen anderer Programme an %1 können nicht verfolgt werden: Das System hat keine Dateiüberwachungen mehr frei.</translation>
+    </message>
 </context>
 <context>
     <name>TColourCoverage</name>
@@ -1151,6 +1155,13 @@ Die gespeicherte Datei wird sie nicht haben. Nein: die Datei bleibt, wie sie ist
     <message>
         <source>Skin has been changed. Save it before recovering another skin?</source>
         <translation>Der Skin wurde geändert. Vor dem Wiederherstellen eines anderen Skins speichern?</translation>
+    </message>
+</context>
+<context>
+    <name>TGalleryFactsCache</name>
+    <message>
+        <source>%1: cannot be written: %2</source>
+        <translation>%1: kann nicht geschrieben werden: %2</translation>
     </message>
 </context>
 <context>
@@ -1753,6 +1764,17 @@ Bis eine Kopie geschrieben ist, gehen die ungespeicherten Änderungen bei einem 
         <source>&amp;Copy Path</source>
         <translation>Pfad &amp;kopieren</translation>
     </message>
+    <message>
+        <source>%1; changes to %2 by other programs cannot be followed: the system has no file watches left</source>
+        <translation>%1; Änderungen anderer Programme an %2 können nicht verfolgt werden: Das System hat keine Dateiüberwachungen mehr frei</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1; changes to %n of its skins by other programs cannot be followed: the system has no file watches left</source>
+        <translation>
+            <numerusform>%1; Änderungen anderer Programme an %n seiner Skins können nicht verfolgt werden: Das System hat keine Dateiüberwachungen mehr frei</numerusform>
+            <numerusform>%1; Änderungen anderer Programme an %n seiner Skins können nicht verfolgt werden: Das System hat keine Dateiüberwachungen mehr frei</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TSkinUndo</name>
@@ -1778,6 +1800,17 @@ Bis eine Kopie geschrieben ist, gehen die ungespeicherten Änderungen bei einem 
     <message>
         <source>The web page could not be opened.</source>
         <translation>Die Webseite konnte nicht geöffnet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>TThumbnailCache</name>
+    <message>
+        <source>%1: cannot be written: %2</source>
+        <translation>%1: kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>the picture cannot be made a PNG</source>
+        <translation>das Bild lässt sich nicht als PNG speichern</translation>
     </message>
 </context>
 <context>

@@ -616,6 +616,10 @@ Fields: --program N --name T --version T --author T --email T --icq T
         <source>%1 was deleted or moved away. Save writes it anew.</source>
         <translation>Файл %1 удалён или перемещён. При сохранении он будет создан заново.</translation>
     </message>
+    <message>
+        <source>Changes to %1 by other programs cannot be followed: the system has no file watches left.</source>
+        <translation>Изменения файла %1 другими программами не отслеживаются: в системе не осталось свободных наблюдений за файлами.</translation>
+    </message>
 </context>
 <context>
     <name>TColourCoverage</name>
@@ -1160,6 +1164,13 @@ The saved file will not have them. No: keep the file as it is.</source>
     <message>
         <source>Skin has been changed. Save it before recovering another skin?</source>
         <translation>Скин изменён. Сохранить его перед восстановлением другого скина?</translation>
+    </message>
+</context>
+<context>
+    <name>TGalleryFactsCache</name>
+    <message>
+        <source>%1: cannot be written: %2</source>
+        <translation>%1: не удаётся записать: %2</translation>
     </message>
 </context>
 <context>
@@ -1767,6 +1778,18 @@ Until a copy is written, a crash loses the unsaved edits. Saving the skin keeps 
         <source>&amp;Copy Path</source>
         <translation>&amp;Копировать путь</translation>
     </message>
+    <message>
+        <source>%1; changes to %2 by other programs cannot be followed: the system has no file watches left</source>
+        <translation>%1; изменения в %2 другими программами не отслеживаются: в системе не осталось свободных наблюдений за файлами</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1; changes to %n of its skins by other programs cannot be followed: the system has no file watches left</source>
+        <translation>
+            <numerusform>%1; изменения %n скина другими программами не отслеживаются: в системе не осталось свободных наблюдений за файлами</numerusform>
+            <numerusform>%1; изменения %n скинов другими программами не отслеживаются: в системе не осталось свободных наблюдений за файлами</numerusform>
+            <numerusform>%1; изменения %n скинов другими программами не отслеживаются: в системе не осталось свободных наблюдений за файлами</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TSkinUndo</name>
@@ -1792,6 +1815,17 @@ Until a copy is written, a crash loses the unsaved edits. Saving the skin keeps 
     <message>
         <source>The web page could not be opened.</source>
         <translation>Не удалось открыть веб-страницу.</translation>
+    </message>
+</context>
+<context>
+    <name>TThumbnailCache</name>
+    <message>
+        <source>%1: cannot be written: %2</source>
+        <translation>%1: не удаётся записать: %2</translation>
+    </message>
+    <message>
+        <source>the picture cannot be made a PNG</source>
+        <translation>изображение не удаётся сохранить в PNG</translation>
     </message>
 </context>
 <context>
