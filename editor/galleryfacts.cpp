@@ -170,15 +170,8 @@ void TGalleryFactsCache::Save()
     // it names the user's files and holds their texts, so only the user may read it.
     const std::string path = LayerFileName(file_);
     twFileError error = twMakeFolders(LayerFileName(QFileInfo(file_).path()), 0777);
-    if (!error.Failed()) {
-        twFileWriter writer(path, std::string());
-        writer.NewFileMode(0600);
-        error = writer.Open();
-        if (!error.Failed())
-            error = writer.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        if (!error.Failed())
-            error = writer.Commit();
-    }
+    if (!error.Failed())
+        error = twWriteWholeFile(path, bytes.constData(), static_cast<std::size_t>(bytes.size()), 0600);
     if (error.Failed()) {
         Failed(error);
         return;

@@ -115,3 +115,15 @@ twFileError twReadWholeFile(const std::string& path, std::int64_t limit, std::st
     bytes.swap(read);
     return {};
 }
+
+twFileError twWriteWholeFile(const std::string& path, const void* data, std::size_t size, unsigned mode)
+{
+    twFileWriter writer(path, std::string());
+    writer.NewFileMode(mode);
+    twFileError error = writer.Open();
+    if (!error.Failed())
+        error = writer.Write(data, size);
+    if (!error.Failed())
+        error = writer.Commit();
+    return error;
+}

@@ -328,9 +328,8 @@ twSystemCall twGetSystemCall(const char* name);
 // --- Files the programs keep for themselves ------------------------------------------------
 //
 // Caches and marks that can be made again (the desktop's thumbnails, the gallery's facts):
-// their folders, made with the permissions they need, and small files read whole. Writing
-// one whole or not at all is twFileWriter's, with NewFileMode for a new file's permissions
-// and no journal folder, so that such a file is only ever replaced by a new copy.
+// their folders, made with the permissions they need, small files read whole, and written
+// whole or not at all.
 
 // Makes `folder` and the folders above it that are missing, each new one with the
 // permissions `mode` less the umask, as any new folder gets them (ignored on Windows);
@@ -344,3 +343,8 @@ twFileError twMakeFolders(const std::string& folder, unsigned mode);
 // without waiting on it; a larger file, or one that grows past `limit` while it is read,
 // is FileTooLarge. `bytes` is empty after a failure.
 twFileError twReadWholeFile(const std::string& path, std::int64_t limit, std::string& bytes);
+
+// Writes `size` bytes as the whole of the file at `path`, by twFileWriter without a journal:
+// such a file is only ever replaced by a new copy, never written in place. A new file gets
+// exactly `mode` (NewFileMode).
+twFileError twWriteWholeFile(const std::string& path, const void* data, std::size_t size, unsigned mode);

@@ -142,13 +142,7 @@ twFileError ReplaceFile(const std::string& path, const QByteArray& bytes)
     constexpr int Tries = 5;
     twFileError error;
     for (int attempt = 0; attempt < Tries; ++attempt) {
-        twFileWriter writer(path, std::string());
-        writer.NewFileMode(0600);
-        error = writer.Open();
-        if (!error.Failed())
-            error = writer.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        if (!error.Failed())
-            error = writer.Commit();
+        error = twWriteWholeFile(path, bytes.constData(), static_cast<std::size_t>(bytes.size()), 0600);
         if (error.Problem == twFileProblem::WrittenBeforeReplaced)
             return {};
         if (error.Problem != twFileProblem::ChangedSinceRead)
