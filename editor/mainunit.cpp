@@ -23,6 +23,7 @@
 #include "toolbarpreview.h"
 #include "twskin.h"
 #include "ui_mainunit.h"
+#include "unprotectedbar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -218,6 +219,7 @@ void TForm1::SetUpForm()
     // Each copy's note keeps what its file was as the watch last knew it.
     Recovery->SetFileFacts([this] { return ChangedOnDiskBar->Noted(); });
     ChangedOnDiskBar = TChangedOnDiskBar::AddTo(this, Document);
+    UnprotectedBar = TUnprotectedBar::AddTo(this, Recovery);
     SkinRecord = std::make_unique<twJDSkin>();
     ConnectHandlers();
     ConnectDocument();

@@ -23,6 +23,7 @@ class TTntEdit;
 class TTntImage;
 class TTntMemo;
 class TChangedOnDiskBar;
+class TUnprotectedBar;
 class TPicturePlacer;
 class TPictureSource;
 class TRecentSkins;
@@ -117,6 +118,7 @@ public:
     TSkinDocument* Document;
     TRecoveryCopies* Recovery;  // copies of unsaved edits, and what gone editors left
     TChangedOnDiskBar* ChangedOnDiskBar;  // says when another program changed the skin file
+    TUnprotectedBar* UnprotectedBar;  // says when unsaved edits have no recovery copy
     TSkinUndo* Undo;  // the one undo history of the skin
     TRecentSkins* Recent;  // Open Recent
     TPictureSource* PictureSource;

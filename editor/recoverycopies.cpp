@@ -409,16 +409,25 @@ void TRecoveryCopies::TellUntrusted()
     messagesWith_->ShowMessage(messagesIn_, request);
 }
 
+// Said while the user works, so in the window rather than in a box that would take the
+// keys being typed.
 void TRecoveryCopies::TellWriteFailure(const QString& failure)
 {
-    if (!messagesWith_ || std::exchange(writeFailureTold_, true))
+    if (std::exchange(writeFailureTold_, true))
         return;
-    TMessageRequest request;
-    request.Icon = QMessageBox::Warning;
-    request.Text = tr("Unsaved edits cannot be copied");
-    request.InformativeText =
-        tr("%1\nUntil a copy is written, a crash loses the unsaved edits. Saving the skin keeps them.").arg(failure);
-    messagesWith_->ShowMessage(messagesIn_, request);
+    emit CopiesNotKept(
+        tr("Unsaved edits cannot be copied"),
+        tr("%1\nUntil a copy is written, a crash loses the unsaved edits. Saving the skin keeps them.").arg(failure));
+}
+
+void TRecoveryCopies::TellUntrustedWhileWorking()
+{
+    if (std::exchange(untrustedTold_, true))
+        return;
+    emit CopiesNotKept(tr("Unsaved edits are not copied"),
+                       tr("%1\nNo copy of unsaved edits is written there, and none left there is offered: a crash "
+                          "loses unsaved edits.")
+                           .arg(untrusted_));
 }
 
 void TRecoveryCopies::SetDelays(int idleMs, int latestMs)
@@ -468,7 +477,7 @@ void TRecoveryCopies::StartWrite()
     if (!usable_ || !document_->SkinChanged())
         return;
     if (!Trusted()) {
-        TellUntrusted();
+        TellUntrustedWhileWorking();
         return;
     }
     if (writing_) {
@@ -496,7 +505,8 @@ void TRecoveryCopies::WriteFinished(const QString& failure)
         removeAfterWrite_ = false;
         RemoveOwnCopy();
     } else if (failure.isEmpty()) {
-        writeFailureTold_ = false;
+        if (std::exchange(writeFailureTold_, false))
+            emit CopiesKeptAgain();
         // The recovered copy has its successor now.
         if (!recovered_.isEmpty()) {
             const QString stuck = Forget(std::exchange(recovered_, QString()));

@@ -87,6 +87,10 @@ signals:
     // no copy, as Save refuses it too.
     void CopyWritten();
     void CopyRemoved();
+    // The skin's unsaved edits have no copy, and why (`title`, then the folder or copy with
+    // its reason): said once, until a copy is whole again (CopiesKeptAgain).
+    void CopiesNotKept(const QString& title, const QString& detail);
+    void CopiesKeptAgain();
 
 private:
     void Schedule();
@@ -101,6 +105,7 @@ private:
     // of this editor's failed.
     void TellUntrusted();
     void TellWriteFailure(const QString& failure);
+    void TellUntrustedWhileWorking();
     void RemoveOwnCopy();
     // Remove a left-behind copy, or move it into "unreadable", where no start offers it
     // again. Each gives nothing when the copy went, or else what failed, "<file>: <what and

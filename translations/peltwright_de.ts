@@ -1863,6 +1863,13 @@ Bis eine Kopie geschrieben ist, gehen die ungespeicherten Änderungen bei einem 
     </message>
 </context>
 <context>
+    <name>TUnprotectedBar</name>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+</context>
+<context>
     <name>TUserDialogs</name>
     <message>
         <source>The folder does not exist.</source>

@@ -1879,6 +1879,13 @@ Until a copy is written, a crash loses the unsaved edits. Saving the skin keeps 
     </message>
 </context>
 <context>
+    <name>TUnprotectedBar</name>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Закрыть</translation>
+    </message>
+</context>
+<context>
     <name>TUserDialogs</name>
     <message>
         <source>The folder does not exist.</source>

@@ -12,9 +12,11 @@
 #include "skinundo.h"
 #include "skinimage.h"
 #include "tntcontrols.h"
+#include "unprotectedbar.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QDir>
 #include <QProcess>
@@ -38,6 +40,18 @@ namespace {
 QString RecoveryFolder()
 {
     return TRecoveryCopies::DefaultFolder();
+}
+
+// What the user was told of copies not kept, as "title\ndetail" each: in boxes, and in the
+// window's bar (`bar` spies on TRecoveryCopies::CopiesNotKept).
+QStringList ToldOfCopies(const TScriptedDialogs& dialogs, const QSignalSpy& bar)
+{
+    QStringList told;
+    for (const TMessageRequest& message : dialogs.messages)
+        told << message.Text + u'\n' + message.InformativeText;
+    for (const QList<QVariant>& said : bar)
+        told << said.at(0).toString() + u'\n' + said.at(1).toString();
+    return told;
 }
 
 QStringList CopiesIn(const QString& folder)
@@ -739,6 +753,7 @@ void RecoveryTest::folderOpenedToOthersWhileRunning()
     QTest::ignoreMessage(QtWarningMsg, qUtf8Printable(folder + QStringLiteral(": other users may write it, so "
                                                                                "nothing in it is used")));
     TForm1& form = fixture.Start();
+    QSignalSpy bar(form.Recovery, &TRecoveryCopies::CopiesNotKept);
     QTest::qWait(0);  // the start's offer
     QCOMPARE(offered, ownCopy ? 0 : 1);
     QTest::keyClicks(form.TntEdit1, QStringLiteral("first"));
@@ -763,11 +778,11 @@ void RecoveryTest::folderOpenedToOthersWhileRunning()
     QVERIFY(!form.Document->SkinChanged());
     fixture.form.reset();
 
-    QCOMPARE(fixture.dialogs.MessageTexts(), QStringList{QStringLiteral("Unsaved edits are not copied")});
-    QCOMPARE(fixture.dialogs.messages.first().InformativeText,
-             QStringLiteral("%1: other users may write it, so nothing in it is used\nNo copy of unsaved edits is "
-                            "written there, and none left there is offered: a crash loses unsaved edits.")
-                 .arg(folder));
+    QCOMPARE(ToldOfCopies(fixture.dialogs, bar),
+             QStringList{QStringLiteral("Unsaved edits are not copied\n%1: other users may write it, so nothing in it "
+                                        "is used\nNo copy of unsaved edits is written there, and none left there is "
+                                        "offered: a crash loses unsaved edits.")
+                             .arg(folder)});
     if (!ownCopy)
         QCOMPARE(ReadFile(left), SkinFileBytes(*skin));
     if (when != QLatin1String("choosing")) {
@@ -835,6 +850,7 @@ void RecoveryTest::ownCopyRemovedWhileWritten()
     const QString note = QFileInfo(copy).path() + u'/' + QFileInfo(copy).completeBaseName() + QStringLiteral(".json");
     QVERIFY(QFile::exists(copy));
     QSignalSpy written(form.Recovery, &TRecoveryCopies::CopyWritten);
+    QSignalSpy bar(form.Recovery, &TRecoveryCopies::CopiesNotKept);
 
     int removals = 0;
     BeforeCall = [&](const char* call, const QString& to) {
@@ -885,6 +901,8 @@ void RecoveryTest::ownCopyRemovedWhileWritten()
         QVERIFY2(warning.startsWith(copy + QStringLiteral(": ")), qPrintable(warning));
     if (whole) {
         QVERIFY(fixture.dialogs.messages.isEmpty());
+        QVERIFY(bar.isEmpty());
+        QVERIFY(!form.UnprotectedBar->isVisibleTo(&form));
         QCOMPARE(written.size(), 2);
         QVERIFY(QFile::exists(note));
         const auto read = ReadSkinFile(copy);
@@ -894,17 +912,26 @@ void RecoveryTest::ownCopyRemovedWhileWritten()
     }
     QVERIFY(!QFile::exists(copy));
     QCOMPARE(written.size(), 0);
-    QCOMPARE(fixture.dialogs.MessageTexts(), QStringList{QStringLiteral("Unsaved edits cannot be copied")});
-    QCOMPARE(fixture.dialogs.messages.first().InformativeText,
-             QStringLiteral("%1: another program removed or replaced it while it was written\nUntil a copy is "
-                            "written, a crash loses the unsaved edits. Saving the skin keeps them.")
-                 .arg(copy));
+    const QString told = QStringLiteral("Unsaved edits cannot be copied\n%1: another program removed or replaced it "
+                                        "while it was written\nUntil a copy is written, a crash loses the unsaved "
+                                        "edits. Saving the skin keeps them.")
+                             .arg(copy);
+    // In the window, not in a box that would take the keys being typed.
+    QCOMPARE(ToldOfCopies(fixture.dialogs, bar), QStringList{told});
+    QVERIFY(form.UnprotectedBar->isVisibleTo(&form));
+    QCOMPARE(form.UnprotectedBar->Text()->text(), told);
+    // Gone once a copy is whole again.
+    BeforeCall = nullptr;
+    form.TntEdit1->setText(QStringLiteral("at last"));
+    form.Recovery->WriteNow();
+    QVERIFY(QFile::exists(copy));
+    QVERIFY(!form.UnprotectedBar->isVisibleTo(&form));
 }
 
 void RecoveryTest::copiesThatCannotBeKeptAreSaid_data()
 {
     QTest::addColumn<QString>("why");
-    QTest::addColumn<QString>("told");  // how the failure starts, %1 the folder
+    QTest::addColumn<QString>("start");  // how the failure starts, %1 the folder
     QTest::newRow("its place taken by a plain file") << "file" << "%1: cannot be created: ";
     QTest::newRow("this editor's lock cannot be taken") << "no lock" << "%1/";
 }
@@ -914,7 +941,7 @@ void RecoveryTest::copiesThatCannotBeKeptAreSaid_data()
 void RecoveryTest::copiesThatCannotBeKeptAreSaid()
 {
     QFETCH(QString, why);
-    QFETCH(QString, told);
+    QFETCH(QString, start);
     const QString folder = RecoveryFolder();
     QDir().mkpath(QFileInfo(folder).path());
     if (why == QLatin1String("file")) {
@@ -933,14 +960,18 @@ void RecoveryTest::copiesThatCannotBeKeptAreSaid()
     });
     TFormFixture fixture;
     TForm1& form = fixture.Start();
+    QSignalSpy bar(form.Recovery, &TRecoveryCopies::CopiesNotKept);
     QVERIFY(fixture.dialogs.messages.isEmpty());
     QTest::keyClicks(form.TntEdit1, QStringLiteral("first"));
     form.Recovery->WriteNow();
     QTest::keyClicks(form.TntEdit1, QStringLiteral(" and more"));
     form.Recovery->WriteNow();
-    QCOMPARE(fixture.dialogs.MessageTexts(), QStringList{QStringLiteral("Unsaved edits cannot be copied")});
-    const QString informative = fixture.dialogs.messages.first().InformativeText;
-    QVERIFY2(informative.startsWith(told.arg(QDir::toNativeSeparators(folder))), qPrintable(informative));
+    const QStringList told = ToldOfCopies(fixture.dialogs, bar);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith(QStringLiteral("Unsaved edits cannot be copied\n")), qPrintable(told.first()));
+    QVERIFY(form.UnprotectedBar->isVisibleTo(&form));
+    const QString informative = told.first().section(u'\n', 1);
+    QVERIFY2(informative.startsWith(start.arg(QDir::toNativeSeparators(folder))), qPrintable(informative));
     QVERIFY2(why != QLatin1String("no lock") || informative.contains(QStringLiteral("this editor's lock cannot be taken")),
              qPrintable(informative));
 }
