@@ -16,8 +16,8 @@ TEST(ConsoleText, ToAFileAsUtf8Bytes)
     const std::string text = u8"Größe スキン Скин\r\n\n";
     std::FILE* file = ::_wfopen(path.c_str(), L"wb");
     ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(WriteText(file, text));
-    EXPECT_TRUE(WriteText(file, ""));
+    EXPECT_FALSE(WriteText(file, text).Failed());
+    EXPECT_FALSE(WriteText(file, "").Failed());
     std::fclose(file);
     std::ifstream in(path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
@@ -31,7 +31,7 @@ TEST(ConsoleText, ToAStreamThatTakesNothing)
     std::ofstream(path) << "x";
     std::FILE* file = ::_wfopen(path.c_str(), L"rb");
     ASSERT_NE(file, nullptr);
-    EXPECT_FALSE(WriteText(file, u8"Größe"));
+    EXPECT_TRUE(WriteText(file, u8"Größe").Failed());
     std::fclose(file);
     std::filesystem::remove(path);
 }
