@@ -825,6 +825,9 @@ void twFileWriter::Platform::DropTemporary()
         osClose(static_cast<int>(file));
     file = twNoFileHandle;
     if (!os->temporary.empty())
+        // Only a failed or cancelled write gets here, whose failure is said already; a copy
+        // its folder will not let go of (made read-only meanwhile) is a stray that holds
+        // nothing the file lacks.
         osUnlink(os->temporary.c_str());
     os->temporary.clear();
 }
