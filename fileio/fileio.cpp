@@ -120,6 +120,8 @@ twFileError twWriteWholeFile(const std::string& path, const void* data, std::siz
 {
     twFileWriter writer(path, std::string());
     writer.NewFileMode(mode);
+    // What can be made again is not worth a wait for the disk.
+    writer.WithoutSync();
     twFileError error = writer.Open();
     if (!error.Failed())
         error = writer.Write(data, size);

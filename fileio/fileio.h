@@ -103,7 +103,9 @@ twFileError twListFolder(const std::string& path, std::vector<twFolderEntry>& en
 
 // Writes a file by path so that its new bytes replace the old ones only at Commit(), once
 // they have all reached the disk; on any failure the old file stays byte for byte as it
-// was, with nothing left beside it.
+// was, with nothing left beside it. Two failures are told only after the fact, with the
+// new bytes written: ChangedWhileWritten and WrittenBeforeReplaced (see "Another program
+// that takes no lock" below).
 //
 // New files, and files that are this user's own with one link in a folder this user may
 // write, are written to a new file beside the target and renamed over it. The new file
@@ -162,6 +164,9 @@ public:
     // by default those of a new file of this user's (0666 less the umask). An existing file
     // keeps its own.
     void NewFileMode(unsigned mode);
+    // A file that can be made again (a cache's): a new copy takes its place without waiting
+    // for the disk. A crash may then leave it short, never mixed with the old one.
+    void WithoutSync();
 
     // Checks the target, chooses how to write it and locks an existing one.
     twFileError Open();
@@ -208,7 +213,9 @@ private:
 // looked at again once the entry is synced, just before the first byte is written, and a
 // watch on the file (inotify, where the system has watches left) tells whether a write
 // that was not this writer's landed while it wrote (ChangedWhileWritten: the file may then
-// hold a mix of both, and the entry is set aside as FileChanged, to be exported). What no
+// hold a mix of both, and the entry is set aside as FileChanged, to be exported; a program
+// that opens the file to write meanwhile and closes it without writing is taken for one
+// that wrote). What no
 // look closes: a write by another program's descriptor (opened before the look or in the
 // microseconds after it: opening is not watched), landing between the look and this
 // writer's own write or during it, whose close comes only after this writer's last look at
@@ -344,7 +351,7 @@ twFileError twMakeFolders(const std::string& folder, unsigned mode);
 // is FileTooLarge. `bytes` is empty after a failure.
 twFileError twReadWholeFile(const std::string& path, std::int64_t limit, std::string& bytes);
 
-// Writes `size` bytes as the whole of the file at `path`, by twFileWriter without a journal:
-// such a file is only ever replaced by a new copy, never written in place. A new file gets
-// exactly `mode` (NewFileMode).
+// Writes `size` bytes as the whole of the file at `path`, by twFileWriter without a journal
+// and without a sync (WithoutSync): such a file is only ever replaced by a new copy, never
+// written in place. A new file gets exactly `mode` (NewFileMode).
 twFileError twWriteWholeFile(const std::string& path, const void* data, std::size_t size, unsigned mode);

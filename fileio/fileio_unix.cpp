@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #ifdef __linux__
@@ -765,15 +766,16 @@ twFileError twFileWriter::Platform::OpenLocked(const std::string& final)
 
 bool twFileWriter::Platform::CommitBeside()
 {
-    if (!Synced(static_cast<int>(file)))
+    if (durable && !Synced(static_cast<int>(file)))
         return Failing(errno);
     // The new file stays open through the rename, so that what it is once in place (a
     // rename moves its change time) is told by the file itself, not by whatever its name
     // gives a moment later.
     // Writers of this layer wait for the lock held since Open(); a program that takes no
     // lock and writes the old file between this look and the rename below is told by the
-    // watch just after (ReplacedUnseen); one that renames another file over the name then
-    // (a window of two system calls, microseconds) is the one change this cannot see.
+    // watch just after (ReplacedUnseen). What this cannot see: one that renames another
+    // file over the name then (a window of two system calls, microseconds), and a write
+    // through a descriptor held open over the rename that lands after it.
     if (!StillAsRead()) {
         Fail(Problem(twFileProblem::ChangedSinceRead));
         return false;
@@ -1147,6 +1149,20 @@ struct Watches
 Watches& TheWatches()
 {
     static Watches watches;
+    // A forked child starts with none: the parent's instance is the parent's, and its lock
+    // may have been held by another thread at the fork.
+    static const bool forkSafe = [] {
+        ::pthread_atfork(nullptr, nullptr, [] {
+            Watches& inherited = TheWatches();
+            new (&inherited.lock) std::mutex();
+            if (inherited.instance >= 0)
+                ::close(inherited.instance);
+            inherited.instance = -1;
+            inherited.records.clear();
+        });
+        return true;
+    }();
+    (void)forkSafe;
     return watches;
 }
 

@@ -881,7 +881,7 @@ void NoteWritten(twFileWriter::Platform& p)
 
 bool twFileWriter::Platform::CommitBeside()
 {
-    if (!Synced(Native(file)))
+    if (durable && !Synced(Native(file)))
         return Failing(LastError());
     const HANDLE closing = Native(file);
     file = twNoFileHandle;

@@ -50,9 +50,13 @@ bool twFileWriter::Platform::StillAsRead()
 
 bool twFileWriter::Platform::AloneWhileWriting()
 {
-    // This writer's own writes and truncations are writes too; anything else is another's.
+    // This writer's own writes and truncations are writes too, and the system merges
+    // another's with them: what tells another writer is the close of its descriptor (a
+    // program that opened the file to write and wrote nothing is taken for one too: the
+    // safe side), or the file renamed or removed. A change of its times, mode or links
+    // changes no byte.
     const twos::Changes seen = twos::ChangesSeen(watch);
-    if (seen.closes || seen.attributes || seen.moved)
+    if (seen.closes || seen.moved)
         changedWhileWritten = true;
     if (changedWhileWritten)
         Fail({twFileProblem::ChangedWhileWritten});
@@ -61,10 +65,11 @@ bool twFileWriter::Platform::AloneWhileWriting()
 
 bool twFileWriter::Platform::ReplacedUnseen()
 {
-    // The old file loses its name to the rename (a change of its links): anything more
-    // was another program's, whose write went to the file just replaced.
+    // This writer never writes the old file: a write to it was another program's, and went
+    // with the file just replaced. (Its loss of a name to the rename, a close without a
+    // write, changes no byte.)
     const twos::Changes seen = twos::ChangesSeen(watch);
-    if (seen.writes || seen.closes) {
+    if (seen.writes) {
         Fail({twFileProblem::WrittenBeforeReplaced});
         return true;
     }
@@ -270,6 +275,11 @@ void twFileWriter::AllowWithoutUnreadableAttributes(bool allow)
 void twFileWriter::NewFileMode(unsigned mode)
 {
     platform_->newFileMode = static_cast<int>(mode & 0777);
+}
+
+void twFileWriter::WithoutSync()
+{
+    platform_->durable = false;
 }
 
 twFileError twFileWriter::Open()

@@ -22,6 +22,7 @@ struct twFileWriter::Platform
     bool withoutJournal = false;  // allowed to write in place without an entry
     bool withoutUnreadableAttributes = false;  // allowed to replace a file without attributes it cannot read
     int newFileMode = -1;  // the exact permissions of a new file; -1 those of the user's new files
+    bool durable = true;   // a new copy reaches the disk before it takes the file's place
     twFileError error;
     bool open = false;
     bool inPlace = false;

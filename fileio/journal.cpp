@@ -388,8 +388,10 @@ constexpr std::size_t PathAt = sizeof EntryMagic + 8 * 8;  // after the magic an
 std::uint64_t NumberAt(const std::string& bytes, std::size_t at)
 {
     std::uint64_t number = 0;
+    if (at > bytes.size())
+        return ~std::uint64_t(0);
     const char* from = bytes.data() + at;
-    if (at > bytes.size() || !TakeNumber(from, bytes.data() + bytes.size(), number))
+    if (!TakeNumber(from, bytes.data() + bytes.size(), number))
         return ~std::uint64_t(0);
     return number;
 }
@@ -925,10 +927,11 @@ private:
             Report(NotFinished(entry, twErrorFromSystem(twos::LastError())));
             return;
         }
-        // Its own writes and truncation aside, anything the watch saw was another program's:
-        // the file may hold a mix of the two, and the entry is kept for the user.
+        // Its own writes and truncation aside, a close after writing, a rename or a removal
+        // was another program's (as a writer in place tells them): the file may hold a mix
+        // of the two, and the entry is kept for the user.
         const twos::Changes seen = twos::ChangesSeen(watch);
-        if (seen.closes || seen.attributes || seen.moved) {
+        if (seen.closes || seen.moved) {
             SetAside(entry, twSetAsideReason::FileChanged, {twFileProblem::ChangedWhileWritten});
             return;
         }
@@ -1166,6 +1169,7 @@ twFileError twExportJournalEntry(const std::string& name, const std::string& pat
     writer.NewFileMode(mode);
     if (const twFileError opened = writer.Open(); opened.Failed())
         return opened;
+    // A failed write is kept by the writer and given again by Commit().
     writer.Write(bytes.data() + begin, static_cast<std::size_t>(what.Size));
     if (const twFileError committed = writer.Commit(); committed.Failed())
         return committed;

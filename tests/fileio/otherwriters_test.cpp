@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +79,49 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"before_it_is_cut_short", "ftruncate", 1, twFileProblem::ChangedWhileWritten},
                       SaveCase{"before_the_last_sync", "fsync", 2, twFileProblem::ChangedWhileWritten}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What changes no byte of the file, done by another program while a save writes it, fails
+// nothing: a new name or a new mode of the file written in place, a close without a write
+// of the file a new copy replaces.
+TEST_F(FileLayer, OtherProgramsThatWriteNothing)
+{
+    const struct
+    {
+        const char* name;
+        bool inPlace;
+        const char* call;
+        std::function<void(const std::string&)> act;
+    } rows[] = {
+        {"a link made as the first byte is written", true, "pwrite",
+         [](const std::string& path) { ASSERT_EQ(::link(path.c_str(), (path + ".third").c_str()), 0); }},
+        {"its mode changed before it is synced", true, "fsync",
+         [](const std::string& path) { ASSERT_EQ(::chmod(path.c_str(), 0640), 0); }},
+        {"opened to write and closed just before the rename", false, "rename",
+         [](const std::string& path) {
+             const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+             ASSERT_GE(fd, 0);
+             ::close(fd);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = In("skin.tws");
+        Put(path, Bytes(10000, 1));
+        if (row.inPlace)
+            ASSERT_TRUE(HardLink(path, In("other")));
+        SetFileFaults(RunBefore(row.call, [&] { row.act(path); }));
+        bool inPlace = !row.inPlace;
+        const twFileError error = WriteFile(path, Bytes(9000, 2), &inPlace, Journal());
+        SetFileFaults({});
+        EXPECT_EQ(inPlace, row.inPlace);
+        EXPECT_FALSE(error.Failed()) << static_cast<int>(error.Problem);
+        EXPECT_EQ(Get(path), Bytes(9000, 2));
+        EXPECT_EQ(ListJournal(Journal()).size(), 0u);
+        RemoveTree(Journal());
+        for (const std::string& name : {path, path + ".third", In("other")})
+            Remove(name);
+    }
+}
 
 // A save whose entry must be set aside, with set-aside/ another user's link: the entry stays
 // where it is, in the journal.

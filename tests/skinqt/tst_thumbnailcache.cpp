@@ -744,7 +744,7 @@ private slots:
         QVERIFY(WriteCachedThumbnail(file, TThumbnailSize::Normal, Picture(8, 8)));
         int replaced = 0;
         const TWarnings warnings;
-        SetFileFaults(RunBefore("fsync", [&] {
+        SetFileFaults(RunBefore("pwrite", [&] {
             ++replaced;
             WriteBytes(entry + QStringLiteral(".other"), "another writer's entry");
             QCOMPARE(::rename(QFile::encodeName(entry + QStringLiteral(".other")).constData(),
