@@ -14,26 +14,12 @@
 #include <QVBoxLayout>
 
 TChangedOnDiskBar::TChangedOnDiskBar(TSkinDocument* document, QWidget* parent)
-    : QFrame(parent), document_(document), watch_(new TSkinFileWatch(this)), text_(new QLabel),
+    : TWindowBar(QStringLiteral("ChangedOnDiskBar"), parent), document_(document), watch_(new TSkinFileWatch(this)),
       reload_(new QPushButton(tr("&Reload"))), ignore_(new QPushButton(tr("&Ignore")))
 {
-    setObjectName(QStringLiteral("ChangedOnDiskBar"));
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::ToolTipBase);
-    setForegroundRole(QPalette::ToolTipText);
     setAccessibleName(tr("The skin file was changed on disk"));
-    auto* icon = new QLabel;
-    const int size = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(size, size));
-    text_->setWordWrap(true);
-    text_->setTextFormat(Qt::PlainText);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->addWidget(icon);
-    layout->addWidget(text_, 1);
-    layout->addWidget(reload_);
-    layout->addWidget(ignore_);
+    AddButton(reload_);
+    AddButton(ignore_);
     connect(reload_, &QPushButton::clicked, this, [this] {
         hide();
         emit Reload();
@@ -56,13 +42,7 @@ TChangedOnDiskBar::TChangedOnDiskBar(TSkinDocument* document, QWidget* parent)
 TChangedOnDiskBar* TChangedOnDiskBar::AddTo(QMainWindow* window, TSkinDocument* document)
 {
     auto* bar = new TChangedOnDiskBar(document);
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(window->takeCentralWidget());
-    window->setCentralWidget(column);
+    Place(window, bar);
     return bar;
 }
 

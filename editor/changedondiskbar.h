@@ -8,7 +8,7 @@
 
 #include "fileresult.h"
 
-#include <QFrame>
+#include "windowbar.h"
 
 class QLabel;
 class QMainWindow;
@@ -17,7 +17,7 @@ class TSkinDocument;
 class TSkinFileWatch;
 class TUserDialogs;
 
-class TChangedOnDiskBar : public QFrame
+class TChangedOnDiskBar : public TWindowBar
 {
     Q_OBJECT
 
@@ -43,7 +43,6 @@ public:
     // set. Not over a notice of a change, which matters more; gone once the watch is set.
     void ShowCannotFollow(const QString& path);
 
-    QLabel* Text() const { return text_; }
     QPushButton* ReloadButton() const { return reload_; }
     QPushButton* IgnoreButton() const { return ignore_; }
 
@@ -53,7 +52,6 @@ signals:
 private:
     TSkinDocument* document_;
     TSkinFileWatch* watch_;
-    QLabel* text_;
     QPushButton* reload_;
     QPushButton* ignore_;
     bool showsCannotFollow_ = false;  // the text shown is ShowCannotFollow's

@@ -3,14 +3,13 @@
 // whole again, or when the user closes it.
 #pragma once
 
-#include <QFrame>
+#include "windowbar.h"
 
-class QLabel;
 class QMainWindow;
 class QPushButton;
 class TRecoveryCopies;
 
-class TUnprotectedBar : public QFrame
+class TUnprotectedBar : public TWindowBar
 {
     Q_OBJECT
 
@@ -19,10 +18,8 @@ public:
     // A bar over the window's central widget, which keeps its size while the bar is hidden.
     static TUnprotectedBar* AddTo(QMainWindow* window, TRecoveryCopies* copies);
 
-    QLabel* Text() const { return text_; }
     QPushButton* CloseButton() const { return close_; }
 
 private:
-    QLabel* text_;
     QPushButton* close_;
 };
