@@ -89,28 +89,8 @@ def one_round(probe, delay):
     offset, pattern = probe.other_write()
     original = probe.template[offset:offset + len(pattern)]
     held = os.open(skin, os.O_WRONLY) if KILL["held"] else None
-    t0 = time.monotonic()
-    p = subprocess.Popen([probe.tool, "journal", "--finish"], env=env, stdout=subprocess.PIPE,
-                         stderr=subprocess.PIPE, text=True)
-    probelib.wait_until(t0 + delay)
-    running = p.poll() is None
-    if held is None:
-        fd = os.open(skin, os.O_WRONLY)
-        os.pwrite(fd, pattern, offset)
-        os.close(fd)
-    else:
-        os.pwrite(held, pattern, offset)
-    wrote_at = time.monotonic() - t0
-    try:
-        out, err = p.communicate(timeout=60)
-    except subprocess.TimeoutExpired:
-        p.kill()
-        out, err = p.communicate()
-        err += "\n[probe: finish hung for 60 s and was killed]"
-    if held is not None:
-        os.close(held)
-    with open(skin, "rb") as f:
-        final = f.read()
+    p, out, err, running, wrote_at, final = probelib.race(
+        [probe.tool, "journal", "--finish"], env, skin, delay, offset, pattern, held, "finish")
     words = out + err
     pending_after, aside = probe.journal_entries(env)
     state = probelib.pattern_state(final, offset, pattern, original)

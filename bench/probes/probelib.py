@@ -266,3 +266,32 @@ def print_counts(title, counts, order):
         print(f"  {key:<58} {counts.get(key, 0)}")
     for key in sorted(set(counts) - set(order)):
         print(f"  {key:<58} {counts[key]}")
+
+def race(command, env, skin, delay, offset, pattern, held, what):
+    """Starts `command`, and `delay` seconds later writes `pattern` at `offset` of `skin` as
+    another program does: through a descriptor of its own, opened and closed at once, or
+    through `held`, opened before and closed after. Gives the command's process (ended),
+    its output and errors, whether it still ran at the write, when the write was made (from
+    the start) and the file's bytes afterwards."""
+    t0 = time.monotonic()
+    p = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    wait_until(t0 + delay)
+    running = p.poll() is None
+    if held is None:
+        fd = os.open(skin, os.O_WRONLY)
+        os.pwrite(fd, pattern, offset)
+        os.close(fd)
+    else:
+        os.pwrite(held, pattern, offset)
+    wrote_at = time.monotonic() - t0
+    try:
+        out, err = p.communicate(timeout=60)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        out, err = p.communicate()
+        err += "\n[probe: %s hung for 60 s and was killed]" % what
+    if held is not None:
+        os.close(held)
+    with open(skin, "rb") as f:
+        final = f.read()
+    return p, out, err, running, wrote_at, final
