@@ -399,10 +399,18 @@ void SkinCommandsTest::saveKeepsTheFileItself()
     WriteSkinFile(path, *old);
     const bool locked = kind == QLatin1String("locked folder");
     const QString link = fixture.Path(QStringLiteral("link.tws"));
-    if (locked) {
+    // Root gives the file to nobody, who saves it in a child from a folder nobody may not
+    // write; a user who is not root stays that user in the child, and closes the folder to
+    // itself.
+    const auto reopened = qScopeGuard([&] {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    if (locked && ::geteuid() == 0) {
         OpenToNobody(fixture.folder.path());
         OpenToNobody(folder);
         QCOMPARE(chown(QFile::encodeName(path).constData(), NobodyId, NobodyId), 0);
+    } else if (locked) {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     } else {
         QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
     }

@@ -623,7 +623,8 @@ TEST_F(FileLayer, FoldersGetTheModeAskedFor)
         {[] { ::umask(022); }, false});
     EXPECT_EQ(got, "kept=0751 kept/a=0700 kept/a/b=0700 other=0755 other/c=0755 private=0700 private/d=0700 ");
 
-    ASSERT_EQ(::mkdir(In("closed").c_str(), 0755), 0);
+    // Not even its owner may write it: as a user who is not root the child stays that user.
+    ASSERT_EQ(::mkdir(In("closed").c_str(), 0555), 0);
     const std::string refused = InChild(
         [&] { return std::to_string(static_cast<int>(twMakeFolders(In("closed/x/y"), 0700).Problem)); },
         {{}, true});

@@ -353,6 +353,8 @@ TEST_F(FileLayer, JournalThatCannotBeRead)
         },
         {{}, true});
     EXPECT_EQ(got, std::to_string(static_cast<int>(twFileProblem::PermissionDenied)) + " 0 not finished ;");
+    // Its maker may read it again, so that it can be removed with the test's folder.
+    ::chmod(journal.c_str(), 0700);
 
     // An entry that cannot be read is listed, with why, and named where it cannot be used.
     const std::string readable = In("readable");

@@ -1763,8 +1763,10 @@ void TestBitmapFile::failedSaveLeavesFolderAsItWas()
         if (setUp == "read-only file")
             QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadOther));
     } else if (setUp == "read-only folder") {
+        // A file beside the one saved: a file that is there is written in place, where its
+        // owner may write it, as a user who is not root stays in the child.
         QVERIFY(QDir().mkdir(QFileInfo(path).path()));
-        WriteAll(path, existing);
+        WriteAll(QFileInfo(path).path() + QStringLiteral("/beside.bmp"), existing);
         QVERIFY(QFile::setPermissions(QFileInfo(path).path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                                                   QFileDevice::ReadOther |
                                                                   QFileDevice::ExeOther));

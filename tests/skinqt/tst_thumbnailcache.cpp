@@ -643,12 +643,24 @@ private slots:
         QFETCH(bool, writable);
         const TNobodysFolder nobodys;
         QVERIFY(nobodys.isValid());
+        // Root's folders for the child that becomes nobody; a user who is not root stays that
+        // user in the child, so its own folders are closed to itself too.
+        const bool root = ::geteuid() == 0;
         const QStringList parts = existing.split(QLatin1Char('/'));
-        for (int i = 1; i <= parts.size(); ++i)
-            QVERIFY(!nobodys
-                         .NewFolder(parts.mid(0, i).join(QLatin1Char('/')), 0,
-                                    i == parts.size() && writable ? 0777 : 0755)
-                         .isEmpty());
+        QStringList made;
+        for (int i = 1; i <= parts.size(); ++i) {
+            made << nobodys.NewFolder(parts.mid(0, i).join(QLatin1Char('/')), root ? 0 : ::geteuid(), 0755);
+            QVERIFY(!made.last().isEmpty());
+        }
+        // Closed once all are made, the deepest first.
+        for (int i = int(made.size()) - 1; i >= 0; --i)
+            QCOMPARE(::chmod(QFile::encodeName(made[i]).constData(),
+                             i == made.size() - 1 && writable ? 0777 : root ? 0755 : 0555),
+                     0);
+        const auto removable = qScopeGuard([&] {
+            for (const QString& folder : made)
+                ::chmod(QFile::encodeName(folder).constData(), 0755);
+        });
         qputenv("XDG_CACHE_HOME", QFile::encodeName(nobodys.path() + QStringLiteral("/cache")));
         const TThumbnailSource file = {files_ + QStringLiteral("/a.tws"), FileMTime, 10};
         const QString entry = ThumbnailPath(ThumbnailUri(file.Path), TThumbnailSize::Normal);
@@ -665,7 +677,7 @@ private slots:
             // The fail mark goes to fail/, which nobody may not make beside normal/.
             QCOMPARE(got, QStringLiteral("written refused"));
             QCOMPARE(Entries(deepest), QStringList{QFileInfo(entry).fileName()});
-            QCOMPARE(Status(entry).st_uid, NobodyId);
+            QCOMPARE(Status(entry).st_uid, root ? NobodyId : ::geteuid());
             return;
         }
         QCOMPARE(got, QStringLiteral("refused refused"));
