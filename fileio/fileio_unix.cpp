@@ -1108,7 +1108,6 @@ struct Watches
 {
     std::mutex lock;
     int instance = -1;
-    pid_t owner = 0;  // a forked child makes an instance of its own
     Handle next = 0;
     struct Record
     {
@@ -1172,14 +1171,8 @@ Handle Watch(const std::string& path)
 {
     Watches& all = TheWatches();
     const std::lock_guard<std::mutex> held(all.lock);
-    if (all.instance >= 0 && all.owner != ::getpid()) {
-        ::close(all.instance);
-        all.instance = -1;
-        all.records.clear();
-    }
     if (all.instance < 0) {
         all.instance = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        all.owner = ::getpid();
         if (all.instance < 0)
             return twNoFileHandle;
     }
@@ -1198,7 +1191,7 @@ Changes ChangesSeen(Handle watch)
     Watches& all = TheWatches();
     const std::lock_guard<std::mutex> held(all.lock);
     const auto record = all.records.find(watch);
-    if (watch == twNoFileHandle || all.owner != ::getpid() || record == all.records.end())
+    if (watch == twNoFileHandle || record == all.records.end())
         return {};
     all.Drain();
     return std::exchange(record->second.seen, Changes());
@@ -1209,7 +1202,7 @@ void Unwatch(Handle watch)
     Watches& all = TheWatches();
     const std::lock_guard<std::mutex> held(all.lock);
     const auto record = all.records.find(watch);
-    if (watch == twNoFileHandle || all.owner != ::getpid() || record == all.records.end())
+    if (watch == twNoFileHandle || record == all.records.end())
         return;
     const int system = record->second.watch;
     all.records.erase(record);

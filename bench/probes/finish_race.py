@@ -15,7 +15,6 @@ valid file).
 """
 
 import os
-import statistics
 import subprocess
 import time
 
@@ -144,13 +143,7 @@ def main():
         print(f"build: {probe.tool}  seed: {probe.seed}")
         print(f"calibration: finish's run time {probelib.summary(totals)}")
         print(f"calibration: finish's write of the file after {probelib.summary(writes)}")
-        if args.focus and writes:
-            ws = sorted(writes)
-            low, high = max(0.0, ws[int(0.1 * len(ws))] - 0.0015), ws[int(0.9 * len(ws))] + 0.0003
-        elif args.max_delay_ms is not None:
-            low, high = 0.0, args.max_delay_ms / 1000
-        else:
-            low, high = 0.0, statistics.median(totals)
+        low, high = probelib.delay_range(args, totals, writes)
         print(f"delays: uniform {low*1000:.2f} to {high*1000:.2f} ms after finish starts")
         counts, extra, examples = {}, {}, []
         start = time.monotonic()

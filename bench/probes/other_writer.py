@@ -22,7 +22,6 @@ place, the moment of its write of the file (an LD_PRELOAD shim logs it).
 """
 
 import os
-import statistics
 import subprocess
 import time
 
@@ -113,16 +112,9 @@ def main():
         print(f"calibration: set's run time {probelib.summary(totals)}")
         if writes:
             print(f"calibration: set's write of the file after {probelib.summary(writes)}")
-        if args.focus:
-            if not writes:
-                raise SystemExit("--focus needs a write in place (inplace or held)")
-            ws = sorted(writes)
-            low = max(0.0, ws[int(0.1 * len(ws))] - 0.0015)
-            high = ws[int(0.9 * len(ws))] + 0.0003
-        elif args.max_delay_ms is not None:
-            low, high = 0.0, args.max_delay_ms / 1000
-        else:
-            low, high = 0.0, statistics.median(totals)
+        if args.focus and not writes:
+            raise SystemExit("--focus needs a write in place (inplace or held)")
+        low, high = probelib.delay_range(args, totals, writes)
         print(f"delays: uniform {low*1000:.2f} to {high*1000:.2f} ms after set starts")
         counts, extra, examples = {}, {}, []
         start = time.monotonic()

@@ -295,3 +295,14 @@ def race(command, env, skin, delay, offset, pattern, held, what):
     with open(skin, "rb") as f:
         final = f.read()
     return p, out, err, running, wrote_at, final
+
+
+def delay_range(args, totals, writes):
+    """The delays from the command's start at which the other program writes: around the
+    command's own write with --focus, up to --max-delay-ms, else up to its median run time."""
+    if args.focus and writes:
+        ws = sorted(writes)
+        return max(0.0, ws[int(0.1 * len(ws))] - 0.0015), ws[int(0.9 * len(ws))] + 0.0003
+    if args.max_delay_ms is not None:
+        return 0.0, args.max_delay_ms / 1000
+    return 0.0, statistics.median(totals)

@@ -88,6 +88,25 @@ bool WaitLoaded(TSkinGallery& gallery, int timeout = 20000)
     return QTest::qWaitFor([&] { return gallery.Loaded(); }, timeout);
 }
 
+// `count` skins named in their order, "Skin 000" on.
+void PutNumberedSkins(const QString& folder, int count)
+{
+    for (int i = 0; i < count; ++i)
+        PutSkin(folder + QStringLiteral("/skin%1.tws").arg(i, 3, 10, QLatin1Char('0')),
+                QStringLiteral("Skin %1").arg(i, 3, 10, QLatin1Char('0')));
+}
+
+// The gallery shown at a size that holds a few rows, over `folder`, read whole.
+bool ShowFolder(TSkinGallery& gallery, const QString& folder)
+{
+    gallery.resize(600, 400);
+    gallery.show();
+    if (!QTest::qWaitForWindowExposed(&gallery))
+        return false;
+    gallery.SetFolder(folder);
+    return WaitLoaded(gallery);
+}
+
 void SetModified(const QString& path, long seconds)
 {
     const utimbuf times{seconds, seconds};
@@ -575,16 +594,10 @@ void GalleryTest::thumbnailsOnlyForWhatIsShown()
 {
     TFormFixture fixture;
     const QString folder = fixture.Path(QStringLiteral("many"));
-    for (int i = 0; i < 200; ++i)
-        PutSkin(folder + QStringLiteral("/skin%1.tws").arg(i, 3, 10, QLatin1Char('0')),
-                QStringLiteral("Skin %1").arg(i, 3, 10, QLatin1Char('0')));
+    PutNumberedSkins(folder, 200);
     TForm1& form = fixture.Start();
     TSkinGallery gallery(fixture.dialogs, &form);
-    gallery.resize(600, 400);
-    gallery.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&gallery));
-    gallery.SetFolder(folder);
-    QVERIFY(WaitLoaded(gallery));
+    QVERIFY(ShowFolder(gallery, folder));
     QTRY_VERIFY(gallery.Model()->ThumbnailsKept() > 0);
     // Those of the first screenful that came before the view said what it shows stay too:
     // how many came by then depends on how many workers the machine has.
@@ -613,16 +626,10 @@ void GalleryTest::droppedThumbnailComesBackIntoView()
     constexpr int Files = 200;
     static_assert(Files > TGalleryModel::ThumbnailsToKeep + 20,
                   "more than are kept, beyond the first screenful");
-    for (int i = 0; i < Files; ++i)
-        PutSkin(folder + QStringLiteral("/skin%1.tws").arg(i, 3, 10, QLatin1Char('0')),
-                QStringLiteral("Skin %1").arg(i, 3, 10, QLatin1Char('0')));
+    PutNumberedSkins(folder, Files);
     TForm1& form = fixture.Start();
     TSkinGallery gallery(fixture.dialogs, &form);
-    gallery.resize(600, 400);
-    gallery.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&gallery));
-    gallery.SetFolder(folder);
-    QVERIFY(WaitLoaded(gallery));
+    QVERIFY(ShowFolder(gallery, folder));
     TGalleryModel& model = *gallery.Model();
     auto* list = gallery.findChild<QListView*>(QStringLiteral("SkinList"));
     // A row beyond those that come with their thumbnails, in view: the view asks for it.
