@@ -1,11 +1,11 @@
 // The Peltwright editor: the main window and the about box, until the main window closes.
 #include "about.h"
-#include "commandline.h"
+#include "startup/commandline.h"
 #include "fileio.h"
 #include "fileresult.h"
 #include "languages.h"
 #include "mainunit.h"
-#include "userdialogs.h"
+#include "widgets/userdialogs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

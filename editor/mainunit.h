@@ -3,8 +3,8 @@
 #pragma once
 
 #include "colorref.h"
-#include "editorsettings.h"
-#include "userdialogs.h"
+#include "settings/editorsettings.h"
+#include "widgets/userdialogs.h"
 
 #include <QMainWindow>
 #include <QString>

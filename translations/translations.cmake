@@ -15,10 +15,13 @@ set(PELTWRIGHT_TS_FILES
 file(GLOB_RECURSE translated_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/editor/*.cpp ${PROJECT_SOURCE_DIR}/editor/*.h ${PROJECT_SOURCE_DIR}/editor/*.ui
   ${PROJECT_SOURCE_DIR}/skinqt/*.cpp ${PROJECT_SOURCE_DIR}/skinqt/*.h
+  ${PROJECT_SOURCE_DIR}/picture/*.cpp ${PROJECT_SOURCE_DIR}/picture/*.h
+  ${PROJECT_SOURCE_DIR}/thumbnails/*.cpp ${PROJECT_SOURCE_DIR}/thumbnails/*.h
   ${PROJECT_SOURCE_DIR}/tools/*.cpp ${PROJECT_SOURCE_DIR}/tools/*.h)
 list(PREPEND translated_sources ${PROJECT_SOURCE_DIR}/main.cpp)
 set(translated_include_dirs
-  ${PROJECT_SOURCE_DIR}/editor ${PROJECT_SOURCE_DIR}/skinqt ${PROJECT_SOURCE_DIR}/tools
+  ${PROJECT_SOURCE_DIR}/editor ${PROJECT_SOURCE_DIR}/skinqt ${PROJECT_SOURCE_DIR}/picture
+  ${PROJECT_SOURCE_DIR}/thumbnails ${PROJECT_SOURCE_DIR}/tools
   ${PROJECT_SOURCE_DIR}/skin ${PROJECT_SOURCE_DIR}/fileio)
 
 # No source locations in the .ts files: they then change only where a text changes, which

@@ -6,8 +6,8 @@
 // and repaints it at every move, is given as a ratio to the painted drag over the picture.
 #include "mainunit.h"
 #include "skinimage.h"
-#include "tntcontrols.h"
-#include "toolbarpreview.h"
+#include "fields/unicodefields.h"
+#include "picture/toolbarpreview.h"
 
 #include "fastestreporter.h"
 

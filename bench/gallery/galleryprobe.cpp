@@ -14,8 +14,8 @@
 //   PELTWRIGHT_GALLERY_PROBE=settle "firstpaint T", and "settled T" half a second after it
 //                                   (the editor without a gallery, for its memory).
 // The last line is "done". Without the variables the program runs as usual.
-#include "gallerymodel.h"
-#include "skingallery.h"
+#include "gallery/gallerymodel.h"
+#include "gallery/skingallery.h"
 
 #include <QApplication>
 #include <QCoreApplication>

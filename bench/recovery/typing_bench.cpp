@@ -16,12 +16,12 @@
 // state folder.
 #include "mainunit.h"
 #include "ratios.h"
-#include "recoverycopies.h"
+#include "recovery/recoverycopies.h"
 #include "savedskin.h"
-#include "skindocument.h"
+#include "document/skindocument.h"
 #include "skinfile.h"
-#include "tntcontrols.h"
-#include "userdialogs.h"
+#include "fields/unicodefields.h"
+#include "widgets/userdialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "editortest.h"
 
 #include "devicestream.h"
-#include "editorsettings.h"
+#include "settings/editorsettings.h"
 #include "skinimage.h"
 
-#include "tntcontrols.h"
+#include "fields/unicodefields.h"
 
 #include <QBuffer>
 #include <QComboBox>

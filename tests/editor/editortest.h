@@ -2,11 +2,11 @@
 // written and read back, and a window started in a folder of its own.
 #pragma once
 
-#include "filewatch.h"
+#include "watch/filewatch.h"
 #include "mainunit.h"
-#include "skindocument.h"
+#include "document/skindocument.h"
 #include "twskin.h"
-#include "userdialogs.h"
+#include "widgets/userdialogs.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -2,8 +2,8 @@
 // user has typed the same values and loaded the same picture.
 
 #include "mainunit.h"
-#include "skindocument.h"
-#include "tntcontrols.h"
+#include "document/skindocument.h"
+#include "fields/unicodefields.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,15 +4,15 @@
 // PELTWRIGHT_SCREENSHOT_DIR set, every window and dialog is kept there as a PNG
 // ("<language>-scale<factor>-<window>.png") to be looked at.
 #include "about.h"
-#include "changedondiskbar.h"
+#include "watch/changedondiskbar.h"
 #include "editortest.h"
-#include "gallerymodel.h"
+#include "gallery/gallerymodel.h"
 #include "languages.h"
 #include "scopedenvironment.h"
-#include "picturefiledialog.h"
-#include "recoverydialog.h"
-#include "skingallery.h"
-#include "toolbarpreview.h"
+#include "widgets/picturefiledialog.h"
+#include "recovery/recoverydialog.h"
+#include "gallery/skingallery.h"
+#include "picture/toolbarpreview.h"
 #include "tsfile.h"
 
 #include <QAbstractButton>

@@ -14,12 +14,12 @@
 //   RC_PARAMS is read after the settings made here (e.g. RC_PARAMS="verbose_progress=1").
 #include "editortest.h"
 #include "inchild.h"
-#include "changedondiskbar.h"
-#include "recoverycopies.h"
-#include "recoverydialog.h"
+#include "watch/changedondiskbar.h"
+#include "recovery/recoverycopies.h"
+#include "recovery/recoverydialog.h"
 #include "skinimage.h"
-#include "skinundo.h"
-#include "tntcontrols.h"
+#include "document/skinundo.h"
+#include "fields/unicodefields.h"
 
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>

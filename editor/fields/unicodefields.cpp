@@ -1,0 +1,572 @@
+#include "fields/unicodefields.h"
+
+#include "skinimage.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QValidator>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+// The limit as a validator sees it: a user's edit may grow the text up to the limit, or
+// up to the length it had, whichever is more. What goes over is cut from the end of the
+// inserted part (the cursor stands right after it), never between the two halves of a
+// surrogate pair. QLineEdit's own maxLength would also cut the texts the program sets.
+class TTypingLimit : public QValidator
+{
+public:
+    explicit TTypingLimit(QLineEdit* edit) : QValidator(edit)
+    {
+        connect(edit, &QLineEdit::textChanged, this,
+                [this](const QString& text) { acceptedLength_ = static_cast<int>(text.size()); });
+    }
+
+    int limit = std::numeric_limits<int>::max();
+    bool programSetting = false;
+
+    State validate(QString& input, int& pos) const override
+    {
+        if (programSetting)
+            return Acceptable;
+        const int allowed = std::max(limit, acceptedLength_);
+        const int excess = static_cast<int>(input.size()) - allowed;
+        if (excess <= 0)
+            return Acceptable;
+        if (excess > pos)
+            return Invalid;
+        int cut = pos - excess;
+        if (cut > 0 && input.at(cut - 1).isHighSurrogate() && input.at(cut).isLowSurrogate())
+            --cut;
+        input.remove(cut, pos - cut);
+        pos = cut;
+        return Acceptable;
+    }
+
+private:
+    int acceptedLength_ = 0;
+};
+
+TTntEdit::TTntEdit(QWidget* parent) : QLineEdit(parent), limit_(new TTypingLimit(this))
+{
+    QLineEdit::setMaxLength(std::numeric_limits<int>::max());
+    setValidator(limit_);
+}
+
+int TTntEdit::TypingLimit() const
+{
+    return limit_->limit;
+}
+
+void TTntEdit::SetTypingLimit(int limit)
+{
+    limit_->limit = limit;
+}
+
+void TTntEdit::SetSkinText(const QString& text)
+{
+    if (text == QLineEdit::text())
+        return;
+    limit_->programSetting = true;
+    setText(text);
+    limit_->programSetting = false;
+}
+
+namespace {
+
+const qsizetype LongTextLength = 16384;
+
+// The line break that ends a paragraph, kept as the paragraph's user state. A paragraph
+// the user made by typing has the document's default state, -1, which is stored as CR LF.
+enum LineBreak : int { TypedBreak = -1, CrLf = 0, Lf, Cr, LineSeparator, ParagraphSeparator };
+
+QStringView LineBreakText(int lineBreak)
+{
+    switch (lineBreak) {
+    case Lf:
+        return u"\n";
+    case Cr:
+        return u"\r";
+    case LineSeparator:
+        return u"\u2028";
+    case ParagraphSeparator:
+        return u"\u2029";
+    default:
+        return u"\r\n";
+    }
+}
+
+bool IsLineBreak(QChar c)
+{
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+// Length in stored characters of a paragraph's text; a line break typed inside it
+// (Shift+Enter) is stored as CR LF.
+int StoredLengthOf(QStringView text)
+{
+    int length = static_cast<int>(text.size());
+    for (QChar c : text)
+        if (IsLineBreak(c))
+            ++length;
+    return length;
+}
+
+void AppendStored(QString& out, QStringView text)
+{
+    // Whole runs at a time: a skin's comments can be millions of characters long.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!IsLineBreak(text[i]))
+            continue;
+        out += text.mid(start, i - start);
+        out += QStringLiteral("\r\n");
+        start = i + 1;
+    }
+    out += text.mid(start);
+}
+
+}  // namespace
+
+// The memo's frame, drawn by a child that lies over the text area (the memo itself draws
+// none). At a fractional scale (1.25, 1.5, 1.75) a widget's area is rounded to whole device
+// pixels: the frame that the style draws along the memo's edge can fall in a row of device
+// pixels just outside that area, and the text area, rounded outwards, can paint its
+// background over the frame's last row. Which of the four lines goes depends on where the
+// memo stands in the window. So at such a scale the frame is drawn as the style draws it
+// at one device pixel a pixel, stretched over the device pixels wholly inside the memo,
+// and drawn after the text area.
+class TMemoFrame : public QWidget
+{
+public:
+    explicit TMemoFrame(TTntMemo* memo) : QWidget(memo), memo_(memo)
+    {
+        setObjectName(QStringLiteral("MemoFrame"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QTransform toDevice = painter.deviceTransform();
+        const QRectF exact = toDevice.mapRect(QRectF(rect()));
+        const bool whole = exact == QRectF(exact.toRect());
+        if (whole || toDevice.type() > QTransform::TxScale) {
+            memo_->drawFrame(&painter);
+            return;
+        }
+        const QRect inside(QPoint(int(std::ceil(exact.left())), int(std::ceil(exact.top()))),
+                           QPoint(int(std::floor(exact.right())) - 1, int(std::floor(exact.bottom())) - 1));
+        if (inside.isEmpty())
+            return;
+        QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::transparent);
+        {
+            QPainter onFrame(&frame);
+            memo_->drawFrame(&onFrame);
+        }
+        QImage stretched = frame.scaled(inside.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        // Only the frame's band: what lies inside it is the text area's.
+        const int band = int(std::ceil(memo_->frameWidth() * toDevice.m22()));
+        {
+            QPainter clear(&stretched);
+            clear.setCompositionMode(QPainter::CompositionMode_Source);
+            clear.fillRect(stretched.rect().adjusted(band, band, -band, -band), Qt::transparent);
+        }
+        painter.setWorldTransform(toDevice.inverted());
+        painter.drawImage(inside.topLeft(), stretched);
+    }
+
+private:
+    TTntMemo* memo_;
+};
+
+TTntMemo::TTntMemo(QWidget* parent) : QPlainTextEdit(parent), frameOnTop_(new TMemoFrame(this))
+{
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(document(), &QTextDocument::contentsChange, this, &TTntMemo::KeepLineBreaks);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!settingText_)
+            heldText_.reset();
+    });
+}
+
+// An edit leaves the paragraph where it began with the line break of the last paragraph
+// it touched; that break belongs after the edit's last paragraph, and every paragraph
+// the edit made before it ends in a typed line break.
+void TTntMemo::KeepLineBreaks(int position, int, int added)
+{
+    if (settingText_)
+        return;
+    QTextBlock first = document()->findBlock(position);
+    QTextBlock last = document()->findBlock(position + added);
+    if (!first.isValid() || !last.isValid() || first == last)
+        return;
+    last.setUserState(first.userState());
+    first.setUserState(TypedBreak);
+}
+
+QString TTntMemo::DisplayedSkinText() const
+{
+    QString text;
+    text.reserve(document()->characterCount() + 16);
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        AppendStored(text, block.text());
+        if (block.next().isValid())
+            text += LineBreakText(block.userState());
+    }
+    return text;
+}
+
+QString TTntMemo::SkinText() const
+{
+    if (pendingText_)
+        return *pendingText_;
+    return heldText_ ? *heldText_ : DisplayedSkinText();
+}
+
+void TTntMemo::SetSkinText(const QString& text)
+{
+    if (text == SkinText())
+        return;
+    // A long text is laid out in one piece, and a hidden field lays it out again once it
+    // has its final size; so it waits until the field is shown or edited.
+    if (text.size() > LongTextLength && !isVisible()) {
+        pendingText_ = text;
+        emit textChanged();
+        return;
+    }
+    pendingText_.reset();
+    ShowText(text);
+}
+
+void TTntMemo::ShowPendingText()
+{
+    if (!pendingText_)
+        return;
+    const QString text = *std::exchange(pendingText_, std::nullopt);
+    // The change was announced when the text was set.
+    const QSignalBlocker quiet(this);
+    ShowText(text);
+}
+
+void TTntMemo::showEvent(QShowEvent* event)
+{
+    ShowPendingText();
+    QPlainTextEdit::showEvent(event);
+}
+
+bool TTntMemo::event(QEvent* event)
+{
+    // The frame is frameOnTop_'s to draw; the scroll area's corner never shows.
+    if (event->type() == QEvent::Paint)
+        return true;
+    return QPlainTextEdit::event(event);
+}
+
+void TTntMemo::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    frameOnTop_->setGeometry(rect());
+    frameOnTop_->raise();
+}
+
+void TTntMemo::ShowText(const QString& text)
+{
+    // Each line break becomes a paragraph end, its kind remembered with the paragraph.
+    QString plain;
+    plain.reserve(text.size());
+    std::vector<int> breaks;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        int lineBreak = TypedBreak;
+        qsizetype length = 1;
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+            lineBreak = CrLf;
+            length = 2;
+        } else if (c == u'\r') {
+            lineBreak = Cr;
+        } else if (c == u'\n') {
+            lineBreak = Lf;
+        } else if (c == QChar::LineSeparator) {
+            lineBreak = LineSeparator;
+        } else if (c == QChar::ParagraphSeparator) {
+            lineBreak = ParagraphSeparator;
+        }
+        if (lineBreak == TypedBreak)
+            continue;
+        plain += QStringView(text).mid(start, i - start);
+        plain += u'\n';
+        breaks.push_back(lineBreak);
+        i += length - 1;
+        start = i + 1;
+    }
+    plain += QStringView(text).mid(start);
+    // Wrapping at word boundaries takes time that grows with the square of a word's
+    // length; a skin's comments can hold millions of characters without a blank.
+    setWordWrapMode(text.size() > LongTextLength ? QTextOption::WrapAnywhere
+                                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    settingText_ = true;
+    setPlainText(plain);
+    QTextBlock block = document()->begin();
+    for (int lineBreak : breaks) {
+        if (!block.isValid())
+            break;
+        block.setUserState(lineBreak);
+        block = block.next();
+    }
+    settingText_ = false;
+    // The document turns some other characters into its own paragraph ends and cannot
+    // give them back as they came; such a text is kept as it is until the user edits it.
+    if (DisplayedSkinText() != text)
+        heldText_ = text;
+    else
+        heldText_.reset();
+}
+
+int TTntMemo::StoredLength() const
+{
+    if (pendingText_)
+        return static_cast<int>(pendingText_->size());
+    int length = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        length += StoredLengthOf(block.text());
+        if (block.next().isValid())
+            length += static_cast<int>(LineBreakText(block.userState()).size());
+    }
+    return length;
+}
+
+QString TTntMemo::FittingPart(const QString& text) const
+{
+    const int current = StoredLength();
+    const QTextCursor cursor = textCursor();
+    // Each paragraph end in the selection is stored as its own kind of line break.
+    int selected = 0;
+    QTextBlock block = document()->findBlock(cursor.selectionStart());
+    for (QChar c : cursor.selectedText()) {
+        if (c == QChar::ParagraphSeparator) {
+            selected += static_cast<int>(LineBreakText(block.userState()).size());
+            block = block.next();
+        } else {
+            selected += IsLineBreak(c) ? 2 : 1;
+        }
+    }
+    const int room = std::max(typingLimit_, current) - (current - selected);
+    int used = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        qsizetype units = 1;
+        int cost = 1;
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+            units = 2;
+            cost = 2;
+        } else if (c == u'\r' || c == u'\n' || IsLineBreak(c)) {
+            cost = 2;
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            units = 2;
+            cost = 2;
+        }
+        if (used + cost > room)
+            break;
+        used += cost;
+        i += units;
+    }
+    return text.left(i);
+}
+
+// The text a key press would type, as the text control decides it; empty for a key
+// that types nothing (shortcuts, movement, deletion).
+static QString TypedText(const QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::InsertParagraphSeparator) ||
+        event->matches(QKeySequence::InsertLineSeparator))
+        return QStringLiteral("\n");
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const QString text = event->text();
+    if (text.isEmpty())
+        return {};
+    const QChar c = text.at(0);
+    if (c.category() == QChar::Other_Format)
+        return text;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier))
+        return {};
+    if (c.isPrint() || c.category() == QChar::Other_PrivateUse ||
+        (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()))
+        return text;
+    return {};
+}
+
+void TTntMemo::keyPressEvent(QKeyEvent* event)
+{
+    ShowPendingText();
+    const QString typed = TypedText(event);
+    if (!typed.isEmpty() && FittingPart(typed).size() < typed.size()) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TTntMemo::insertFromMimeData(const QMimeData* source)
+{
+    ShowPendingText();
+    if (!source || !source->hasText())
+        return;
+    const QString text = FittingPart(source->text());
+    if (text.isEmpty() && !textCursor().hasSelection())
+        return;
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void TTntMemo::inputMethodEvent(QInputMethodEvent* event)
+{
+    ShowPendingText();
+    const QString fitting = FittingPart(event->commitString());
+    if (fitting.size() == event->commitString().size()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent cut(event->preeditString(), event->attributes());
+    cut.setCommitString(fitting, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&cut);
+    event->accept();
+}
+
+TTntImage::TTntImage(QWidget* parent) : QWidget(parent)
+{
+    // Every pixel is painted: the picture, and white where it does not reach.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TTntImage::PictureChanged(const QRect& area)
+{
+    update(area.intersected(rect()));
+    emit Changed();
+}
+
+void TTntImage::SetPicture(const QImage& picture)
+{
+    const QRect old = picture_.rect();
+    picture_ = picture;
+    PictureChanged(old.united(picture_.rect()));
+}
+
+void TTntImage::DrawPicture(const QImage& image)
+{
+    if (picture_.isNull()) {
+        picture_ = QImage(size(), QImage::Format_RGB32);
+        picture_.fill(Qt::white);
+    } else if (picture_.format() != QImage::Format_RGB32) {
+        // Drawn in full colour, so that a skin's colours are not fitted to a palette.
+        picture_ = picture_.convertToFormat(QImage::Format_RGB32);
+    }
+    {
+        QPainter painter(&picture_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, image);
+    }
+    PictureChanged(image.rect().intersected(picture_.rect()));
+}
+
+void TTntImage::FillPicture(COLORREF color)
+{
+    const QRgb rgb = RgbFromColorRef(color);
+    if (!picture_.isNull() && picture_.size() == size() && picture_.format() == QImage::Format_RGB32 &&
+        picture_.pixel(0, 0) == rgb)
+        return;
+    if (picture_.size() != size() || picture_.format() != QImage::Format_RGB32)
+        picture_ = QImage(size(), QImage::Format_RGB32);
+    picture_.fill(rgb);
+    PictureChanged(rect());
+}
+
+COLORREF TTntImage::Pixel(int x, int y) const
+{
+    if (!picture_.valid(x, y))
+        return InvalidColor;
+    return ColorRefFromRgb(picture_.pixel(x, y));
+}
+
+void TTntImage::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // Where a smaller picture does not reach, a skin takes white: show that.
+    if (picture_.width() < width() || picture_.height() < height()) {
+        const QRegion uncovered = QRegion(rect()).subtracted(QRegion(picture_.rect()));
+        for (const QRect& part : uncovered)
+            painter.fillRect(part, Qt::white);
+    }
+    if (picture_.isNull())
+        return;
+    if (picture_.hasAlphaChannel()) {
+        // Shown opaque, as the pixel read sees it.
+        QImage opaque = picture_.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < opaque.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(opaque.scanLine(y));
+            for (int x = 0; x < opaque.width(); ++x)
+                line[x] |= 0xFF000000u;
+        }
+        painter.drawImage(0, 0, opaque);
+    } else {
+        painter.drawImage(0, 0, picture_);
+    }
+}
+
+namespace {
+
+int PixelCoordinate(qreal value)
+{
+    return static_cast<int>(std::floor(value));
+}
+
+}  // namespace
+
+void TTntImage::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        leftPressed_ = true;
+    emit MouseDown(event->button(), event->buttons(), event->modifiers(),
+                   PixelCoordinate(event->position().x()), PixelCoordinate(event->position().y()));
+}
+
+void TTntImage::mouseMoveEvent(QMouseEvent* event)
+{
+    emit MouseMove(event->buttons(), event->modifiers(), PixelCoordinate(event->position().x()),
+                   PixelCoordinate(event->position().y()));
+}
+
+void TTntImage::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool inside = rect().contains(event->position().toPoint());
+    const bool click = leftPressed_ && inside;
+    leftPressed_ = false;
+    emit MouseUp();
+    if (click)
+        emit Click();
+}
