@@ -1,11 +1,16 @@
-// What both halves of the file layer share outside the writer and the journal.
+// What the parts of the file layer share outside the writer and the journal: errors, the
+// system calls' table, reads of whole files, and whole reads and writes of open files.
 #include "fileio.h"
 #include "fileio_os.h"
+#include "fileio_p.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <random>
 
 namespace {
 
@@ -116,16 +121,56 @@ twFileError twReadWholeFile(const std::string& path, std::int64_t limit, std::st
     return {};
 }
 
-twFileError twWriteWholeFile(const std::string& path, const void* data, std::size_t size, unsigned mode)
+std::string twUniqueSuffix(unsigned attempt)
 {
-    twFileWriter writer(path, std::string());
-    writer.NewFileMode(mode);
-    // What can be made again is not worth a wait for the disk.
-    writer.WithoutSync();
-    twFileError error = writer.Open();
-    if (!error.Failed())
-        error = writer.Write(data, size);
-    if (!error.Failed())
-        error = writer.Commit();
-    return error;
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::atomic<std::uint64_t> counter{0};
+    static const std::uint64_t start = [] {
+        std::random_device device;
+        return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    }();
+    std::uint64_t seed = start ^
+                         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                         (++counter * 0xD1B54A32D192ED03ull) ^ (attempt * 0x9E3779B97F4A7C15ull);
+    std::string suffix(6, 'x');
+    for (char& letter : suffix) {
+        seed ^= seed >> 33;
+        seed *= 0xFF51AFD7ED558CCDull;
+        seed ^= seed >> 29;
+        letter = letters[seed % (sizeof letters - 1)];
+    }
+    return suffix;
+}
+
+bool twWriteAllAt(twos::Handle file, const char* data, std::int64_t size, std::int64_t offset)
+{
+    std::int64_t done = 0;
+    while (done < size) {
+        std::size_t put = 0;
+        if (!twos::WriteAt(file, data + done, static_cast<std::size_t>(size - done), offset + done, put))
+            return false;
+        done += static_cast<std::int64_t>(put);
+    }
+    return true;
+}
+
+bool twReadWhole(twos::Handle file, std::int64_t limit, std::string& bytes)
+{
+    twFileIdentity identity;
+    bool regular = false;
+    if (!twos::Identity(file, identity, regular) || identity.Size > limit)
+        return false;
+    try {
+        bytes.resize(static_cast<std::size_t>(identity.Size));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        std::size_t got = 0;
+        if (!twos::ReadAt(file, &bytes[done], bytes.size() - done, static_cast<std::int64_t>(done), got) || got == 0)
+            return false;
+        done += got;
+    }
+    return true;
 }

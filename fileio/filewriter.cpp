@@ -3,32 +3,10 @@
 // writing beside the target is each system's (fileio_unix.cpp, fileio_win.cpp).
 #include "filewriter_p.h"
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <new>
-#include <random>
+#include "fileio_p.h"
 
-std::string twUniqueSuffix(unsigned attempt)
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static std::atomic<std::uint64_t> counter{0};
-    static const std::uint64_t start = [] {
-        std::random_device device;
-        return (static_cast<std::uint64_t>(device()) << 32) ^ device();
-    }();
-    std::uint64_t seed = start ^
-                         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                         (++counter * 0xD1B54A32D192ED03ull) ^ (attempt * 0x9E3779B97F4A7C15ull);
-    std::string suffix(6, 'x');
-    for (char& letter : suffix) {
-        seed ^= seed >> 33;
-        seed *= 0xFF51AFD7ED558CCDull;
-        seed ^= seed >> 29;
-        letter = letters[seed % (sizeof letters - 1)];
-    }
-    return suffix;
-}
+#include <algorithm>
+#include <new>
 
 bool twFileWriter::Platform::StillAsRead()
 {
@@ -375,4 +353,18 @@ twFileIdentity twFileWriter::WrittenIdentity() const
 const twFileError& twFileWriter::Error() const
 {
     return platform_->error;
+}
+
+twFileError twWriteWholeFile(const std::string& path, const void* data, std::size_t size, unsigned mode)
+{
+    twFileWriter writer(path, std::string());
+    writer.NewFileMode(mode);
+    // What can be made again is not worth a wait for the disk.
+    writer.WithoutSync();
+    twFileError error = writer.Open();
+    if (!error.Failed())
+        error = writer.Write(data, size);
+    if (!error.Failed())
+        error = writer.Commit();
+    return error;
 }

@@ -5,7 +5,8 @@
 
 #include "fileio.h"
 #include "fileio_os.h"
-#include "journal_p.h"
+#include "fileio_p.h"
+#include "journalentry.h"
 
 #include <memory>
 #include <string>

@@ -17,6 +17,9 @@ PRODUCT = ["main.cpp", "skin/*", "fileio/*", "skinqt/*", "picture/*", "thumbnail
 
 # (fact, its home (globs), pattern that writes it down)
 RULES = [
+    ("the journal entry's magic", ["fileio/journalentry.h"], r"PWJRNL|'P',\s*'W',\s*'J'"),
+    ("the journal's file names (entries, reasons, the set-aside folder)", ["fileio/journalentry.h"],
+     r'"(\.entry|\.reason|set-aside)"'),
 ]
 
 
