@@ -6,6 +6,7 @@
 #include "settings/editorsettings.h"
 #include "widgets/filedrop.h"
 #include "help/helpwindow.h"
+#include "helpfacts.h"
 #include "fields/hexfieldmark.h"
 #include "widgets/menukeys.h"
 #include "picturefile.h"
@@ -297,6 +298,7 @@ void TForm1::ConnectHandlers()
     connect(Gallery1, &QAction::triggered, this, &TForm1::Gallery1Click);
     connect(AboutPeltwright1, &QAction::triggered, this, &TForm1::AboutPeltwright1Click);
     connect(Help1, &QAction::triggered, this, [this] { Guarded([&] { THelpWindow::ShowFor(this); }); });
+    THelpWindow::SetFactsOf(this, [this](THelpWindow::TFacts& facts) { FillHelpFacts(*this, facts); });
     connect(JotterDeskLink1, &QAction::triggered, this, &TForm1::JotterDeskLink1Click);
     connect(RallyDeskLink1, &QAction::triggered, this, &TForm1::RallyDeskLink1Click);
 }

@@ -1,16 +1,12 @@
 #include "help/helpwindow.h"
 
-#include "mainunit.h"
 #include "picturefile.h"
 #include "recovery/recoverycopies.h"
 #include "savedskin.h"
-#include "fields/unicodefields.h"
 
-#include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QKeySequence>
-#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -21,21 +17,50 @@
 
 namespace {
 
-// The mnemonic of a menu's title or an item's text ("Open &Recent"), or none.
-QKeySequence Mnemonic(const QWidget* mainWindow, const char* name)
+// What a main window gave SetFactsOf, kept as its child.
+class TFactsOfWindow : public QObject
+{
+public:
+    TFactsOfWindow(QObject* window, THelpWindow::TFillFacts fill) : QObject(window), fill_(std::move(fill))
+    {
+        setObjectName(QStringLiteral("HelpFactsOfWindow"));
+    }
+    void Fill(THelpWindow::TFacts& facts) const
+    {
+        if (fill_)
+            fill_(facts);
+    }
+
+private:
+    THelpWindow::TFillFacts fill_;
+};
+
+const TFactsOfWindow* FactsOfWindow(const QWidget* mainWindow)
 {
     if (!mainWindow)
-        return QKeySequence();
-    if (const auto* menu = mainWindow->findChild<QMenu*>(QLatin1String(name)))
-        return QKeySequence::mnemonic(menu->title());
-    if (const auto* action = mainWindow->findChild<QAction*>(QLatin1String(name)))
-        return QKeySequence::mnemonic(action->text());
-    return QKeySequence();
+        return nullptr;
+    for (const QObject* child : mainWindow->children())
+        if (const auto* facts = dynamic_cast<const TFactsOfWindow*>(child))
+            return facts;
+    return nullptr;
 }
 
 QString Either(const QString& one, const QString& other)
 {
     return THelpWindow::tr("%1 or %2").arg(one, other);
+}
+
+// A command's keys: "Ctrl+N", "Ctrl+F4 or Ctrl+Q".
+QString Keys(const QList<QKeySequence>& keys)
+{
+    QStringList named;
+    for (const QKeySequence& key : keys)
+        if (!key.isEmpty())
+            named.append(key.toString(QKeySequence::NativeText));
+    if (named.size() < 2)
+        return named.value(0);
+    const QString last = named.takeLast();
+    return Either(named.join(QStringLiteral(", ")), last);
 }
 
 // The picture formats by the names people know them by, the four common ones first.
@@ -85,7 +110,8 @@ THelpWindow::THelpWindow(QWidget* mainWindow) : QDialog(mainWindow), browser_(ne
     browser_->setObjectName(QStringLiteral("HelpPage"));
     browser_->setAccessibleName(tr("Peltwright Help"));
     browser_->setOpenLinks(false);
-    browser_->setHtml(PageHtml(FactsFor(mainWindow)));
+    page_ = PageHtml(FactsFor(mainWindow));
+    browser_->setHtml(page_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     buttons->button(QDialogButtonBox::Close)->setAutoDefault(false);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -105,34 +131,33 @@ THelpWindow* THelpWindow::ShowFor(QWidget* mainWindow)
 {
     auto* help =
         mainWindow ? mainWindow->findChild<THelpWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    if (!help)
+    if (!help) {
         help = new THelpWindow(mainWindow);
+    } else {
+        // A key given to a command since, or a menu in another language.
+        const QString page = PageHtml(FactsFor(mainWindow));
+        if (page != help->page_) {
+            help->page_ = page;
+            help->browser_->setHtml(page);
+        }
+    }
     help->show();
     help->raise();
     help->activateWindow();
     return help;
 }
 
+void THelpWindow::SetFactsOf(QWidget* mainWindow, TFillFacts fill)
+{
+    delete FactsOfWindow(mainWindow);
+    new TFactsOfWindow(mainWindow, std::move(fill));
+}
+
 THelpWindow::TFacts THelpWindow::FactsFor(const QWidget* mainWindow)
 {
     TFacts facts;
-    if (const auto* form = qobject_cast<const TForm1*>(mainWindow)) {
-        facts.TextLimit = form->TntEdit1->TypingLimit();
-        facts.CommentsLimit = form->TntMemo1->TypingLimit();
-    }
-    // A menu's key as it is (Alt and the letter); an item's letter alone, typed in its menu.
-    for (auto [name, key] : {std::pair{"Skin1", &facts.SkinMenu}, std::pair{"EditMenu1", &facts.EditMenu},
-                             std::pair{"View1", &facts.ViewMenu}, std::pair{"About1", &facts.AboutMenu}}) {
-        const QKeySequence mnemonic = Mnemonic(mainWindow, name);
-        if (!mnemonic.isEmpty())
-            *key = mnemonic.toString(QKeySequence::NativeText);
-    }
-    for (auto [name, letter] : {std::pair{"Recent1", &facts.RecentItem},
-                                std::pair{"TransparentColour1", &facts.TransparentColourItem}}) {
-        const QKeySequence mnemonic = Mnemonic(mainWindow, name);
-        if (!mnemonic.isEmpty())
-            *letter = QKeySequence(mnemonic[0].key()).toString(QKeySequence::NativeText);
-    }
+    if (const TFactsOfWindow* window = FactsOfWindow(mainWindow))
+        window->Fill(facts);
     facts.PictureFormats = FormatNames(PictureFileSuffixes());
     const QString recovery = TRecoveryCopies::DefaultFolder();
     facts.RecoveryFolder = recovery.isEmpty() ? QString() : QDir::toNativeSeparators(recovery);
@@ -146,20 +171,20 @@ THelpWindow::TFacts THelpWindow::FactsFor(const QWidget* mainWindow)
 QString THelpWindow::PageHtml(const TFacts& facts)
 {
     const std::vector<std::pair<QString, QString>> keys = {
-        {tr("A new skin: Skin ▸ New"), Key(Qt::CTRL | Qt::Key_N)},
-        {tr("Skin ▸ Open..."), Key(Qt::CTRL | Qt::Key_O)},
+        {tr("A new skin: Skin ▸ New"), Keys(facts.NewKeys)},
+        {tr("Skin ▸ Open..."), Keys(facts.OpenKeys)},
         {tr("One of the last skins: Skin ▸ Open Recent"),
          tr("%1, %2, then 1–9 or 0").arg(facts.SkinMenu, facts.RecentItem)},
-        {tr("Skin ▸ Save..."), Key(Qt::CTRL | Qt::Key_S)},
-        {tr("Quit: Skin ▸ Exit"), Either(Key(Qt::CTRL | Qt::Key_F4), Key(Qt::CTRL | Qt::Key_Q))},
-        {tr("Edit ▸ Undo"), Key(Qt::CTRL | Qt::Key_Z)},
-        {tr("Edit ▸ Redo"), Either(Key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Key(Qt::CTRL | Qt::Key_Y))},
-        {tr("The picture's file again: Edit ▸ Reload Picture"), Key(Qt::CTRL | Qt::Key_R)},
-        {tr("View ▸ Toolbar Preview..."), Key(Qt::CTRL | Qt::Key_T)},
-        {tr("View ▸ Skin Gallery..."), Key(Qt::CTRL | Qt::Key_G)},
+        {tr("Skin ▸ Save..."), Keys(facts.SaveKeys)},
+        {tr("Quit: Skin ▸ Exit"), Keys(facts.ExitKeys)},
+        {tr("Edit ▸ Undo"), Keys(facts.UndoKeys)},
+        {tr("Edit ▸ Redo"), Keys(facts.RedoKeys)},
+        {tr("The picture's file again: Edit ▸ Reload Picture"), Keys(facts.ReloadPictureKeys)},
+        {tr("View ▸ Toolbar Preview..."), Keys(facts.PreviewKeys)},
+        {tr("View ▸ Skin Gallery..."), Keys(facts.GalleryKeys)},
         {tr("The colour dialog: Skin ▸ Transparent Colour..."),
          QStringList{facts.SkinMenu, facts.TransparentColourItem}.join(QStringLiteral(", "))},
-        {tr("This help: About ▸ Peltwright Help"), Key(Qt::Key_F1)},
+        {tr("This help: About ▸ Peltwright Help"), Keys(facts.HelpKeys)},
         {tr("The menu bar"), Key(Qt::Key_F10)},
         {tr("The Skin, Edit, View and About menus"),
          QStringList{facts.SkinMenu, facts.EditMenu, facts.ViewMenu, facts.AboutMenu}.join(
@@ -190,7 +215,7 @@ QString THelpWindow::PageHtml(const TFacts& facts)
     page += Paragraph(tr("View ▸ Toolbar Preview (%1) shows the toolbar as the notes program draws it, "
                          "with the transparent colour left out, on a light, dark or checkered background, at "
                          "1×, 2× or 4×.")
-                          .arg(Key(Qt::CTRL | Qt::Key_T)));
+                          .arg(Keys(facts.PreviewKeys)));
 
     page += Heading(tr("What a skin holds"));
     page +=
@@ -225,7 +250,7 @@ QString THelpWindow::PageHtml(const TFacts& facts)
                          "and, below it, its author, version and program. A file that is not a valid skin is "
                          "marked with the reason, and the line above the pictures counts the skins and the "
                          "files that cannot be read.")
-                          .arg(Key(Qt::CTRL | Qt::Key_G)));
+                          .arg(Keys(facts.GalleryKeys)));
     page += Paragraph(tr("Type in Find (%1) to narrow the skins down by name, author, version or comments; "
                          "the arrow keys move between them, and Enter or a double-click opens one as Skin ▸ "
                          "Open does. A skin can also be dragged onto this window or to a file manager.")

@@ -5,8 +5,11 @@
 
 #include <QDialog>
 #include <QKeySequence>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QTextBrowser;
 
@@ -31,7 +34,21 @@ public:
         QString AboutMenu = Key(Qt::ALT | Qt::Key_A);
         QString RecentItem = QStringLiteral("R");
         QString TransparentColourItem = QStringLiteral("T");
+        // The keys of the window's commands, as their actions have them.
+        QList<QKeySequence> NewKeys = {Qt::CTRL | Qt::Key_N};
+        QList<QKeySequence> OpenKeys = {Qt::CTRL | Qt::Key_O};
+        QList<QKeySequence> SaveKeys = {Qt::CTRL | Qt::Key_S};
+        QList<QKeySequence> ExitKeys = {Qt::CTRL | Qt::Key_F4, Qt::CTRL | Qt::Key_Q};
+        QList<QKeySequence> UndoKeys = {Qt::CTRL | Qt::Key_Z};
+        QList<QKeySequence> RedoKeys = {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y};
+        QList<QKeySequence> ReloadPictureKeys = {Qt::CTRL | Qt::Key_R};
+        QList<QKeySequence> PreviewKeys = {Qt::CTRL | Qt::Key_T};
+        QList<QKeySequence> GalleryKeys = {Qt::CTRL | Qt::Key_G};
+        QList<QKeySequence> HelpKeys = {Qt::Key_F1};
     };
+    // Fills in what only the main window knows: its fields' typing limits, its menus' keys
+    // and its commands' shortcuts.
+    using TFillFacts = std::function<void(TFacts&)>;
 
     // A key as the platform names it ("Ctrl+N"; "⌘N" on a Mac).
     static QString Key(QKeyCombination key);
@@ -39,12 +56,13 @@ public:
     explicit THelpWindow(QWidget* mainWindow);
 
     // Shows the help window of `mainWindow` (a TForm1 or any window), made the first time,
-    // raised and activated after.
+    // raised and activated after, its page made again when a fact changed meanwhile.
     static THelpWindow* ShowFor(QWidget* mainWindow);
 
-    // The facts for `mainWindow`: its fields' typing limits and its menus' keys (found by
-    // the menus' names: Skin1, EditMenu1, View1, About1, Recent1, TransparentColour1), the
-    // picture formats this Qt reads, the recovery folder, and the file of the user's settings.
+    // How `mainWindow` fills in its own facts, asked each time its help page is made.
+    static void SetFactsOf(QWidget* mainWindow, TFillFacts fill);
+    // The facts for `mainWindow`: the picture formats this Qt reads, the recovery folder,
+    // the file of the user's settings, and what the window fills in (SetFactsOf).
     static TFacts FactsFor(const QWidget* mainWindow);
     // The page as HTML, each paragraph and each table row's description one translatable
     // text, keys named as the platform names them.
@@ -54,4 +72,5 @@ public:
 
 private:
     QTextBrowser* browser_;
+    QString page_;  // as shown
 };

@@ -91,6 +91,8 @@ private slots:
     void factsOfTheRunningProgram_data();
     void factsOfTheRunningProgram();
     void menuKeysAsTheMenusGiveThem();
+    void keysAsTheWindowsActionsHaveThem();
+    void pageFollowsTheActionsKeys();
     void everyTextIsTranslatable();
     void sizesKeepTogether();
     void fitsTheScreenAndScrolls();
@@ -252,6 +254,45 @@ void HelpTest::menuKeysAsTheMenusGiveThem()
                            Key(Qt::ALT | Qt::Key_K) + QStringLiteral(", G, then 1\u20139 or 0")}));
     QVERIFY(rows.contains({QStringLiteral("The colour dialog: Skin \u25B8 Transparent Colour..."),
                            Key(Qt::ALT | Qt::Key_K) + QStringLiteral(", P")}));
+}
+
+// The window's own keys are those the page gives without a window.
+void HelpTest::keysAsTheWindowsActionsHaveThem()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    const auto rows = KeyRows(THelpWindow::PageHtml(THelpWindow::FactsFor(&form)));
+    QCOMPARE(rows.size(), 14);
+    QCOMPARE(rows, KeyRows(THelpWindow::PageHtml(THelpWindow::TFacts())));
+}
+
+// A key given to a command is the one the page names, in its row and in the text, also in
+// a help window that was shown before.
+void HelpTest::pageFollowsTheActionsKeys()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    form.show();
+    THelpWindow* help = THelpWindow::ShowFor(&form);
+    form.New1->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_N);
+    form.Exit1->setShortcuts({Qt::CTRL | Qt::Key_W});
+    form.Redo1->setShortcuts({Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y, Qt::ALT | Qt::Key_Backspace});
+    form.Preview1->setShortcut(Qt::Key_F7);
+    form.Save1->setShortcuts({});
+    QCOMPARE(THelpWindow::ShowFor(&form), help);
+    const QString html = help->Browser()->toHtml();
+    const auto rows = KeyRows(html);
+    QVERIFY(rows.contains({QStringLiteral("A new skin: Skin \u25B8 New"), Key(Qt::CTRL | Qt::SHIFT | Qt::Key_N)}));
+    QVERIFY(rows.contains({QStringLiteral("Quit: Skin \u25B8 Exit"), Key(Qt::CTRL | Qt::Key_W)}));
+    QVERIFY(rows.contains({QStringLiteral("Edit \u25B8 Redo"),
+                           Key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) + QStringLiteral(", ") + Key(Qt::CTRL | Qt::Key_Y) +
+                               QStringLiteral(" or ") + Key(Qt::ALT | Qt::Key_Backspace)}));
+    QVERIFY(rows.contains({QStringLiteral("View \u25B8 Toolbar Preview..."), Key(Qt::Key_F7)}));
+    QVERIFY(rows.contains({QStringLiteral("Skin \u25B8 Save..."), QString()}));
+    const QString page = PageText(html);
+    QVERIFY(page.contains(QStringLiteral("View \u25B8 Toolbar Preview (%1)").arg(Key(Qt::Key_F7))));
+    QVERIFY(!page.contains(Key(Qt::CTRL | Qt::Key_T)));
+    QVERIFY(!page.contains(Key(Qt::CTRL | Qt::Key_Q)));
 }
 
 // With a translation loaded, every word of the page comes from it: nothing is left in
