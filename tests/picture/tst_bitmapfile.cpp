@@ -1258,8 +1258,14 @@ void TestBitmapFile::pictureEndingEarlyIsRefused_data()
     QTest::newRow("PNG with a text chunk after the pixels")
         << "picture.png" << withText << QList<int>{end + 6, int(withText.size()) - 12} << false;
 
-    QImage mono = IndexedImage(12, 3, {0xFF000000, 0xFFFFFFFF}, [](int x, int y) { return (x + y) % 2; })
-                      .convertToFormat(QImage::Format_Mono);
+    // Made as a one-bit image, not converted into one: a conversion leaves the rows' padding
+    // bits unset, and the XBM writer reads them (valgrind says so).
+    QImage mono(12, 3, QImage::Format_Mono);
+    mono.setColorTable({0xFF000000, 0xFFFFFFFF});
+    mono.fill(0);
+    for (int y = 0; y < mono.height(); ++y)
+        for (int x = 0; x < mono.width(); ++x)
+            mono.setPixel(x, y, (x + y) % 2);
     for (const char* format : {"PBM", "PGM", "PPM"}) {
         const QByteArray file = Encoded(format == QByteArray("PBM") ? mono : ImageOf(W, H, Gradient), format);
         QTest::addRow("%s", format) << "picture." + QString(format).toLower() << file
