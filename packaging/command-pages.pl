@@ -46,7 +46,8 @@ die "$0: $tool --help lists no commands\n" unless @commands;
 my $page = "[COMMANDS]\n";
 for my $command (@commands) {
     my @lines = split /\n/, help_of($command);
-    my ($usage) = (shift(@lines) // '') =~ /^Usage: \S+ (.*)$/
+    # The usage line names the program as it was run, whatever characters its path holds.
+    my ($usage) = (shift(@lines) // '') =~ /^Usage: \Q$tool\E (.*)$/
         or die "$0: $tool $command --help has no usage line\n";
     $usage =~ s/^\[options\] //;
     $page .= ".SS \"" . roff($usage) . "\"\n";

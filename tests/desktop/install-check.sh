@@ -84,6 +84,13 @@ for command in info verify export create set thumbnail journal; do
     options=$(LC_ALL=C LANGUAGE= "$prefix/bin/peltwright-skin" "$command" --help |
         sed -n '/^Options:/,/^$/p' | grep -oE '^  (-[a-z], )?--[a-z-]+' | sed 's/^ *//; s/.*, //')
     [ -n "$options" ] || fail "$command --help lists no options"
+    # Each operand of the usage line heads a line of its own under Arguments, whole.
+    help=$(LC_ALL=C LANGUAGE= "$prefix/bin/peltwright-skin" "$command" --help)
+    read -r -a operands <<<"$(sed -n "1s/^Usage: .* $command//p" <<<"$help")"
+    for operand in ${operands[@]+"${operands[@]}"}; do
+        sed -n '/^Arguments:/,$p' <<<"$help" | grep -qE "^  $(sed 's/[][|.]/\\&/g' <<<"$operand")( |\$)" ||
+            fail "$command --help does not show its operand $operand whole"
+    done
     # The command's own part of COMMANDS.
     block=$(awk -v command="$command" '/^COMMANDS$/ { within = 1; next }
         within && /^[A-Z]/ { exit }
