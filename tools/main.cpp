@@ -474,7 +474,11 @@ std::optional<int> ParseCommand(QCommandLineParser& parser, const QStringList& a
     parser.setApplicationDescription(syntax.description);
     const QCommandLineOption help = parser.addHelpOption();
     parser.addPositionalArgument(arguments.value(1), Tool::tr("The command."), arguments.value(1));
-    parser.addPositionalArgument(syntax.operands, syntax.operandHelp, syntax.operands);
+    // One argument a word: the help's first column is only as wide as the options need,
+    // and a name wider than it is broken mid-word.
+    const QStringList operandNames = syntax.operands.split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < operandNames.size(); ++i)
+        parser.addPositionalArgument(operandNames[i], i == 0 ? syntax.operandHelp : QString(), operandNames[i]);
     if (!parser.parse(arguments))
         return UsageFailed(parser.errorText());
     if (parser.isSet(help)) {
@@ -808,9 +812,17 @@ const char* const Description = QT_TRANSLATE_NOOP(
     "  journal [--finish | --export NAME OUT.tws [--force] | --discard NAME]\n"
     "                            saves cut short by a crash: list, finish, get back\n"
     "\n"
-    "Fields: --program N --name T --version T --author T --email T --icq T\n"
-    "        --comments T | --comments-file F --transparent BBGGRR --picture IMAGE\n"
-    "        --no-journal (create, set: a write in place may go on without its journal entry)\n"
+    "Fields, for create and set (see create --help):\n"
+    "  --program N               1 Jotter Desk, 2 Rally Desk, 3 Moss Desk\n"
+    "  --name T, --version T, --author T, --email T, --icq T\n"
+    "                            the texts\n"
+    "  --comments T | --comments-file F\n"
+    "                            the comments, or those of a UTF-8 file\n"
+    "  --transparent BBGGRR      the transparent colour, blue first\n"
+    "  --picture IMAGE           the picture, its top-left 308 x 90 pixels\n"
+    "  --no-journal              a write in place may go on without its journal\n"
+    "                            entry\n"
+    "\n"
     "\"COMMAND --help\" describes one command.");
 
 int Run(const QStringList& arguments)

@@ -33,7 +33,7 @@ for file in ./usr/bin/peltwright ./usr/bin/peltwright-skin "./usr/share/applicat
     ./usr/share/thumbnailers/peltwright.thumbnailer ./usr/share/icons/hicolor/48x48/apps/peltwright.png \
     ./usr/share/icons/hicolor/scalable/apps/peltwright.svg ./usr/share/man/man1/peltwright.1.gz \
     ./usr/share/man/man1/peltwright-skin.1.gz ./usr/share/doc/peltwright/copyright \
-    ./usr/share/doc/peltwright/changelog.gz; do
+    ./usr/share/doc/peltwright/changelog.gz ./usr/share/bash-completion/completions/peltwright-skin; do
     grep -qxF "$file" <<<"$contents" || fail "the package lacks $file"
 done
 echo "ok: $(basename "$deb") holds the programs and the desktop files"

@@ -23,6 +23,7 @@ expected=(
     share/man/man1/peltwright-skin.1.gz
     share/doc/peltwright/copyright
     share/doc/peltwright/changelog.gz
+    share/bash-completion/completions/peltwright-skin
 )
 for size in 16 24 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/peltwright.png")
@@ -75,6 +76,37 @@ tool_page=$(zcat "$prefix/share/man/man1/peltwright-skin.1.gz")
 grep -qF "\"$version\"" <<<"$tool_page" || fail "peltwright-skin.1 does not name \"$version\""
 for command in info verify export create set thumbnail; do
     grep -q "^$command\b" <<<"$tool_page" || fail "peltwright-skin.1 does not describe $command"
+done
+# Every option of every command is in the tool's page, and both pages have the sections a
+# user looks for.
+tool_text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$prefix/share/man/man1/peltwright-skin.1.gz" 2>/dev/null)
+for command in info verify export create set thumbnail journal; do
+    options=$(LC_ALL=C LANGUAGE= "$prefix/bin/peltwright-skin" "$command" --help |
+        sed -n '/^Options:/,/^$/p' | grep -oE '^  (-[a-z], )?--[a-z-]+' | sed 's/^ *//; s/.*, //')
+    [ -n "$options" ] || fail "$command --help lists no options"
+    # Each operand of the usage line heads a line of its own under Arguments, whole.
+    help=$(LC_ALL=C LANGUAGE= "$prefix/bin/peltwright-skin" "$command" --help)
+    read -r -a operands <<<"$(sed -n "1s/^Usage: .* $command//p" <<<"$help")"
+    for operand in ${operands[@]+"${operands[@]}"}; do
+        sed -n '/^Arguments:/,$p' <<<"$help" | grep -qE "^  $(sed 's/[][|.]/\\&/g' <<<"$operand")( |\$)" ||
+            fail "$command --help does not show its operand $operand whole"
+    done
+    # The command's own part of COMMANDS.
+    block=$(awk -v command="$command" '/^COMMANDS$/ { within = 1; next }
+        within && /^[A-Z]/ { exit }
+        within && /^   [a-z]/ { mine = ($1 == command); next }
+        within && mine' <<<"$tool_text")
+    [ -n "$block" ] || fail "peltwright-skin.1 has no part for $command"
+    for option in $options; do
+        case $option in --help | --help-all) continue ;; esac
+        grep -qE "^ +(-[a-z], )?$option( |,|\$)" <<<"$block" || fail "peltwright-skin.1 lacks $command $option"
+    done
+done
+for page in peltwright peltwright-skin; do
+    text=$(LC_ALL=C.UTF-8 man -E UTF-8 -l "$prefix/share/man/man1/$page.1.gz" 2>/dev/null)
+    for section in SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT FILES EXAMPLES; do
+        grep -qx "$section" <<<"$text" || fail "$page.1 has no $section"
+    done
 done
 echo "ok: manual pages and changelog"
 

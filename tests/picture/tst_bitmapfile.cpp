@@ -242,6 +242,33 @@ QByteArray Encoded(const QImage& image, const char* format)
     return bytes;
 }
 
+// An icon file of one 32-bit picture, written here: Qt's own ICO writer leaves the padding
+// of its mask's rows unset, so its bytes would differ from run to run.
+QByteArray IconFile(int width, int height, const std::function<QRgb(int, int)>& color)
+{
+    const int maskRow = (width + 31) / 32 * 4;
+    const quint32 size = 40 + quint32(width * height * 4 + maskRow * height);
+    QByteArray bytes;
+    for (const quint32 value : {0u, 1u, 1u})  // reserved, an icon, one picture
+        AppendLE(bytes, value, 2);
+    bytes.append(char(width)).append(char(height)).append(char(0)).append(char(0));
+    AppendLE(bytes, 1, 2);   // planes
+    AppendLE(bytes, 32, 2);  // bits a pixel
+    AppendLE(bytes, size, 4);
+    AppendLE(bytes, 22, 4);  // where the picture starts
+    for (const quint32 value : {40u, quint32(width), quint32(2 * height)})
+        AppendLE(bytes, value, 4);
+    AppendLE(bytes, 1, 2);
+    AppendLE(bytes, 32, 2);
+    for (int i = 0; i < 6; ++i)
+        AppendLE(bytes, 0, 4);
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = 0; x < width; ++x)
+            AppendLE(bytes, color(x, y), 4);
+    bytes.append(QByteArray(maskRow * height, '\0'));  // every pixel drawn
+    return bytes;
+}
+
 QByteArray PngBytes()
 {
     return Encoded(ImageOf(W, H, Gradient), "PNG");
@@ -1258,8 +1285,14 @@ void TestBitmapFile::pictureEndingEarlyIsRefused_data()
     QTest::newRow("PNG with a text chunk after the pixels")
         << "picture.png" << withText << QList<int>{end + 6, int(withText.size()) - 12} << false;
 
-    QImage mono = IndexedImage(12, 3, {0xFF000000, 0xFFFFFFFF}, [](int x, int y) { return (x + y) % 2; })
-                      .convertToFormat(QImage::Format_Mono);
+    // Every byte of its rows set, the padding past the 12 pixels too: neither a conversion
+    // nor fill() sets those, and the XBM writer reads them (valgrind says so).
+    QImage mono(12, 3, QImage::Format_Mono);
+    mono.setColorTable({0xFF000000, 0xFFFFFFFF});
+    std::memset(mono.bits(), 0, size_t(mono.sizeInBytes()));
+    for (int y = 0; y < mono.height(); ++y)
+        for (int x = 0; x < mono.width(); ++x)
+            mono.setPixel(x, y, (x + y) % 2);
     for (const char* format : {"PBM", "PGM", "PPM"}) {
         const QByteArray file = Encoded(format == QByteArray("PBM") ? mono : ImageOf(W, H, Gradient), format);
         QTest::addRow("%s", format) << "picture." + QString(format).toLower() << file
@@ -1277,7 +1310,7 @@ void TestBitmapFile::pictureEndingEarlyIsRefused_data()
                          << false;
 
     // Qt's readers refuse these themselves.
-    const QByteArray ico = Encoded(ImageOf(16, 16, Gradient), "ICO");
+    const QByteArray ico = IconFile(16, 16, Gradient);
     QTest::newRow("ICO") << "picture.ico" << ico << QList<int>{30, int(ico.size()) / 2, int(ico.size()) - 1}
                          << true;
     const QByteArray xpm = Encoded(IndexedImage(W, H, Six, [](int x, int y) { return Pattern(x, y, 6); }), "XPM");
