@@ -509,6 +509,14 @@
         <translation> (wie ein beschädigter Kopf ihn angibt)</translation>
     </message>
     <message>
+        <source>%1: the skin ends at byte %2 of %3; the rest of the file is ignored</source>
+        <translation>%1: der Skin endet bei Byte %2 von %3; der Rest der Datei wird ignoriert</translation>
+    </message>
+    <message>
+        <source> (cannot be read: %1)</source>
+        <translation> (kann nicht gelesen werden: %1)</translation>
+    </message>
+    <message>
         <source>Inspects, checks, makes and edits Peltwright skin files (.tws).
 
 Commands:
@@ -524,9 +532,17 @@ Commands:
   journal [--finish | --export NAME OUT.tws [--force] | --discard NAME]
                             saves cut short by a crash: list, finish, get back
 
-Fields: --program N --name T --version T --author T --email T --icq T
-        --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
-        --no-journal (create, set: a write in place may go on without its journal entry)
+Fields, for create and set (see create --help):
+  --program N               1 Jotter Desk, 2 Rally Desk, 3 Moss Desk
+  --name T, --version T, --author T, --email T, --icq T
+                            the texts
+  --comments T | --comments-file F
+                            the comments, or those of a UTF-8 file
+  --transparent BBGGRR      the transparent colour, blue first
+  --picture IMAGE           the picture, its top-left 308 x 90 pixels
+  --no-journal              a write in place may go on without its journal
+                            entry
+
 &quot;COMMAND --help&quot; describes one command.</source>
         <translation>Untersucht, prüft, erstellt und bearbeitet Peltwright-Skin-Dateien (.tws).
 
@@ -543,18 +559,18 @@ Befehle:
   journal [--finish | --export NAME OUT.tws [--force] | --discard NAME]
                             durch einen Absturz unterbrochene Speichervorgänge: auflisten, abschließen, zurückholen
 
-Felder: --program N --name T --version T --author T --email T --icq T
-        --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
-        --no-journal (create, set: ein Schreiben an Ort und Stelle darf ohne seinen Journaleintrag erfolgen)
+Felder, für create und set (siehe create --help):
+  --program N               1 Jotter Desk, 2 Rally Desk, 3 Moss Desk
+  --name T, --version T, --author T, --email T, --icq T
+                            die Texte
+  --comments T | --comments-file F
+                            die Kommentare, oder die einer UTF-8-Datei
+  --transparent BBGGRR      die transparente Farbe, Blau zuerst
+  --picture IMAGE           das Bild, seine linken oberen 308 x 90 Pixel
+  --no-journal              ein Schreiben an Ort und Stelle darf ohne seinen
+                            Journaleintrag erfolgen
+
 „COMMAND --help“ beschreibt einen Befehl.</translation>
-    </message>
-    <message>
-        <source>%1: the skin ends at byte %2 of %3; the rest of the file is ignored</source>
-        <translation>%1: der Skin endet bei Byte %2 von %3; der Rest der Datei wird ignoriert</translation>
-    </message>
-    <message>
-        <source> (cannot be read: %1)</source>
-        <translation> (kann nicht gelesen werden: %1)</translation>
     </message>
 </context>
 <context>

@@ -515,6 +515,14 @@
         <translation> (как указано в повреждённом заголовке)</translation>
     </message>
     <message>
+        <source>%1: the skin ends at byte %2 of %3; the rest of the file is ignored</source>
+        <translation>%1: скин заканчивается на байте %2 из %3; остальная часть файла игнорируется</translation>
+    </message>
+    <message>
+        <source> (cannot be read: %1)</source>
+        <translation> (не читается: %1)</translation>
+    </message>
+    <message>
         <source>Inspects, checks, makes and edits Peltwright skin files (.tws).
 
 Commands:
@@ -530,9 +538,17 @@ Commands:
   journal [--finish | --export NAME OUT.tws [--force] | --discard NAME]
                             saves cut short by a crash: list, finish, get back
 
-Fields: --program N --name T --version T --author T --email T --icq T
-        --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
-        --no-journal (create, set: a write in place may go on without its journal entry)
+Fields, for create and set (see create --help):
+  --program N               1 Jotter Desk, 2 Rally Desk, 3 Moss Desk
+  --name T, --version T, --author T, --email T, --icq T
+                            the texts
+  --comments T | --comments-file F
+                            the comments, or those of a UTF-8 file
+  --transparent BBGGRR      the transparent colour, blue first
+  --picture IMAGE           the picture, its top-left 308 x 90 pixels
+  --no-journal              a write in place may go on without its journal
+                            entry
+
 &quot;COMMAND --help&quot; describes one command.</source>
         <translation>Просматривает, проверяет, создаёт и изменяет файлы скинов Peltwright (.tws).
 
@@ -549,18 +565,18 @@ Fields: --program N --name T --version T --author T --email T --icq T
   journal [--finish | --export NAME OUT.tws [--force] | --discard NAME]
                             сохранения, прерванные сбоем: список, завершить, вернуть
 
-Поля: --program N --name T --version T --author T --email T --icq T
-      --comments T | --comments-file F --transparent BBGGRR --picture IMAGE
-      --no-journal (create, set: запись на месте может пройти без записи в журнале)
+Поля, для create и set (см. create --help):
+  --program N               1 Jotter Desk, 2 Rally Desk, 3 Moss Desk
+  --name T, --version T, --author T, --email T, --icq T
+                            тексты
+  --comments T | --comments-file F
+                            комментарии или комментарии из файла UTF-8
+  --transparent BBGGRR      прозрачный цвет, синий первым
+  --picture IMAGE           рисунок, его левые верхние 308 x 90 пикселей
+  --no-journal              запись на месте может пройти без записи
+                            в журнале
+
 «COMMAND --help» описывает одну команду.</translation>
-    </message>
-    <message>
-        <source>%1: the skin ends at byte %2 of %3; the rest of the file is ignored</source>
-        <translation>%1: скин заканчивается на байте %2 из %3; остальная часть файла игнорируется</translation>
-    </message>
-    <message>
-        <source> (cannot be read: %1)</source>
-        <translation> (не читается: %1)</translation>
     </message>
 </context>
 <context>
