@@ -35,13 +35,15 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& error, const 
         return nullptr;
     }
     const std::string fd = std::to_string(ready[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
+    const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                          screen.c_str(), "-nolisten",  "tcp",      nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, ready[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t server = 0;
-    const bool spawned = posix_spawnp(&server, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
+    const bool spawned =
+        posix_spawnp(&server, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(ready[1]);
     if (!spawned) {
@@ -74,9 +76,20 @@ VirtualDisplay::~VirtualDisplay()
     End(server_);
 }
 
-std::vector<std::string> VirtualDisplay::Environment() const
+bool QtPlatform::Start(bool offscreen, const std::filesystem::path& runtime, std::string& error)
 {
-    return {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + name_};
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    offscreen_ = offscreen;
+    environment_ = {"QT_QPA_PLATFORM=offscreen"};
+    if (!offscreen) {
+        display_ = VirtualDisplay::Start(error);
+        if (!display_)
+            return false;
+        environment_ = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display_->Name()};
+    }
+    environment_.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+    return true;
 }
 
 bool XvfbAvailable()

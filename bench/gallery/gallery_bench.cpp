@@ -365,19 +365,11 @@ int main(int argc, char** argv)
         folderBytes += fs::file_size(file);
 
     messageLog = scratch / "messages.log";
-    const fs::path runtime = scratch / "runtime";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
-    std::unique_ptr<VirtualDisplay> display;
-    std::vector<std::string> base = {"QT_QPA_PLATFORM=offscreen"};
-    if (!offscreen) {
-        std::string error;
-        display = VirtualDisplay::Start(error);
-        if (!display)
-            Fail(error);
-        base = display->Environment();
-    }
-    base.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+    QtPlatform platform;
+    std::string error;
+    if (!platform.Start(offscreen, scratch / "runtime", error))
+        Fail(error);
+    std::vector<std::string> base = platform.Environment();
     // Settings, recovery copies, the journal and every cache go to a home of the run's own,
     // never the user's.
     for (const char* name : {"home", "config", "state", "data"})
@@ -495,13 +487,12 @@ int main(int argc, char** argv)
             fs::remove_all(cache);
         }
     }
-    display.reset();
+    platform.End();
     fs::remove_all(scratch);
 
     std::printf("gallery_bench: %d skins (%.1f MB) on %s, %d rounds; median of the per-round ratios "
                 "(10th-90th percentile)\n",
-                files, static_cast<double>(folderBytes) / 1e6, offscreen ? "the offscreen platform" : "Xvfb",
-                rounds);
+                files, static_cast<double>(folderBytes) / 1e6, platform.Name(), rounds);
     PrintFigure("1. first screenful of thumbnails, cold / minimal window", Summarize(firstScreen), 1.5);
     PrintFigure("2. all known, cold / cat of the folder", Summarize(allKnown), 2.5);
     if (canDrop) {

@@ -218,20 +218,11 @@ int main(int argc, char** argv)
         Fail("cannot write the skins");
     const fs::path minimal = PELTWRIGHT_STARTUP_MINIMAL;
     messageLog = scratch / "messages.log";
-    const fs::path runtime = scratch / "runtime";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
-
-    std::unique_ptr<VirtualDisplay> display;
-    std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen"};
-    if (!offscreen) {
-        std::string error;
-        display = VirtualDisplay::Start(error);
-        if (!display)
-            Fail(error);
-        environment = display->Environment();
-    }
-    environment.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+    QtPlatform platform;
+    std::string error;
+    if (!platform.Start(offscreen, scratch / "runtime", error))
+        Fail(error);
+    std::vector<std::string> environment = platform.Environment();
     // The editor's settings, recovery copies and journal go to a home of the run's own,
     // never the user's.
     for (const char* folder : {"home", "config", "state", "data", "cache"})
@@ -268,7 +259,7 @@ int main(int argc, char** argv)
 
     std::printf("startup_bench: launch to first paint on %s, %d rounds; median of the per-round ratios "
                 "(10th-90th percentile)\n",
-                offscreen ? "the offscreen platform" : "Xvfb", rounds);
+                platform.Name(), rounds);
     std::printf("minimal window: peak memory %.1f MiB\n", Median(minimalPeaks));
     for (std::size_t i = 0; i < Cases; ++i) {
         std::printf("editor, skin %-12s %s, %s; peak memory %.1f MiB (%.2f x minimal)\n", SkinCases[i].label,
