@@ -6,8 +6,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/checklib.sh"
 build=$1
 app_id=$2
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+make_scratch
+prefix=$scratch
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 

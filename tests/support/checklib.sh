@@ -18,6 +18,12 @@ wait_for() {
     done
 }
 
+# Makes a scratch folder, `scratch`, removed when the script ends.
+make_scratch() {
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+}
+
 # ---- The editor on an X display of the script's own ----
 # The script sets `work`, the folder its screenshots and logs go to (editor*.log for what
 # each editor it starts prints), and `editor_pid` while an editor it started runs; it

@@ -7,8 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/checklib.sh"
 packaging=$1
 tool=$2
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+make_scratch
 
 # A data folder that holds only this MIME package on top of the system's.
 export XDG_DATA_HOME="$scratch/share" XDG_DATA_DIRS="$scratch/share:/usr/share" GIO_USE_VFS=local
