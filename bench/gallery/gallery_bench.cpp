@@ -13,6 +13,7 @@
 // benchmark's. Runs are interleaved round by round; each figure is the median of the
 // per-round ratios with the 10th-90th percentile. Every program started gets a home and
 // XDG folders of the run's own.
+#include "display.h"
 #include "ratios.h"
 #include "twskin.h"
 
@@ -45,16 +46,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-pid_t displayServer = 0;  // the Xvfb this program started, ended on every way out
-fs::path scratch;         // the run's files, kept when it fails for the messages in it
+fs::path scratch;  // the run's files, kept when it fails for the messages in it
 
 [[noreturn]] void Fail(const std::string& what)
 {
     std::fprintf(stderr, "gallery_bench: %s\n", what.c_str());
-    if (displayServer > 0) {
-        kill(displayServer, SIGTERM);
-        waitpid(displayServer, nullptr, 0);
-    }
+    VirtualDisplay::EndAll();
     std::exit(1);
 }
 
@@ -294,57 +291,6 @@ std::vector<double> Presses(const Run& run, const std::string& phase)
     return seconds;
 }
 
-// An Xvfb server of its own, on the display number it picks itself.
-class VirtualDisplay
-{
-public:
-    VirtualDisplay()
-    {
-        int ready[2];
-        if (pipe(ready) != 0)
-            Fail("pipe failed");
-        const std::string fd = std::to_string(ready[1]);
-        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                              "1280x1024x24", "-nolisten",  "tcp",      nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, ready[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&displayServer, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
-            Fail("cannot start Xvfb");
-        posix_spawn_file_actions_destroy(&actions);
-        close(ready[1]);
-        std::string number;
-        char c = 0;
-        while (read(ready[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(ready[0]);
-        if (number.empty())
-            Fail("Xvfb gave no display number");
-        display_ = ":" + number;
-    }
-    ~VirtualDisplay()
-    {
-        kill(displayServer, SIGTERM);
-        waitpid(displayServer, nullptr, 0);
-        displayServer = 0;
-    }
-    const std::string& Name() const { return display_; }
-
-private:
-    std::string display_;
-};
-
-bool XvfbAvailable()
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');)
-        if (!folder.empty() && access((fs::path(folder) / "Xvfb").c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
-
 // Empties the system's page cache; false when this process may not.
 bool DropPageCache()
 {
@@ -419,16 +365,11 @@ int main(int argc, char** argv)
         folderBytes += fs::file_size(file);
 
     messageLog = scratch / "messages.log";
-    const fs::path runtime = scratch / "runtime";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
-    std::unique_ptr<VirtualDisplay> display;
-    std::vector<std::string> base = {"QT_QPA_PLATFORM=offscreen"};
-    if (!offscreen) {
-        display = std::make_unique<VirtualDisplay>();
-        base = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display->Name()};
-    }
-    base.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+    QtPlatform platform;
+    std::string error;
+    if (!platform.Start(offscreen, scratch / "runtime", error))
+        Fail(error);
+    std::vector<std::string> base = platform.Environment();
     // Settings, recovery copies, the journal and every cache go to a home of the run's own,
     // never the user's.
     for (const char* name : {"home", "config", "state", "data"})
@@ -546,13 +487,12 @@ int main(int argc, char** argv)
             fs::remove_all(cache);
         }
     }
-    display.reset();
+    platform.End();
     fs::remove_all(scratch);
 
     std::printf("gallery_bench: %d skins (%.1f MB) on %s, %d rounds; median of the per-round ratios "
                 "(10th-90th percentile)\n",
-                files, static_cast<double>(folderBytes) / 1e6, offscreen ? "the offscreen platform" : "Xvfb",
-                rounds);
+                files, static_cast<double>(folderBytes) / 1e6, platform.Name(), rounds);
     PrintFigure("1. first screenful of thumbnails, cold / minimal window", Summarize(firstScreen), 1.5);
     PrintFigure("2. all known, cold / cat of the folder", Summarize(allKnown), 2.5);
     if (canDrop) {

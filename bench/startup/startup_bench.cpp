@@ -6,6 +6,7 @@
 // are interleaved round by round, and each figure is the median of the per-round ratios
 // with the 10th-90th percentile, so that other work on the machine falls on both sides.
 // Peak memory is each run's maxrss from wait4.
+#include "display.h"
 #include "ratios.h"
 #include "twskin.h"
 
@@ -34,15 +35,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-pid_t displayServer = 0;  // the Xvfb this program started, ended on every way out
-
 [[noreturn]] void Fail(const std::string& what)
 {
     std::fprintf(stderr, "startup_bench: %s\n", what.c_str());
-    if (displayServer > 0) {
-        kill(displayServer, SIGTERM);
-        waitpid(displayServer, nullptr, 0);
-    }
+    VirtualDisplay::EndAll();
     std::exit(1);
 }
 
@@ -176,47 +172,6 @@ Run Launch(const fs::path& program, const std::vector<std::string>& extraEnviron
     return run;
 }
 
-// An Xvfb server of its own, on the display number it picks itself.
-class VirtualDisplay
-{
-public:
-    VirtualDisplay()
-    {
-        int ready[2];
-        if (pipe(ready) != 0)
-            Fail("pipe failed");
-        const std::string fd = std::to_string(ready[1]);
-        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                              "1280x1024x24", "-nolisten",  "tcp",      nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, ready[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&displayServer, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
-            Fail("cannot start Xvfb");
-        posix_spawn_file_actions_destroy(&actions);
-        close(ready[1]);
-        std::string number;
-        char c = 0;
-        while (read(ready[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(ready[0]);
-        if (number.empty())
-            Fail("Xvfb gave no display number");
-        display_ = ":" + number;
-    }
-    ~VirtualDisplay()
-    {
-        kill(displayServer, SIGTERM);
-        waitpid(displayServer, nullptr, 0);
-        displayServer = 0;
-    }
-    const std::string& Name() const { return display_; }
-
-private:
-    std::string display_;
-};
-
 double Median(std::vector<double> values)
 {
     return Summarize(std::move(values)).median;
@@ -263,17 +218,11 @@ int main(int argc, char** argv)
         Fail("cannot write the skins");
     const fs::path minimal = PELTWRIGHT_STARTUP_MINIMAL;
     messageLog = scratch / "messages.log";
-    const fs::path runtime = scratch / "runtime";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
-
-    std::unique_ptr<VirtualDisplay> display;
-    std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen"};
-    if (!offscreen) {
-        display = std::make_unique<VirtualDisplay>();
-        environment = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display->Name()};
-    }
-    environment.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+    QtPlatform platform;
+    std::string error;
+    if (!platform.Start(offscreen, scratch / "runtime", error))
+        Fail(error);
+    std::vector<std::string> environment = platform.Environment();
     // The editor's settings, recovery copies and journal go to a home of the run's own,
     // never the user's.
     for (const char* folder : {"home", "config", "state", "data", "cache"})
@@ -310,7 +259,7 @@ int main(int argc, char** argv)
 
     std::printf("startup_bench: launch to first paint on %s, %d rounds; median of the per-round ratios "
                 "(10th-90th percentile)\n",
-                offscreen ? "the offscreen platform" : "Xvfb", rounds);
+                platform.Name(), rounds);
     std::printf("minimal window: peak memory %.1f MiB\n", Median(minimalPeaks));
     for (std::size_t i = 0; i < Cases; ++i) {
         std::printf("editor, skin %-12s %s, %s; peak memory %.1f MiB (%.2f x minimal)\n", SkinCases[i].label,

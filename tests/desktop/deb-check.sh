@@ -5,11 +5,10 @@
 # are built with Debian's hardening.
 # Usage: deb-check.sh BUILD_DIR APP_ID
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checklib.sh"
 build=$1
 app_id=$2
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+make_scratch
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" ||
     { cat "$scratch/cpack.log" >&2; fail "cpack"; }

@@ -40,6 +40,7 @@
 # Usage: editor-check.sh BUILD_DIR
 # Exit 77 (skipped) while the installed editor is not yet the Qt Widgets program.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checklib.sh"
 build=$1
 # The other tests run offscreen; this one needs the X display it starts.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
@@ -49,55 +50,10 @@ unset LANGUAGE LC_ALL
 export LC_MESSAGES=C
 
 work=$(cd "$build" && pwd)/desktop-check
-rm -rf "$work"
-mkdir -p "$work/runtime" "$work/config" "$work/state"
-chmod 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" HOME="$work"
+make_home "$work"
 # Where the editor keeps its copies of unsaved skins (and a lock for each running editor).
 recovery=$XDG_STATE_HOME/peltwright/recovery
-log() { echo "[$(date +%T)] $*"; }
-
-xvfb_pid=
-wm_pid=
-editor_pid=
-cleanup() {
-    status=$?
-    if [ -n "$editor_pid" ] && kill -0 "$editor_pid" 2>/dev/null; then
-        [ "$status" -ne 0 ] && [ -n "${DISPLAY:-}" ] && import -window root "$work/failure.png" 2>/dev/null || true
-        kill "$editor_pid" 2>/dev/null || true
-        sleep 1
-        kill -9 "$editor_pid" 2>/dev/null || true
-    fi
-    if [ -n "$wm_pid" ]; then
-        kill "$wm_pid" 2>/dev/null || true
-        wait "$wm_pid" 2>/dev/null || true
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    if [ "$status" -ne 0 ]; then
-        for output in "$work"/editor*.log; do
-            [ -s "$output" ] || continue
-            echo "--- ${output##*/}" >&2
-            cat "$output" >&2
-        done
-    fi
-    exit "$status"
-}
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Polls `condition` every 0.2 s for up to `seconds`.
-wait_for() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.2
-    done
-}
 
 log "install into $work/prefix"
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
@@ -110,29 +66,6 @@ if [[ $libraries != *libQt6Widgets* ]]; then
 fi
 "$tool" create "$bin/default_jd.tws" --program 2 --name "Start skin" --version 1.0 --transparent 00FF00
 
-# An X display of `size` (WIDTHxHEIGHT) with a window manager, as on a desktop: frames,
-# focus, placement.
-start_display() {
-    log "start Xvfb at $1"
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp >>"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    exec 3>&-
-    wait_for 20 test -s "$work/display" || fail "Xvfb gave no display"
-    export DISPLAY=":$(cat "$work/display")"
-    log "display $DISPLAY"
-    openbox --sm-disable >>"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    wait_for 20 wm_running || fail "openbox did not start"
-    log "window manager openbox"
-}
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-stop_display() {
-    kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true
-    wait "$wm_pid" "$xvfb_pid" 2>/dev/null || true
-    wm_pid= xvfb_pid=
-    rm -f "$work/display"
-}
 start_display 1600x1200
 
 # The editor's main window: its title ends in "Peltwright".
@@ -143,16 +76,6 @@ title_is() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
 expect_title() {
     wait_for 10 title_is "$1" || fail "the title is \"$(xdotool getwindowname "$window")\", not \"$1\""
     log "title: $1"
-}
-# A screenshot of one window, checked not to be blank.
-shoot() {
-    local id=$1 file=$2
-    sleep 1  # let it paint
-    import -window "$id" "$work/$file"
-    local colours
-    colours=$(identify -format '%k' "$work/$file")
-    [ "$colours" -gt 8 ] || fail "$file is nearly blank ($colours colours)"
-    log "$file with $colours colours"
 }
 focus_moved() { [ "$(xdotool getwindowfocus)" != "$window" ]; }
 # Answers the file dialog that the last key or click opened with `path`.
@@ -177,15 +100,10 @@ shoot_preview() {
 preview_title='Toolbar Preview'
 preview_window() { xdotool search --onlyvisible --name "^$preview_title\$" 2>/dev/null | head -n 1; }
 preview_shown() { [ -n "$(preview_window)" ]; }
-editor_exited() { ! kill -0 "$editor_pid" 2>/dev/null; }
 close_editor() {
     xdotool windowfocus --sync "$window"
     xdotool key --clearmodifiers ctrl+F4
-    wait_for 20 editor_exited || fail "the editor did not close within 20 s"
-    local status=0
-    wait "$editor_pid" || status=$?
-    editor_pid=
-    [ "$status" -eq 0 ] || fail "the editor exited with $status"
+    expect_editor_exit "the editor did not close within 20 s"
     log "editor closed with 0"
 }
 
@@ -427,11 +345,7 @@ prompt=$(focused_window_other_than "$window") || fail "closing with unsaved chan
 [ "$(xdotool getwindowname "$prompt")" = Peltwright ] || fail "closing brought \"$(xdotool getwindowname "$prompt")\""
 sleep 0.5
 xdotool key --clearmodifiers alt+n
-wait_for 20 editor_exited || fail "the editor did not close after No"
-status=0
-wait "$editor_pid" || status=$?
-editor_pid=
-[ "$status" -eq 0 ] || fail "the editor exited with $status"
+expect_editor_exit "the editor did not close after No"
 [ "$(sha256sum <"$changed")" = "$theirs" ] || fail "No to the question still wrote $changed"
 skin_name_is "$changed" "Changed again elsewhere" || fail "$changed lost the other program's name"
 [ -z "$(find "$recovery" -type f)" ] || fail "files left in $recovery after a clean exit: $(ls -AR "$recovery")"

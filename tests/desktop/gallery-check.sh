@@ -9,52 +9,16 @@
 # HOME and the XDG folders, the thumbnail cache among them, are made anew under it.
 # Usage: gallery-check.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checklib.sh"
 build=$(cd "$1" && pwd)
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY LANGUAGE LC_ALL
 export LC_MESSAGES=C
 
 work=$build/gallery-check
-rm -rf "$work"
-mkdir -p "$work/runtime" "$work/config" "$work/state" "$work/cache"
-chmod 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" \
-    XDG_CACHE_HOME="$work/cache" HOME="$work"
+make_home "$work"
 editor=$build/peltwright
 tool=$build/tools/peltwright-skin
-log() { echo "[$(date +%T)] $*"; }
-
-xvfb_pid=
-wm_pid=
-editor_pid=
-cleanup() {
-    status=$?
-    if [ "$status" -ne 0 ] && [ -n "${DISPLAY:-}" ]; then
-        import -window root "$work/failure.png" 2>/dev/null || true
-    fi
-    [ -n "$editor_pid" ] && kill -9 "$editor_pid" 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    if [ "$status" -ne 0 ]; then
-        for output in "$work"/editor*.log; do
-            [ -s "$output" ] || continue
-            echo "--- ${output##*/}" >&2
-            cat "$output" >&2
-        done
-    fi
-    exit "$status"
-}
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.2
-    done
-}
 
 log "make 200 skins"
 skins=$work/skins
@@ -80,36 +44,13 @@ done
 printf 'this file is no skin' >"$skins/broken.tws"
 log "$(ls "$skins" | wc -l) files"
 
-start_display() {
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 "1600x1200x24" -nolisten tcp >>"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    exec 3>&-
-    wait_for 20 test -s "$work/display" || fail "Xvfb gave no display"
-    export DISPLAY=":$(cat "$work/display")"
-    openbox --sm-disable >>"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    wait_for 20 wm_running || fail "openbox did not start"
-    log "display $DISPLAY with openbox"
-}
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-start_display
+start_display 1600x1200
 
-shoot() {
-    local id=$1 file=$2
-    sleep 1
-    import -window "$id" "$work/$file"
-    local colours
-    colours=$(identify -format '%k' "$work/$file")
-    [ "$colours" -gt 8 ] || fail "$file is nearly blank ($colours colours)"
-    log "$file with $colours colours"
-}
 # The gallery: its title ends in the folder's name.
 gallery_window() { xdotool search --onlyvisible --name ' skins$' 2>/dev/null | head -n 1; }
 main_window() { xdotool search --onlyvisible --name 'Peltwright$' 2>/dev/null | head -n 1; }
 gallery_shown() { [ -n "$(gallery_window)" ]; }
 title_of() { xdotool getwindowname "$1" 2>/dev/null; }
-editor_exited() { ! kill -0 "$editor_pid" 2>/dev/null; }
 # The count line is the gallery's; its words are checked in the tests, here it is seen.
 
 run() {
@@ -146,11 +87,7 @@ run() {
     shoot "$main" "opened-$tag.png"
     xdotool windowactivate --sync "$main" || true
     xdotool key --clearmodifiers ctrl+F4
-    wait_for 20 editor_exited || fail "the editor did not close with its gallery within 20 s"
-    local status=0
-    wait "$editor_pid" || status=$?
-    editor_pid=
-    [ "$status" -eq 0 ] || fail "the editor exited with $status"
+    expect_editor_exit "the editor did not close with its gallery within 20 s"
 }
 thumbnail_count() { find "$XDG_CACHE_HOME/thumbnails/large" -name '*.png' 2>/dev/null | wc -l; }
 thumbnails_made() { [ "$(thumbnail_count)" -ge 200 ]; }

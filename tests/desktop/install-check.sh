@@ -3,11 +3,11 @@
 # place, and the installed files pass the desktop's own validators.
 # Usage: install-check.sh BUILD_DIR APP_ID
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checklib.sh"
 build=$1
 app_id=$2
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+make_scratch
+prefix=$scratch
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 

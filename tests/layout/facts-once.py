@@ -15,26 +15,33 @@ import sys
 PRODUCT = ["main.cpp", "skin/*", "fileio/*", "skinqt/*", "picture/*", "thumbnails/*",
            "editor/*", "tools/*"]
 
-# (fact, its home (globs), pattern that writes it down)
+# The tests', benchmarks' and fuzzers' sources and scripts, for the rules about their helpers.
+AROUND = ["tests/*", "bench/*", "scripts/*", "fuzz/*"]
+
+# (fact, its home (globs), pattern that writes it down[, where it looks (globs), PRODUCT
+# unless given])
 RULES = [
     ("the journal entry's magic", ["fileio/journalentry.h"], r"PWJRNL|'P',\s*'W',\s*'J'"),
     ("the journal's file names (entries, reasons, the set-aside folder)", ["fileio/journalentry.h"],
      r'"(\.entry|\.reason|set-aside)"'),
+    ("the check scripts' fail()", ["tests/support/checklib.sh"], r"^\s*fail\s*\(\)", AROUND),
+    ("the X display a check script starts", ["tests/support/checklib.sh"], r"^\s*Xvfb\s", AROUND),
+    ("the X display a benchmark starts", ["bench/display.cpp"], r'"-displayfd"', AROUND),
 ]
 
 
-def sources(top):
-    listed = subprocess.run(["git", "-C", top, "ls-files", "-z", "--", "*.cpp", "*.h", "*.ui"],
+def sources(top, where):
+    listed = subprocess.run(["git", "-C", top, "ls-files", "-z", "--", "*.cpp", "*.h", "*.ui", "*.sh"],
                             check=True, capture_output=True).stdout.decode().split("\0")
-    return [p for p in listed if p and any(fnmatch.fnmatch(p, g) for g in PRODUCT)]
+    return [p for p in listed if p and any(fnmatch.fnmatch(p, g) for g in where)]
 
 
 def main():
     top = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(
         os.path.dirname(os.path.abspath(__file__))))
     found = 0
-    files = sources(top)
-    for fact, homes, pattern in RULES:
+    for fact, homes, pattern, *where in RULES:
+        files = sources(top, where[0] if where else PRODUCT)
         expression = re.compile(pattern, re.M)
         for path in files:
             if any(fnmatch.fnmatch(path, home) for home in homes):

@@ -3,12 +3,11 @@
 # file manager runs it.
 # Usage: mime-thumbnailer.sh PACKAGING_DIR PELTWRIGHT_SKIN
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checklib.sh"
 packaging=$1
 tool=$2
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+make_scratch
 
 # A data folder that holds only this MIME package on top of the system's.
 export XDG_DATA_HOME="$scratch/share" XDG_DATA_DIRS="$scratch/share:/usr/share" GIO_USE_VFS=local
