@@ -31,7 +31,8 @@ QString WindowListText(const TTargetProgram& program)
 // above, in their order; the tests check them against the list.
 QString ProgramOptionHelp()
 {
-    return QCoreApplication::translate("SkinTool", "Target program: 1 Jotter Desk, 2 Rally Desk, 3 Moss Desk.");
+    return QCoreApplication::translate("SkinTool",
+                                       "Target program: 1 Jotter Desk, 2 Rally Desk, 3 Moss Desk.");
 }
 
 QString ProgramOptionError(const QString& value)

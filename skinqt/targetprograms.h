@@ -8,7 +8,8 @@
 #include <QtGlobal>
 #include <cstdint>
 
-struct TTargetProgram {
+struct TTargetProgram
+{
     std::int32_t Id;
     // The program's own name: the gallery and peltwright-skin show it as it is, the window's
     // program list in the user's language (WindowListText).

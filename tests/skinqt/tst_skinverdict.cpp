@@ -89,6 +89,8 @@ private slots:
     void cutShort();
     void numbersNoVersionWrote_data();
     void numbersNoVersionWrote();
+    void eachFailureIsOne_data();
+    void eachFailureIsOne();
 };
 
 void SkinVerdictTest::record_data()
@@ -98,8 +100,10 @@ void SkinVerdictTest::record_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("OK") << TSkinVerdict() << TVerdictFields() << "OK";
-    QTest::newRow("cannot open") << Verdict(twFileProblem::PermissionDenied, 13, SkinException, twLoadProblem::None)
-                                 << TVerdictFields{int(twFileProblem::PermissionDenied), 13, false, SkinException}
+    QTest::newRow("cannot open") << Verdict(twFileProblem::PermissionDenied, 13, SkinException,
+                                            twLoadProblem::None)
+                                 << TVerdictFields{int(twFileProblem::PermissionDenied), 13, false,
+                                                   SkinException}
                                  << "cannot open: permission denied";
     {
         TSkinVerdict verdict;
@@ -110,7 +114,7 @@ void SkinVerdictTest::record_data()
         verdict.ComputedChecksum = 0x01234567u;
         QTest::newRow("checksum mismatch, both checksums with their top bits")
             << verdict
-            << TVerdictFields{0,     0,    false, SkinCorrupt, int(twLoadProblem::ChecksumMismatch),
+            << TVerdictFields{0,         0,    false,       SkinCorrupt, int(twLoadProblem::ChecksumMismatch),
                               QString(), true, 0xFEDCBA98u, 0x01234567u}
             << "checksum mismatch (stored 0xFEDCBA98, computed 0x01234567)";
     }
@@ -127,17 +131,19 @@ void SkinVerdictTest::record_data()
         TSkinVerdict verdict;
         verdict.Detail = QStringLiteral("Ünreadable ☃ \U0001F600");
         QTest::newRow("a detail beyond Latin-1")
-            << verdict << TVerdictFields{0, 0, false, 0, 0, QStringLiteral("Ünreadable ☃ \U0001F600")} << QString();
+            << verdict << TVerdictFields{0, 0, false, 0, 0, QStringLiteral("Ünreadable ☃ \U0001F600")}
+            << QString();
     }
     {
         TSkinVerdict verdict;
         verdict.Detail = QLatin1String("");
-        QTest::newRow("an empty detail, not a null one") << verdict << TVerdictFields{0, 0, false, 0, 0, QLatin1String("")}
-                                                         << "OK";
+        QTest::newRow("an empty detail, not a null one")
+            << verdict << TVerdictFields{0, 0, false, 0, 0, QLatin1String("")} << "OK";
     }
     QTest::newRow("the last file problem and load problem")
         << Verdict(twFileProblem::IsSymbolicLink, 40, SkinException, twLoadProblem::NotASkin)
-        << TVerdictFields{int(twFileProblem::IsSymbolicLink), 40, false, SkinException, int(twLoadProblem::NotASkin)}
+        << TVerdictFields{int(twFileProblem::IsSymbolicLink), 40, false, SkinException,
+                          int(twLoadProblem::NotASkin)}
         << QString();
 }
 
@@ -190,6 +196,52 @@ void SkinVerdictTest::numbersNoVersionWrote()
     TSkinVerdict read = Untouched();
     QCOMPARE(Read(VerdictRecord(fields), read), QDataStream::ReadCorruptData);
     QCOMPARE(Difference(read, Untouched()), QString());
+}
+
+// Each field that can fail a read fails it alone, in a file's result and in the verdict
+// made of it; a picture file's heading, which no verdict keeps, only the result.
+void SkinVerdictTest::eachFailureIsOne_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("verdictFails");
+    QTest::newRow("file problem") << 0 << true;
+    QTest::newRow("old content lost") << 1 << true;
+    QTest::newRow("result code") << 2 << true;
+    QTest::newRow("load problem") << 3 << true;
+    QTest::newRow("detail") << 4 << true;
+    QTest::newRow("heading") << 5 << false;
+}
+
+void SkinVerdictTest::eachFailureIsOne()
+{
+    QFETCH(int, field);
+    QFETCH(bool, verdictFails);
+    SkinFileReport report;
+    QVERIFY(report.read.ok());
+    QVERIFY(report.Verdict().ok());
+    TFileResult& read = report.read;
+    switch (field) {
+    case 0:
+        read.File.Problem = twFileProblem::NoSuchFile;
+        break;
+    case 1:
+        read.File.OldContentLost = true;
+        break;
+    case 2:
+        read.SkinResult = SkinShortTransfer;
+        break;
+    case 3:
+        read.LoadProblem = twLoadProblem::ShortContent;
+        break;
+    case 4:
+        read.Detail = QStringLiteral("unreadable");
+        break;
+    case 5:
+        read.Heading = QStringLiteral("Cannot open file x.bmp");
+        break;
+    }
+    QVERIFY(!read.ok());
+    QCOMPARE(!report.Verdict().ok(), verdictFails);
 }
 
 QTEST_GUILESS_MAIN(SkinVerdictTest)

@@ -84,7 +84,8 @@ void TargetProgramsTest::toolWordsNameTheList()
         named << QStringLiteral("%1 %2").arg(program.Id).arg(QLatin1String(program.Name));
         ids << QString::number(program.Id);
     }
-    QCOMPARE(ProgramOptionHelp(), QStringLiteral("Target program: %1.").arg(named.join(QStringLiteral(", "))));
+    QCOMPARE(ProgramOptionHelp(),
+             QStringLiteral("Target program: %1.").arg(named.join(QStringLiteral(", "))));
     const QString last = ids.takeLast();
     QCOMPARE(ProgramOptionError(QStringLiteral("x")),
              QStringLiteral("--program takes %1 or %2, not \"x\"").arg(ids.join(QStringLiteral(", ")), last));

@@ -18,7 +18,10 @@ public:
         return *this;
     }
     TDataBytes& Int32(std::int32_t value) { return UInt32(std::uint32_t(value)); }
-    TDataBytes& UInt64(std::uint64_t value) { return UInt32(std::uint32_t(value >> 32)).UInt32(std::uint32_t(value)); }
+    TDataBytes& UInt64(std::uint64_t value)
+    {
+        return UInt32(std::uint32_t(value >> 32)).UInt32(std::uint32_t(value));
+    }
     TDataBytes& Int64(std::int64_t value) { return UInt64(std::uint64_t(value)); }
     TDataBytes& Bool(bool value)
     {
@@ -48,7 +51,8 @@ private:
 // A verdict's record as the gallery's facts cache has always kept it: the file problem,
 // the system error, the lost old content, the result code, the load problem, the detail,
 // the checksum mismatch and the stored and computed checksums.
-struct TVerdictFields {
+struct TVerdictFields
+{
     std::int32_t Problem = 0;
     std::int32_t SystemError = 0;
     bool OldContentLost = false;

@@ -29,8 +29,8 @@ QByteArray Header(std::uint32_t entries)
 }
 
 // One entry: the file's path and identity, then its verdict and facts.
-QByteArray Entry(const TVerdictFields& verdict, const QString& name, const QString& author, const QString& version,
-                 const QString& comments, std::int32_t program)
+QByteArray Entry(const TVerdictFields& verdict, const QString& name, const QString& author,
+                 const QString& version, const QString& comments, std::int32_t program)
 {
     const twFileIdentity identity = Identity();
     return TDataBytes()
@@ -109,8 +109,8 @@ void GalleryFactsTest::todaysFile_data()
     closed.ProgramId = -7;
     QTest::newRow("a file that cannot be opened, a program no list has")
         << closed
-        << Header(1) + Entry({int(twFileProblem::PermissionDenied), 13, false, SkinException}, QString(), QString(),
-                             QString(), QString(), -7);
+        << Header(1) + Entry({int(twFileProblem::PermissionDenied), 13, false, SkinException}, QString(),
+                             QString(), QString(), QString(), -7);
 }
 
 void GalleryFactsTest::todaysFile()
@@ -166,10 +166,11 @@ void GalleryFactsTest::damagedFile_data()
     QTest::newRow("the entry's last byte missing") << Header(1) + entry.chopped(1);
     QTest::newRow("a second entry counted that is not there") << Header(2) + entry;
     QTest::newRow("a file problem no version has")
-        << Header(1) + Entry({int(twFileProblem::IsSymbolicLink) + 1}, QString(), QString(), QString(), QString(), 1);
+        << Header(1) +
+               Entry({int(twFileProblem::IsSymbolicLink) + 1}, QString(), QString(), QString(), QString(), 1);
     QTest::newRow("a load problem no version has")
-        << Header(1) + Entry({0, 0, false, SkinCorrupt, int(twLoadProblem::NotASkin) + 1}, QString(), QString(),
-                             QString(), QString(), 1);
+        << Header(1) + Entry({0, 0, false, SkinCorrupt, int(twLoadProblem::NotASkin) + 1}, QString(),
+                             QString(), QString(), QString(), 1);
 }
 
 void GalleryFactsTest::damagedFile()
