@@ -8,6 +8,7 @@
 #include "help/helpwindow.h"
 #include "helpfacts.h"
 #include "fields/hexfieldmark.h"
+#include "fields/programlist.h"
 #include "widgets/menukeys.h"
 #include "picturefile.h"
 #include "picture/picturesizenote.h"
@@ -18,6 +19,7 @@
 #include "document/skindocument.h"
 #include "skinfile.h"
 #include "skinimage.h"
+#include "targetprograms.h"
 #include "document/skinundo.h"
 #include "gallery/skingallery.h"
 #include "fields/unicodefields.h"
@@ -164,6 +166,7 @@ void TForm1::SetUpForm()
     RallyDeskLink1 = ui_->RallyDeskLink1;
     TntLabel1 = ui_->TntLabel1;
     TntComboBox1 = ui_->TntComboBox1;
+    FillProgramList(TntComboBox1);
     TntLabel2 = ui_->TntLabel2;
     TntEdit1 = ui_->TntEdit1;
     TntLabel3 = ui_->TntLabel3;
@@ -364,7 +367,7 @@ void TForm1::DetachEdit1Change()
 void TForm1::FormCreate()
 {
     Guarded([&] {
-        TntComboBox1->removeItem(2);
+        KeepOfferedPrograms(TntComboBox1);
 
         const QString folder =
             programFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : QString(programFolder_);
@@ -397,8 +400,8 @@ void TForm1::FormCreate()
             skin->Width = SavedPictureWidth;
             skin->Height = SavedPictureHeight;
         }
-        if (skin->ProgramId < 1 || skin->ProgramId > 3)
-            skin->ProgramId = 1;
+        if (!FindTargetProgram(skin->ProgramId))
+            skin->ProgramId = NewSkinProgramId;
         Document->Load(*skin, fileName, facts);
         UpdateTitle();
     });
@@ -460,8 +463,7 @@ void TForm1::ShowSkin()
 
 void TForm1::ShowProgram()
 {
-    const int index = Document->ProgramId() - 1;
-    TntComboBox1->setCurrentIndex(index >= 0 && index < TntComboBox1->count() ? index : -1);
+    TntComboBox1->setCurrentIndex(ProgramListIndex(TntComboBox1, Document->ProgramId()));
 }
 
 void TForm1::ShowText(int field)
@@ -506,7 +508,7 @@ void TForm1::TntEdit1Change()
     const QScopedValueRollback<bool> editing(editing_, true);
     QObject* const control = sender();
     if (control == TntComboBox1) {
-        Document->SetProgramId(TntComboBox1->currentIndex() + 1);
+        Document->SetProgramId(ChosenProgramId(TntComboBox1));
         return;
     }
     if (control == TntMemo1) {

@@ -60,7 +60,7 @@ public:
     // Fields in file order. Nothing here tests ranges: each holds what was last
     // assigned or read.
     char Signature[5] = {0, 0, 0, 0, 0};  // four characters and a terminating zero
-    std::int32_t ProgramId = 0;           // 1 Jotter Desk, 2 Rally Desk, 3 Moss Desk
+    std::int32_t ProgramId = 0;           // the target program (skinqt/targetprograms.h)
     std::int32_t Param1 = 0;
     std::int32_t Param2 = 0;
     std::int32_t Width = 0;

@@ -99,10 +99,10 @@ QString ProblemText(const twFileError& error)
 
 }  // namespace
 
-bool TFileResult::ok() const
+bool TFileOutcome::ok() const
 {
     return !File.Failed() && !File.OldContentLost && SkinResult == SkinOk &&
-           LoadProblem == twLoadProblem::None && Detail.isEmpty() && Heading.isEmpty();
+           LoadProblem == twLoadProblem::None && Detail.isEmpty();
 }
 
 QString ReasonText(const twFileError& error)
@@ -113,7 +113,7 @@ QString ReasonText(const twFileError& error)
     return text;
 }
 
-QString ReasonText(const TFileResult& result)
+QString ReasonText(const TFileOutcome& result)
 {
     if (result.File.Failed() || result.File.OldContentLost)
         return ReasonText(result.File);

@@ -18,19 +18,13 @@ struct TFileFacts {
     bool Known() const { return Identity.Size >= 0 && !Checksum.isEmpty(); }
 };
 
-// The outcome of reading or writing one file, carried from the file layer up to the message.
-struct TFileResult {
-    QString Path;                                     // the file as the user named it
+// How reading or writing one file came out, apart from the file's name and facts: what a
+// verdict keeps of a read (skinreport.h), and the part of the result its reason is made of.
+struct TFileOutcome {
     twFileError File;                                 // the system's side; Failed() when opening, writing or replacing failed
     std::int32_t SkinResult = SkinOk;                 // a skin read's or write's result code, where one was made
     twLoadProblem LoadProblem = twLoadProblem::None;  // the skin reader's finer reason
     QString Detail;                                   // the words of a Qt reader or writer, for what only it knows
-    // A picture file's failure: the fixed start of its message ("Bitmap image is not valid",
-    // "Cannot open file <path>"), which PictureFailureText (picturefile.h) puts before the reason.
-    QString Heading;
-    // The file as it was opened for a read (Identity; Size -1 before), and as read or written
-    // whole (the checksum too): see LoadSkinFile, SaveSkinFile.
-    TFileFacts Facts;
 
     // Nothing failed.
     bool ok() const;
@@ -38,10 +32,24 @@ struct TFileResult {
     bool opened() const { return !File.Failed() && Detail.isEmpty(); }
 };
 
+// The outcome of reading or writing one file, carried from the file layer up to the message.
+struct TFileResult : TFileOutcome {
+    QString Path;  // the file as the user named it
+    // A picture file's failure: the fixed start of its message ("Bitmap image is not valid",
+    // "Cannot open file <path>"), which PictureFailureText (picturefile.h) puts before the reason.
+    QString Heading;
+    // The file as it was opened for a read (Identity; Size -1 before), and as read or written
+    // whole (the checksum too): see LoadSkinFile, SaveSkinFile.
+    TFileFacts Facts;
+
+    // Nothing failed, the picture file's heading included.
+    bool ok() const { return TFileOutcome::ok() && Heading.isEmpty(); }
+};
+
 // A short lowercase reason without the path ("permission denied", "disk full", "is not a
 // regular file", "checksum does not match"), for messages of the form "<file>: <reason>";
 // empty when nothing failed.
-QString ReasonText(const TFileResult& result);
+QString ReasonText(const TFileOutcome& result);
 QString ReasonText(const twFileError& error);
 
 // What a start did with a save that a kill or a crash cut short, as "<file>: what", for

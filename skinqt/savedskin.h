@@ -2,6 +2,7 @@
 #pragma once
 
 #include "colorref.h"
+#include "targetprograms.h"
 #include "twskin.h"
 
 #include <QImage>
@@ -18,7 +19,7 @@ inline constexpr char16_t NoNameText[] = u"[no name]";
 // What the user gives: the program, the six texts, the colour and the picture.
 struct TSkinContent
 {
-    std::int32_t ProgramId = 1;
+    std::int32_t ProgramId = NewSkinProgramId;
     QString SkinName, SkinVersion, AuthorName, AuthorEmail, ICQNumber, Comments;
     COLORREF TransparentColor = 0;
     // Only its top-left 308 × 90 pixels are saved, white where it does not reach.

@@ -17,47 +17,55 @@ class Tool
 
 }  // namespace
 
-namespace {
-
-// The read a verdict was made of, as far as its words need it.
-TFileResult ReadOf(const TSkinVerdict& verdict)
-{
-    TFileResult read;
-    read.File = verdict.File;
-    read.SkinResult = verdict.SkinResult;
-    read.LoadProblem = verdict.LoadProblem;
-    read.Detail = verdict.Detail;
-    return read;
-}
-
-}  // namespace
-
-bool TSkinVerdict::ok() const
-{
-    return ReadOf(*this).ok();
-}
-
 QString TSkinVerdict::Text() const
 {
-    const TFileResult read = ReadOf(*this);
-    if (!read.opened())
-        return Tool::tr("cannot open: %1").arg(ReasonText(read));
-    if (read.ok())
+    if (!opened())
+        return Tool::tr("cannot open: %1").arg(ReasonText(*this));
+    if (ok())
         return Tool::tr("OK");
-    if (ChecksumMismatch && read.LoadProblem != twLoadProblem::NotASkin)
+    if (ChecksumMismatch && LoadProblem != twLoadProblem::NotASkin)
         return Tool::tr("checksum mismatch (stored %1, computed %2)")
             .arg(Hex32(StoredChecksum), Hex32(ComputedChecksum));
     // In the editor's words for the same failure.
-    return ReasonText(read);
+    return ReasonText(*this);
+}
+
+QDataStream& operator<<(QDataStream& out, const TSkinVerdict& verdict)
+{
+    return out << qint32(verdict.File.Problem) << qint32(verdict.File.SystemError) << verdict.File.OldContentLost
+               << qint32(verdict.SkinResult) << qint32(verdict.LoadProblem) << verdict.Detail
+               << verdict.ChecksumMismatch << quint32(verdict.StoredChecksum) << quint32(verdict.ComputedChecksum);
+}
+
+QDataStream& operator>>(QDataStream& in, TSkinVerdict& verdict)
+{
+    qint32 problem = 0, systemError = 0, result = 0, loadProblem = 0;
+    quint32 stored = 0, computed = 0;
+    TSkinVerdict read;
+    in >> problem >> systemError >> read.File.OldContentLost >> result >> loadProblem >> read.Detail >>
+        read.ChecksumMismatch >> stored >> computed;
+    if (in.status() != QDataStream::Ok)
+        return in;
+    // The last of each: a number past it is no verdict this program wrote.
+    if (problem < 0 || problem > qint32(twFileProblem::IsSymbolicLink) || loadProblem < 0 ||
+        loadProblem > qint32(twLoadProblem::NotASkin)) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return in;
+    }
+    read.File.Problem = static_cast<twFileProblem>(problem);
+    read.File.SystemError = systemError;
+    read.SkinResult = result;
+    read.LoadProblem = static_cast<twLoadProblem>(loadProblem);
+    read.StoredChecksum = stored;
+    read.ComputedChecksum = computed;
+    verdict = read;
+    return in;
 }
 
 TSkinVerdict SkinFileReport::Verdict() const
 {
     TSkinVerdict verdict;
-    verdict.File = read.File;
-    verdict.SkinResult = read.SkinResult;
-    verdict.LoadProblem = read.LoadProblem;
-    verdict.Detail = read.Detail;
+    static_cast<TFileOutcome&>(verdict) = read;
     verdict.ChecksumMismatch = checksumMismatch();
     if (verdict.ChecksumMismatch) {
         verdict.StoredChecksum = static_cast<std::uint32_t>(skin->Checksum);
@@ -96,20 +104,6 @@ SkinFileReport ReadSkinFileReport(const QString& path)
     if (report.takenApart)
         report.contentEnd = file.pos();
     return report;
-}
-
-const char* ProgramName(std::int32_t programId)
-{
-    switch (programId) {
-    case 1:
-        return "Jotter Desk";
-    case 2:
-        return "Rally Desk";
-    case 3:
-        return "Moss Desk";
-    default:
-        return nullptr;
-    }
 }
 
 QString Hex32(std::uint32_t value)

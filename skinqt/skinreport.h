@@ -5,25 +5,28 @@
 #include "fileresult.h"
 #include "twskin.h"
 
+#include <QDataStream>
 #include <QString>
 #include <cstdint>
 #include <memory>
 
 // What a verdict says, apart from its words, so that it can be kept and shown later in the
 // language of the moment: the read's outcome and, for a checksum mismatch, both checksums.
-struct TSkinVerdict {
-    twFileError File;
-    std::int32_t SkinResult = SkinOk;
-    twLoadProblem LoadProblem = twLoadProblem::None;
-    QString Detail;
+struct TSkinVerdict : TFileOutcome {
     bool ChecksumMismatch = false;
     std::uint32_t StoredChecksum = 0;
     std::uint32_t ComputedChecksum = 0;
 
-    bool ok() const;
     // "OK", or why the file is refused.
     QString Text() const;
 };
+
+// A verdict as the gallery's facts cache keeps it: the outcome's problem, system error and
+// lost old content, result code, load problem and detail, then the mismatch and both
+// checksums, in the stream's own version. A record whose problem or load problem no
+// version of this program has written sets the stream's status to ReadCorruptData.
+QDataStream& operator<<(QDataStream& out, const TSkinVerdict& verdict);
+QDataStream& operator>>(QDataStream& in, TSkinVerdict& verdict);
 
 struct SkinFileReport
 {
@@ -53,9 +56,6 @@ struct SkinFileReport
 SkinFileReport ReadSkinFileReport(const QString& path);
 // The report of a read another call made into `skin`.
 SkinFileReport ReportOf(const TFileResult& read, std::unique_ptr<twJDSkin> skin);
-
-// "Jotter Desk", "Rally Desk" or "Moss Desk"; nullptr for an id no program has.
-const char* ProgramName(std::int32_t programId);
 
 // "0x" and eight upper-case hex digits, as checksums are shown.
 QString Hex32(std::uint32_t value);

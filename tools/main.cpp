@@ -16,6 +16,7 @@
 #include "skinimage.h"
 #include "skinjson.h"
 #include "skintool.h"
+#include "targetprograms.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -101,8 +102,7 @@ QString ArgumentText(const QString& argument)
 
 struct FieldOptions
 {
-    QCommandLineOption program{"program", Tool::tr("Target program: 1 Jotter Desk, 2 Rally Desk, 3 Moss Desk."),
-                               "N"};
+    QCommandLineOption program{"program", ProgramOptionHelp(), "N"};
     QCommandLineOption name{"name", Tool::tr("Skin name; an empty name is stored as \"[no name]\"."), "T"};
     QCommandLineOption version{{"version", "skin-version"}, Tool::tr("Skin version text."), "T"};
     QCommandLineOption author{"author", Tool::tr("Author's name."), "T"};
@@ -144,9 +144,8 @@ std::optional<FieldValues> CheckFieldOptions(const QCommandLineParser& parser, c
     if (parser.isSet(options.program)) {
         bool ok = false;
         const int id = parser.value(options.program).toInt(&ok);
-        if (!ok || id < 1 || id > 3) {
-            PrintUsageError(
-                Tool::tr("--program takes 1, 2 or 3, not \"%1\"").arg(parser.value(options.program)));
+        if (!ok || !FindTargetProgram(id)) {
+            PrintUsageError(ProgramOptionError(parser.value(options.program)));
             return std::nullopt;
         }
         values.programId = id;

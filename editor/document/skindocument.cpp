@@ -1,6 +1,7 @@
 #include "document/skindocument.h"
 
 #include "skinimage.h"
+#include "targetprograms.h"
 #include "twskin.h"
 
 #include <QCoreApplication>
@@ -100,7 +101,7 @@ bool TSkinDocument::SkinChanged() const
 std::unique_ptr<twJDSkin> TSkinDocument::BlankSkin()
 {
     auto skin = std::make_unique<twJDSkin>();
-    skin->ProgramId = 1;
+    skin->ProgramId = NewSkinProgramId;
     skin->Width = SavedPictureWidth;
     skin->Height = SavedPictureHeight;
     return skin;
@@ -287,7 +288,8 @@ std::unique_ptr<twJDSkin> TSkinDocument::Snapshot() const
 TSkinContent TSkinDocument::SnapshotContent() const
 {
     TSkinContent saved = content_;
-    if (saved.ProgramId < 1 || saved.ProgramId > OfferedPrograms)
+    // The list can show no choice for a program the editor does not offer.
+    if (!IsOfferedProgram(saved.ProgramId))
         saved.ProgramId = 0;
     return saved;
 }

@@ -54,13 +54,10 @@ class TSkinDocument : public QObject
 public:
     enum TextField { SkinName, SkinVersion, AuthorName, AuthorEmail, ICQNumber, Comments };
     static constexpr int TextFieldCount = 6;
-    // The programs the editor offers, Jotter Desk and Rally Desk: a skin for any other is
-    // saved with program 0, since the list can show no choice for it.
-    static constexpr std::int32_t OfferedPrograms = 2;
 
     explicit TSkinDocument(QObject* parent = nullptr);
 
-    // A new skin as start-up makes it before it reads a skin: Jotter Desk, no texts,
+    // A new skin as start-up makes it before it reads a skin: NewSkinProgramId, no texts,
     // colour 000000, a 308 × 90 picture.
     static std::unique_ptr<twJDSkin> BlankSkin();
     // A white 308 × 90 picture with a black border, on which a skin's picture is shown.

@@ -37,28 +37,14 @@ QDataStream& operator>>(QDataStream& in, twFileIdentity& identity)
 
 QDataStream& operator<<(QDataStream& out, const TGalleryFacts& facts)
 {
-    const TSkinVerdict& verdict = facts.Verdict;
-    out << qint32(verdict.File.Problem) << qint32(verdict.File.SystemError) << verdict.File.OldContentLost
-        << qint32(verdict.SkinResult) << qint32(verdict.LoadProblem) << verdict.Detail << verdict.ChecksumMismatch
-        << quint32(verdict.StoredChecksum) << quint32(verdict.ComputedChecksum);
-    return out << facts.Name << facts.Author << facts.Version << facts.Comments
+    return out << facts.Verdict << facts.Name << facts.Author << facts.Version << facts.Comments
                << qint32(facts.ProgramId);
 }
 
 QDataStream& operator>>(QDataStream& in, TGalleryFacts& facts)
 {
-    qint32 problem = 0, systemError = 0, result = 0, loadProblem = 0, program = 0;
-    quint32 stored = 0, computed = 0;
-    TSkinVerdict& verdict = facts.Verdict;
-    in >> problem >> systemError >> verdict.File.OldContentLost >> result >> loadProblem >> verdict.Detail >>
-        verdict.ChecksumMismatch >> stored >> computed;
-    verdict.File.Problem = static_cast<twFileProblem>(problem);
-    verdict.File.SystemError = systemError;
-    verdict.SkinResult = result;
-    verdict.LoadProblem = static_cast<twLoadProblem>(loadProblem);
-    verdict.StoredChecksum = stored;
-    verdict.ComputedChecksum = computed;
-    in >> facts.Name >> facts.Author >> facts.Version >> facts.Comments >> program;
+    qint32 program = 0;
+    in >> facts.Verdict >> facts.Name >> facts.Author >> facts.Version >> facts.Comments >> program;
     facts.ProgramId = program;
     return in;
 }

@@ -2,6 +2,7 @@
 
 #include "layername.h"
 #include "skinreport.h"
+#include "targetprograms.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -237,15 +238,13 @@ void TGalleryModel::KeepThumbnail(const QString& path, const QImage& thumbnail)
 
 bool TGalleryModel::Matches(const TEntry& entry) const
 {
-    if (program_ != Program::All) {
+    if (program_.What != ProgramFilter::Kind::All) {
         if (!entry.Examined || (!entry.Facts.Valid() && entry.Facts.Name.isEmpty() && entry.Facts.ProgramId == 0))
             return false;
         const std::int32_t id = entry.Facts.ProgramId;
-        if (program_ == Program::JotterDesk && id != 1)
+        if (program_.What == ProgramFilter::Kind::One && id != program_.Id)
             return false;
-        if (program_ == Program::RallyDesk && id != 2)
-            return false;
-        if (program_ == Program::Other && (id == 1 || id == 2))
+        if (program_.What == ProgramFilter::Kind::Other && IsOfferedProgram(id))
             return false;
     }
     if (search_.isEmpty())
@@ -344,7 +343,7 @@ void TGalleryModel::SetSearch(const QString& text)
     Arrange();
 }
 
-void TGalleryModel::SetProgram(Program program)
+void TGalleryModel::SetProgram(ProgramFilter program)
 {
     if (program == program_)
         return;

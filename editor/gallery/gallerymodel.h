@@ -30,7 +30,17 @@ public:
         OpenRole,        // the skin open in the editor
     };
     enum class Sort { Name, Author, Modified };
-    enum class Program { All, JotterDesk, RallyDesk, Other };
+    // Which skins the program filter lets through: all of them, those for one program, or
+    // those for any program the editor does not offer (targetprograms.h).
+    struct ProgramFilter {
+        enum class Kind { All, One, Other };
+        Kind What = Kind::All;
+        std::int32_t Id = 0;  // the program of One
+        bool operator==(const ProgramFilter& other) const
+        {
+            return What == other.What && (What != Kind::One || Id == other.Id);
+        }
+    };
 
     explicit TGalleryModel(TGalleryLoader* loader, QObject* parent = nullptr);
 
@@ -46,7 +56,7 @@ public:
     void Apply(const QVector<TGalleryResult>& results);
 
     void SetSearch(const QString& text);
-    void SetProgram(Program program);
+    void SetProgram(ProgramFilter program);
     void SetSort(Sort sort);
     Sort CurrentSort() const { return sort_; }
     // The rows the view shows now (first to last, -1 for none): the thumbnails that come
@@ -102,7 +112,7 @@ private:
     QHash<QString, int> entryOf_;  // path → index in entries_
     std::vector<int> rows_;        // the entries shown, in order
     QString search_;
-    Program program_ = Program::All;
+    ProgramFilter program_;
     Sort sort_ = Sort::Name;
     QString openFile_;
     int broken_ = 0;

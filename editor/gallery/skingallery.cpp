@@ -4,6 +4,7 @@
 #include "gallery/gallerymodel.h"
 #include "gallery/gallerywatch.h"
 #include "layername.h"
+#include "targetprograms.h"
 #include "ui_skingallery.h"
 #include "widgets/userdialogs.h"
 
@@ -175,8 +176,19 @@ TSkinGallery::TSkinGallery(TUserDialogs& dialogs, QWidget* parent)
     connect(watch_, &TGalleryWatch::FollowingChanged, this, &TSkinGallery::ShowCounts);
 
     connect(ui_->SearchField, &QLineEdit::textChanged, model_, &TGalleryModel::SetSearch);
-    connect(ui_->ProgramBox, &QComboBox::currentIndexChanged, this,
-            [this](int index) { model_->SetProgram(TGalleryModel::Program(index)); });
+    // Between "All" and "Other", a choice of each program the editor offers, by its name.
+    int choice = 1;
+    for (const TTargetProgram& program : TargetPrograms)
+        if (program.Offered)
+            ui_->ProgramBox->insertItem(choice++, QString::fromLatin1(program.Name), program.Id);
+    connect(ui_->ProgramBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        using Kind = TGalleryModel::ProgramFilter::Kind;
+        const QVariant id = ui_->ProgramBox->itemData(index);
+        if (id.isValid())
+            model_->SetProgram({Kind::One, id.toInt()});
+        else
+            model_->SetProgram({index <= 0 ? Kind::All : Kind::Other});
+    });
     connect(ui_->SortBox, &QComboBox::currentIndexChanged, this,
             [this](int index) { model_->SetSort(TGalleryModel::Sort(index)); });
     connect(ui_->SubfoldersBox, &QCheckBox::toggled, this, [this] {

@@ -27,6 +27,19 @@ RULES = [
     ("the check scripts' fail()", ["tests/support/checklib.sh"], r"^\s*fail\s*\(\)", AROUND),
     ("the X display a check script starts", ["tests/support/checklib.sh"], r"^\s*Xvfb\s", AROUND),
     ("the X display a benchmark starts", ["bench/display.cpp"], r'"-displayfd"', AROUND),
+    # The programs a skin can be for: the window's list, the gallery and the tool take
+    # their names from the one list, as a whole literal, an entry of a form, or "1 Jotter Desk".
+    ("the target programs' names", ["skinqt/targetprograms.*"],
+     r'"(Jotter|Rally|Moss) Desk"|>(Jotter|Rally|Moss) Desk</string>|\b[0-9] (Jotter|Rally|Moss) Desk'),
+    # Their ids compared with or given as a number, a list's index taken for one, or the
+    # tool's "1, 2 or 3".
+    ("the target programs' ids", ["skinqt/targetprograms.*"],
+     r'\b(ProgramId|programId|id)\s*(==|!=|<=|>=|<|>|=)\s*[1-9]'
+     r'|\b(ProgramId(\(\))?|currentIndex\(\))\s*[-+]\s*1\b|\b1, 2 or 3\b'),
+    # A verdict goes into a stream and comes out of one in one place.
+    ("a verdict's record", ["skinqt/skinreport.*"],
+     r'operator\s*(<<|>>)\s*\(\s*QDataStream\s*&[^)]*TSkinVerdict'
+     r'|(<<|>>)\s*(qu?int32\()?[\w.>-]*\b(ChecksumMismatch|StoredChecksum|ComputedChecksum|OldContentLost)\b'),
 ]
 
 
