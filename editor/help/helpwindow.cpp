@@ -5,6 +5,7 @@
 #include "recovery/recoverycopies.h"
 #include "savedskin.h"
 #include "fields/unicodefields.h"
+#include "settings/editorsettings.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -13,7 +14,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <utility>
@@ -137,9 +137,7 @@ THelpWindow::TFacts THelpWindow::FactsFor(const QWidget* mainWindow)
     const QString recovery = TRecoveryCopies::DefaultFolder();
     facts.RecoveryFolder = recovery.isEmpty() ? QString() : QDir::toNativeSeparators(recovery);
     // Where the editor's settings are kept, as the editor opens them.
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Peltwright"),
-                             QStringLiteral("Peltwright"));
-    facts.SettingsFile = QDir::toNativeSeparators(settings.fileName());
+    facts.SettingsFile = QDir::toNativeSeparators(TEditorSettings::FileName());
     return facts;
 }
 
