@@ -1,6 +1,7 @@
 // The table of the editor's settings: every key under the name users' settings files
 // already hold, its default, and a file of an earlier run that reads the same and is
 // written again byte for byte. The settings are those of the test's own home.
+#include "mainunit.h"
 #include "settings/editorsettings.h"
 #include "settings/settingskeys.h"
 
@@ -148,7 +149,10 @@ private slots:
     void roundTrip();
     void anEarlierFileReadsTheSame();
     void writesTheFileAnEarlierRunWrote();
+    void valuesOfAnotherKind();
     void theFileNameMakesNoFile();
+    void eachFileDialogUnderItsName_data();
+    void eachFileDialogUnderItsName();
 
 private:
     static void rows();
@@ -211,6 +215,8 @@ void SettingKeysTest::anEarlierFileReadsTheSame()
 
 void SettingKeysTest::writesTheFileAnEarlierRunWrote()
 {
+    // Made by these writes.
+    QVERIFY(QFile::remove(path_));
     {
         TEditorSettings settings;
         for (const TRow& row : Rows())
@@ -224,6 +230,25 @@ void SettingKeysTest::writesTheFileAnEarlierRunWrote()
     QCOMPARE(QFileInfo(path_).permissions() & modeBits, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+// A key that is there reads as Qt converts its value, as the editor always read it: the
+// default only stands in for a key that is missing, and a place that is no point is no
+// place. No place to keep removes the one kept.
+void SettingKeysTest::valuesOfAnotherKind()
+{
+    WriteFileText(path_, "[Preview]\nBackground=@Invalid()\nZoom=dark\n[Window]\nPosition=10 20\n");
+    {
+        TEditorSettings settings;
+        QCOMPARE(settings.Value(SettingKeys::PreviewBackground), 0);
+        QCOMPARE(settings.Value(SettingKeys::PreviewZoom), 0);
+        QCOMPARE(settings.Value(SettingKeys::WindowPosition), std::nullopt);
+        settings.SetValue(SettingKeys::WindowPosition, std::optional<QPoint>(QPoint(1, 2)));
+        QCOMPARE(settings.Value(SettingKeys::WindowPosition), std::optional<QPoint>(QPoint(1, 2)));
+        settings.SetValue(SettingKeys::WindowPosition, std::optional<QPoint>());
+    }
+    QCOMPARE(QSettings(path_, QSettings::IniFormat).allKeys(),
+             (QStringList{QStringLiteral("Preview/Background"), QStringLiteral("Preview/Zoom")}));
+}
+
 // The help window names the file before the editor has written one, and makes none.
 void SettingKeysTest::theFileNameMakesNoFile()
 {
@@ -234,6 +259,24 @@ void SettingKeysTest::theFileNameMakesNoFile()
              QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Peltwright"),
                        QStringLiteral("Peltwright"))
                  .fileName());
+}
+
+void SettingKeysTest::eachFileDialogUnderItsName_data()
+{
+    QTest::addColumn<QString>("rememberAs");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Open") << TForm1::SkinOpenDialog().RememberAs << "OpenSkin";
+    QTest::newRow("Save") << TForm1::SkinSaveDialog().RememberAs << "SaveSkin";
+    QTest::newRow("Load Picture") << TForm1::PictureOpenDialog().RememberAs << "LoadPicture";
+    QTest::newRow("Save Picture") << TForm1::PictureSaveDialog().RememberAs << "SavePicture";
+}
+
+// The main window's dialogs keep their sizes under the names earlier runs kept them.
+void SettingKeysTest::eachFileDialogUnderItsName()
+{
+    QFETCH(QString, rememberAs);
+    QFETCH(QString, stored);
+    QCOMPARE(rememberAs, stored);
 }
 
 QTEST_MAIN(SettingKeysTest)
