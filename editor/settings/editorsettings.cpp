@@ -21,8 +21,8 @@ constexpr QFile::Permissions OthersMay =
 // The one place that names the settings to Qt.
 std::unique_ptr<QSettings> OpenSettings()
 {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Peltwright"),
-                                       QStringLiteral("Peltwright"));
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("Peltwright"), QStringLiteral("Peltwright"));
 }
 
 const TSetting<QString>& FolderSetting(TRememberedFolder which)

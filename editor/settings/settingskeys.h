@@ -11,8 +11,7 @@
 #include <optional>
 
 // One value of the settings: `Key` as stored, read as `Default` while none is.
-template <typename T>
-struct TSetting
+template <typename T> struct TSetting
 {
     QString Key;
     T Default{};

@@ -14,8 +14,7 @@
 
 namespace {
 
-template <typename T>
-QVariant AsVariant(const T& value)
+template <typename T> QVariant AsVariant(const T& value)
 {
     return QVariant::fromValue(value);
 }
@@ -29,17 +28,18 @@ QVariant AsVariant(const std::optional<QPoint>& value)
 struct TRow
 {
     const char* Name;
-    QString Key;           // as the table has it
-    QString StoredKey;     // as settings files on disk have it
-    QVariant Default;      // what it reads as while nothing is stored
-    QVariant Value;        // what it reads as from EarlierFile
+    QString Key;        // as the table has it
+    QString StoredKey;  // as settings files on disk have it
+    QVariant Default;   // what it reads as while nothing is stored
+    QVariant Value;     // what it reads as from EarlierFile
     std::function<QVariant(const TEditorSettings&)> Read;
     std::function<void(TEditorSettings&)> Write;  // writes Value
     std::function<void(TEditorSettings&)> Remove;
 };
 
 template <typename T>
-TRow Row(const char* name, const TSetting<T>& setting, const char* storedKey, const T& expectedDefault, const T& value)
+TRow Row(const char* name, const TSetting<T>& setting, const char* storedKey, const T& expectedDefault,
+         const T& value)
 {
     return {name,
             setting.Key,
@@ -224,9 +224,9 @@ void SettingKeysTest::writesTheFileAnEarlierRunWrote()
     }
     QCOMPARE(FileText(path_), QByteArray(EarlierFile));
     // The user's alone, as every settings file of the editor.
-    const QFile::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                        QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
-                                        QFile::ExeOther;
+    const QFile::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                        QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(QFileInfo(path_).permissions() & modeBits, QFile::ReadOwner | QFile::WriteOwner);
 }
 
