@@ -2,6 +2,7 @@
 #include "mainunit.h"
 
 #include "picturefile.h"
+#include "settings/settingskeys.h"
 
 // Dialog settings: an open dialog takes only an existing file; a save dialog asks before
 // it replaces one.
@@ -25,18 +26,18 @@ TFileDialogRequest FileDialog(const char* rememberAs, QFileDialog::AcceptMode ac
 
 TFileDialogRequest TForm1::SkinOpenDialog()
 {
-    return FileDialog("OpenSkin", QFileDialog::AcceptOpen, tr("Tamber Works Skin (*.tws)"), QStringLiteral("tws"));
+    return FileDialog(SettingKeys::Dialog::OpenSkin, QFileDialog::AcceptOpen, tr("Tamber Works Skin (*.tws)"), QStringLiteral("tws"));
 }
 
 TFileDialogRequest TForm1::SkinSaveDialog()
 {
-    return FileDialog("SaveSkin", QFileDialog::AcceptSave, tr("Tamber Works Skin (*.tws)"), QStringLiteral("tws"));
+    return FileDialog(SettingKeys::Dialog::SaveSkin, QFileDialog::AcceptSave, tr("Tamber Works Skin (*.tws)"), QStringLiteral("tws"));
 }
 
 TFileDialogRequest TForm1::PictureOpenDialog()
 {
     TFileDialogRequest request =
-        FileDialog("LoadPicture", QFileDialog::AcceptOpen, tr("Bitmaps *.bmp (*.bmp)") + QStringLiteral(";;") + PictureFileFilter());
+        FileDialog(SettingKeys::Dialog::LoadPicture, QFileDialog::AcceptOpen, tr("Bitmaps *.bmp (*.bmp)") + QStringLiteral(";;") + PictureFileFilter());
     // Every picture Load Picture reads shows at first, BMP files among them.
     request.SelectedFilter = PictureFileFilter();
     request.PicturePreview = true;
@@ -46,7 +47,7 @@ TFileDialogRequest TForm1::PictureOpenDialog()
 TFileDialogRequest TForm1::PictureSaveDialog()
 {
     TFileDialogRequest request =
-        FileDialog("SavePicture", QFileDialog::AcceptSave, tr("Bitmaps *.bmp (*.bmp)") + QStringLiteral(";;") + tr("PNG pictures (*.png)"),
+        FileDialog(SettingKeys::Dialog::SavePicture, QFileDialog::AcceptSave, tr("Bitmaps *.bmp (*.bmp)") + QStringLiteral(";;") + tr("PNG pictures (*.png)"),
                    QStringLiteral("bmp"));
     request.PicturePreview = true;
     return request;

@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
-#include <QSettings>
 #include <QShortcut>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -106,11 +105,6 @@ public:
         painter->restore();
     }
 };
-
-QString SettingsKey(const char* name)
-{
-    return QStringLiteral("Gallery/") + QLatin1String(name);
-}
 
 }  // namespace
 
@@ -208,14 +202,14 @@ TSkinGallery::TSkinGallery(TUserDialogs& dialogs, QWidget* parent)
         ui_->SearchField->selectAll();
     });
 
-    const std::unique_ptr<QSettings> settings = EditorSettings();
-    ui_->FolderBox->addItems(settings->value(SettingsKey("RecentFolders")).toStringList());
+    const TEditorSettings settings;
+    ui_->FolderBox->addItems(settings.Value(SettingKeys::GalleryRecentFolders));
     {
         const QSignalBlocker blocker(ui_->SubfoldersBox);
-        ui_->SubfoldersBox->setChecked(settings->value(SettingsKey("Subfolders"), false).toBool());
+        ui_->SubfoldersBox->setChecked(settings.Value(SettingKeys::GallerySubfolders));
     }
-    ui_->SortBox->setCurrentIndex(std::clamp(settings->value(SettingsKey("Sort"), 0).toInt(), 0, 2));
-    placeRemembered_ = restoreGeometry(settings->value(SettingsKey("Geometry")).toByteArray());
+    ui_->SortBox->setCurrentIndex(std::clamp(settings.Value(SettingKeys::GallerySort), 0, 2));
+    placeRemembered_ = restoreGeometry(settings.Value(SettingKeys::GalleryGeometry));
     if (!placeRemembered_)
         resize(900, 640);
     // The skins take the keys first: the arrows move, Enter opens, Ctrl+F finds.
@@ -234,7 +228,7 @@ TSkinGallery::~TSkinGallery()
 
 QString TSkinGallery::RememberedFolder()
 {
-    const QString folder = EditorSettings()->value(SettingsKey("Folder")).toString();
+    const QString folder = TEditorSettings().Value(SettingKeys::GalleryFolder);
     return QFileInfo(folder).isDir() ? folder : QString();
 }
 
@@ -481,18 +475,18 @@ bool TSkinGallery::eventFilter(QObject* watched, QEvent* event)
 
 void TSkinGallery::SaveSettings() const
 {
-    const std::unique_ptr<QSettings> settings = EditorSettings();
+    TEditorSettings settings;
     // Kept as the window closes, not as each folder is shown: a start with a folder writes
     // nothing.
     if (!folder_.isEmpty())
-        settings->setValue(SettingsKey("Folder"), folder_);
+        settings.SetValue(SettingKeys::GalleryFolder, folder_);
     QStringList recent;
     for (int i = 0; i < ui_->FolderBox->count(); ++i)
         recent << ui_->FolderBox->itemText(i);
-    settings->setValue(SettingsKey("RecentFolders"), recent);
-    settings->setValue(SettingsKey("Sort"), ui_->SortBox->currentIndex());
-    settings->setValue(SettingsKey("Subfolders"), ui_->SubfoldersBox->isChecked());
-    settings->setValue(SettingsKey("Geometry"), saveGeometry());
+    settings.SetValue(SettingKeys::GalleryRecentFolders, recent);
+    settings.SetValue(SettingKeys::GallerySort, ui_->SortBox->currentIndex());
+    settings.SetValue(SettingKeys::GallerySubfolders, ui_->SubfoldersBox->isChecked());
+    settings.SetValue(SettingKeys::GalleryGeometry, saveGeometry());
 }
 
 void TSkinGallery::closeEvent(QCloseEvent* event)

@@ -3,13 +3,13 @@
 #include "picturefile.h"
 #include "recovery/recoverycopies.h"
 #include "savedskin.h"
+#include "settings/editorsettings.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <utility>
@@ -162,9 +162,7 @@ THelpWindow::TFacts THelpWindow::FactsFor(const QWidget* mainWindow)
     const QString recovery = TRecoveryCopies::DefaultFolder();
     facts.RecoveryFolder = recovery.isEmpty() ? QString() : QDir::toNativeSeparators(recovery);
     // Where the editor's settings are kept, as the editor opens them.
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Peltwright"),
-                             QStringLiteral("Peltwright"));
-    facts.SettingsFile = QDir::toNativeSeparators(settings.fileName());
+    facts.SettingsFile = QDir::toNativeSeparators(TEditorSettings::FileName());
     return facts;
 }
 

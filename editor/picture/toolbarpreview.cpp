@@ -13,7 +13,6 @@
 #include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSettings>
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
@@ -208,12 +207,12 @@ TToolbarPreview::TToolbarPreview(QWidget* parent)
 
     // The background and the zoom the user chose last, also in an earlier run.
     {
-        const std::unique_ptr<QSettings> settings = EditorSettings();
-        const int background = settings->value(QStringLiteral("Preview/Background"), -1).toInt();
+        const TEditorSettings settings;
+        const int background = settings.Value(SettingKeys::PreviewBackground);
         if (background >= static_cast<int>(TToolbarView::Background::Light) &&
             background <= static_cast<int>(TToolbarView::Background::Checkered))
             view_->SetBackground(static_cast<TToolbarView::Background>(background));
-        const int zoom = settings->value(QStringLiteral("Preview/Zoom"), 0).toInt();
+        const int zoom = settings.Value(SettingKeys::PreviewZoom);
         if (zoom == 1 || zoom == 2 || zoom == 4)
             view_->SetZoom(zoom);
     }
@@ -261,11 +260,11 @@ TToolbarPreview::TToolbarPreview(QWidget* parent)
     connect(backgrounds_, &QButtonGroup::idClicked, this,
             [this](int id) {
                 view_->SetBackground(static_cast<TToolbarView::Background>(id));
-                EditorSettings()->setValue(QStringLiteral("Preview/Background"), id);
+                TEditorSettings().SetValue(SettingKeys::PreviewBackground, id);
             });
     connect(zooms_, &QButtonGroup::idClicked, this, [this](int zoom) {
         view_->SetZoom(zoom);
-        EditorSettings()->setValue(QStringLiteral("Preview/Zoom"), zoom);
+        TEditorSettings().SetValue(SettingKeys::PreviewZoom, zoom);
         FitToView();
     });
     connect(view_, &TToolbarView::Picked, this, &TToolbarPreview::Picked);

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
+#include <type_traits>
 
 namespace {
 
@@ -17,20 +18,23 @@ constexpr QFile::Permissions OthersMay =
     QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 #endif
 
-const char* FolderKey(TRememberedFolder which)
+// The one place that names the settings to Qt.
+std::unique_ptr<QSettings> OpenSettings()
 {
-    return which == TRememberedFolder::Skin ? "Folders/Skin" : "Folders/Picture";
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("Peltwright"), QStringLiteral("Peltwright"));
+}
+
+const TSetting<QString>& FolderSetting(TRememberedFolder which)
+{
+    return which == TRememberedFolder::Skin ? SettingKeys::SkinFolder : SettingKeys::PictureFolder;
 }
 
 }  // namespace
 
 std::unique_ptr<QSettings> EditorSettings()
 {
-    const auto open = [] {
-        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                           QStringLiteral("Peltwright"), QStringLiteral("Peltwright"));
-    };
-    std::unique_ptr<QSettings> settings = open();
+    std::unique_ptr<QSettings> settings = OpenSettings();
 #ifndef Q_OS_WIN
     // The settings name the user's skins and their folders: the file is the user's alone.
     // QSettings (Qt 6.4) writes it through a QSaveFile, whose new file takes the mode of the
@@ -43,7 +47,7 @@ std::unique_ptr<QSettings> EditorSettings()
     if (!file.exists()) {
         QDir().mkpath(file.path());
         if (QFile(path).open(QIODevice::WriteOnly | QIODevice::NewOnly, PrivateFile))
-            settings = open();
+            settings = OpenSettings();
     } else if (file.permissions() & OthersMay) {
         QFile::setPermissions(path, PrivateFile);
     }
@@ -51,30 +55,96 @@ std::unique_ptr<QSettings> EditorSettings()
     return settings;
 }
 
+TEditorSettings::TEditorSettings() : settings_(EditorSettings()) {}
+
+TEditorSettings::~TEditorSettings() = default;
+
+QString TEditorSettings::FileName()
+{
+    return OpenSettings()->fileName();
+}
+
+template <typename T>
+T TEditorSettings::Value(const TSetting<T>& setting) const
+{
+    // As QSettings::value() with a default: the default only for a key not there at all.
+    if (!settings_->contains(setting.Key))
+        return setting.Default;
+    const QVariant stored = settings_->value(setting.Key);
+    if constexpr (std::is_same_v<T, std::optional<QPoint>>) {
+        if (!stored.canConvert<QPoint>())
+            return setting.Default;
+        return stored.toPoint();
+    } else if constexpr (std::is_same_v<T, QString>) {
+        return stored.toString();
+    } else if constexpr (std::is_same_v<T, QStringList>) {
+        return stored.toStringList();
+    } else if constexpr (std::is_same_v<T, QByteArray>) {
+        return stored.toByteArray();
+    } else if constexpr (std::is_same_v<T, int>) {
+        return stored.toInt();
+    } else {
+        static_assert(std::is_same_v<T, bool>, "a setting of a type the settings do not hold");
+        return stored.toBool();
+    }
+}
+
+template <typename T>
+void TEditorSettings::SetValue(const TSetting<T>& setting, const T& value)
+{
+    if constexpr (std::is_same_v<T, std::optional<QPoint>>) {
+        if (!value)
+            settings_->remove(setting.Key);
+        else
+            settings_->setValue(setting.Key, *value);
+    } else {
+        settings_->setValue(setting.Key, QVariant::fromValue(value));
+    }
+}
+
+template <typename T>
+void TEditorSettings::Remove(const TSetting<T>& setting)
+{
+    settings_->remove(setting.Key);
+}
+
+// The types the settings hold.
+#define PELTWRIGHT_SETTING_TYPE(T)                                      \
+    template T TEditorSettings::Value(const TSetting<T>&) const;        \
+    template void TEditorSettings::SetValue(const TSetting<T>&, const T&); \
+    template void TEditorSettings::Remove(const TSetting<T>&);
+PELTWRIGHT_SETTING_TYPE(QString)
+PELTWRIGHT_SETTING_TYPE(QStringList)
+PELTWRIGHT_SETTING_TYPE(QByteArray)
+PELTWRIGHT_SETTING_TYPE(int)
+PELTWRIGHT_SETTING_TYPE(bool)
+PELTWRIGHT_SETTING_TYPE(std::optional<QPoint>)
+#undef PELTWRIGHT_SETTING_TYPE
+
 QString RememberedFolder(TRememberedFolder which)
 {
-    const QString folder = EditorSettings()->value(QLatin1String(FolderKey(which))).toString();
+    const QString folder = TEditorSettings().Value(FolderSetting(which));
     return QFileInfo(folder).isDir() ? folder : QString();
 }
 
 void RememberFolderOf(TRememberedFolder which, const QString& filePath)
 {
-    EditorSettings()->setValue(QLatin1String(FolderKey(which)), QFileInfo(filePath).absolutePath());
+    TEditorSettings().SetValue(FolderSetting(which), QFileInfo(filePath).absolutePath());
 }
 
 void SaveWindowPlace(const QWidget& window)
 {
-    EditorSettings()->setValue(QStringLiteral("Window/Position"), window.pos());
+    TEditorSettings().SetValue(SettingKeys::WindowPosition, std::optional<QPoint>(window.pos()));
 }
 
 bool RestoreWindowPlace(QWidget& window)
 {
-    const QVariant saved = EditorSettings()->value(QStringLiteral("Window/Position"));
-    if (!saved.canConvert<QPoint>())
+    const std::optional<QPoint> saved = TEditorSettings().Value(SettingKeys::WindowPosition);
+    if (!saved)
         return false;
     // The window's size is fixed by its contents; only the place is taken, and only where
     // the whole window, frame included, lands on the free area of a screen there now.
-    const QRect wanted(saved.toPoint(), window.frameGeometry().size());
+    const QRect wanted(*saved, window.frameGeometry().size());
     for (const QScreen* screen : QGuiApplication::screens())
         if (screen->availableGeometry().contains(wanted)) {
             window.move(wanted.topLeft());

@@ -1,7 +1,10 @@
 // Where the editor keeps what it remembers between starts: the recent skins, the folders
-// of the last skin and the last picture, and the window's place. The platform's usual
-// per-user settings (on Linux ~/.config/Peltwright/Peltwright.conf).
+// of the last skin and the last picture, the window's place, the gallery's, the preview's
+// and the file dialogs' choices. The platform's usual per-user settings (on Linux
+// ~/.config/Peltwright/Peltwright.conf); the values and their keys are in settingskeys.h.
 #pragma once
+
+#include "settings/settingskeys.h"
 
 #include <QString>
 #include <memory>
@@ -9,6 +12,36 @@
 class QSettings;
 class QWidget;
 
+// The settings, open for the reads and writes of a moment; what was set is written when
+// it goes. The program reads and writes only through this, one value of SettingKeys at a
+// time.
+class TEditorSettings
+{
+public:
+    TEditorSettings();
+    ~TEditorSettings();
+    TEditorSettings(const TEditorSettings&) = delete;
+    TEditorSettings& operator=(const TEditorSettings&) = delete;
+
+    // What is stored under the setting's key, as its type; its default when nothing is.
+    template <typename T>
+    T Value(const TSetting<T>& setting) const;
+    template <typename T>
+    void SetValue(const TSetting<T>& setting, const T& value);
+    // Nothing stored: the setting reads as its default again.
+    template <typename T>
+    void Remove(const TSetting<T>& setting);
+
+    // The settings file (on Windows, the registry key), as the editor opens it; asking
+    // makes no file.
+    static QString FileName();
+
+private:
+    std::unique_ptr<QSettings> settings_;
+};
+
+// The settings as Qt holds them, the file made the user's alone first. TEditorSettings
+// reads and writes through it; tests clear it and plant values with it.
 std::unique_ptr<QSettings> EditorSettings();
 
 // The folder a skin or a picture came from or went to last; empty before the first.

@@ -5,11 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSettings>
 
 namespace {
-
-const char FilesKey[] = "RecentSkins";
 
 // A file name shown as a menu text: an ampersand in it is not a mnemonic.
 QString MenuText(QString text)
@@ -27,7 +24,7 @@ TRecentSkins::TRecentSkins(QMenu* menu, QObject* parent) : QObject(parent), menu
 
 QStringList TRecentSkins::Files() const
 {
-    QStringList files = EditorSettings()->value(QLatin1String(FilesKey)).toStringList();
+    QStringList files = TEditorSettings().Value(SettingKeys::RecentSkins);
     files.removeAll(QString());
     return files.mid(0, MaxFiles);
 }
@@ -38,12 +35,12 @@ void TRecentSkins::Add(const QString& path)
     QStringList files = Files();
     files.removeAll(file);
     files.prepend(file);
-    EditorSettings()->setValue(QLatin1String(FilesKey), files.mid(0, MaxFiles));
+    TEditorSettings().SetValue(SettingKeys::RecentSkins, files.mid(0, MaxFiles));
 }
 
 void TRecentSkins::Clear()
 {
-    EditorSettings()->remove(QLatin1String(FilesKey));
+    TEditorSettings().Remove(SettingKeys::RecentSkins);
 }
 
 void TRecentSkins::Fill()

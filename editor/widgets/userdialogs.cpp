@@ -16,7 +16,6 @@
 #include <QHeaderView>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QSettings>
 #include <QSplitter>
 #include <QTreeView>
 #include <QLabel>
@@ -49,11 +48,6 @@ void GiveKeyboardBack(QWidget* parent)
     };
     activate();
     QTimer::singleShot(100, window, activate);
-}
-
-QString DialogKey(const QString& rememberAs, const char* what)
-{
-    return QStringLiteral("FileDialogs/%1/%2").arg(rememberAs, QLatin1String(what));
 }
 
 // A file dialog shown for the first time: Qt's own opens small for a list with a size and a
@@ -122,18 +116,19 @@ bool TStandardUserDialogs::GetFileName(QWidget* parent, const TFileDialogRequest
         });
     }
     // The size and layout it had when it last closed; the folder is the request's.
-    const std::unique_ptr<QSettings> settings = EditorSettings();
-    const bool remembered = !request.RememberAs.isEmpty() &&
-                            dialog.restoreGeometry(settings->value(DialogKey(request.RememberAs, "Geometry")).toByteArray());
+    TEditorSettings settings;
+    const bool remembered =
+        !request.RememberAs.isEmpty() &&
+        dialog.restoreGeometry(settings.Value(SettingKeys::FileDialogGeometry(request.RememberAs)));
     if (remembered)
-        dialog.restoreState(settings->value(DialogKey(request.RememberAs, "State")).toByteArray());
+        dialog.restoreState(settings.Value(SettingKeys::FileDialogState(request.RememberAs)));
     else
         GiveRoom(dialog);
     const auto remember = qScopeGuard([&] {
         if (request.RememberAs.isEmpty())
             return;
-        settings->setValue(DialogKey(request.RememberAs, "Geometry"), dialog.saveGeometry());
-        settings->setValue(DialogKey(request.RememberAs, "State"), dialog.saveState());
+        settings.SetValue(SettingKeys::FileDialogGeometry(request.RememberAs), dialog.saveGeometry());
+        settings.SetValue(SettingKeys::FileDialogState(request.RememberAs), dialog.saveState());
     });
     if (!request.InitialFolder.isEmpty())
         dialog.setDirectory(request.InitialFolder);

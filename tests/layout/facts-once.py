@@ -40,6 +40,13 @@ RULES = [
     ("a verdict's record", ["skinqt/skinreport.*"],
      r'operator\s*(<<|>>)\s*\(\s*QDataStream\s*&[^)]*TSkinVerdict'
      r'|(<<|>>)\s*(qu?int32\()?[\w.>-]*\b(ChecksumMismatch|StoredChecksum|ComputedChecksum|OldContentLost)\b'),
+    # The editor's settings: opened in one place (the file made the user's alone first),
+    # every key with its type and default in one table.
+    ("the editor's settings opened", ["editor/settings/editorsettings.cpp", "editor/settings/editorsettings.h"],
+     r"<\s*QSettings\s*>|\bQSettings\s*(::|\(|\{|\s+\w+\s*[({])|\bEditorSettings\s*\("),
+    ("a settings key", ["editor/settings/settingskeys.h"],
+     r'"(Folders|Window|Gallery|Preview|FileDialogs)/|"RecentSkins"|"(OpenSkin|SaveSkin|LoadPicture|SavePicture)"'
+     r"|\bTSetting\s*<[^;(){}]*>\s*\w*\s*\{"),
 ]
 
 
