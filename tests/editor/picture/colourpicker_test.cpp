@@ -15,16 +15,16 @@
 
 namespace {
 
-// A picker over a 20 × 10 picture of TestPixel values in a control of 30 × 15, on a
+// A picker over a 20 × 10 picture of TestPixel values in a control of 30 × 15 (or `control`), on a
 // document that holds the colour `held` unchanged, its hex field showing it.
 struct TPickerFixture
 {
-    explicit TPickerFixture(COLORREF held = 0x123456)
+    explicit TPickerFixture(COLORREF held = 0x123456, QSize control = QSize(30, 15))
     {
         auto skin = MakeSkin(20, 10);
         skin->TransparentColor = held;
         document.Load(*skin, QString());
-        picture->resize(30, 15);
+        picture->resize(control);
         picture->SetPicture(TestImage(20, 10));
         hexField->setText(QString::fromLatin1(ColorRefToText(held)));
         QObject::connect(&picker, &TColourPicker::Picked, &window, [this](COLORREF color) {
@@ -62,13 +62,16 @@ void ColourPickerTest::picksOnlyAPixelShown_data()
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
     QTest::addColumn<bool>("picked");
-    QTest::newRow("inside") << 5 << 3 << true;
-    QTest::newRow("top left") << 0 << 0 << true;
-    QTest::newRow("bottom right pixel") << 19 << 9 << true;
-    QTest::newRow("right of the picture, in the control") << 20 << 3 << false;
-    QTest::newRow("below the picture, in the control") << 5 << 10 << false;
-    QTest::newRow("left of the control") << -1 << 3 << false;
-    QTest::newRow("past the control") << 30 << 15 << false;
+    QTest::addColumn<QSize>("control");
+    QTest::newRow("inside") << 5 << 3 << true << QSize();
+    QTest::newRow("top left") << 0 << 0 << true << QSize();
+    QTest::newRow("bottom right pixel") << 19 << 9 << true << QSize();
+    QTest::newRow("right of the picture, in the control") << 20 << 3 << false << QSize();
+    QTest::newRow("below the picture, in the control") << 5 << 10 << false << QSize();
+    QTest::newRow("left of the control") << -1 << 3 << false << QSize();
+    QTest::newRow("past the control") << 30 << 15 << false << QSize();
+    QTest::newRow("in the picture, past a smaller control") << 12 << 3 << false << QSize(10, 5);
+    QTest::newRow("in the picture and a smaller control") << 9 << 4 << true << QSize(10, 5);
 }
 
 void ColourPickerTest::picksOnlyAPixelShown()
@@ -76,7 +79,8 @@ void ColourPickerTest::picksOnlyAPixelShown()
     QFETCH(int, x);
     QFETCH(int, y);
     QFETCH(bool, picked);
-    TPickerFixture fixture;
+    QFETCH(QSize, control);
+    TPickerFixture fixture(0x123456, control.isValid() ? control : QSize(30, 15));
     QSignalSpy spy(&fixture.picker, &TColourPicker::Picked);
 
     fixture.picker.PickAt(x, y);

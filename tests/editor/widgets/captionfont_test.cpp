@@ -27,6 +27,8 @@ class CaptionFontTest : public QObject
 private slots:
     void largestSizeThatFits_data();
     void largestSizeThatFits();
+    void gapIsTheLeastRoom_data();
+    void gapIsTheLeastRoom();
 };
 
 void CaptionFontTest::largestSizeThatFits_data()
@@ -63,6 +65,25 @@ void CaptionFontTest::largestSizeThatFits()
     // A caption that does not fit at a size shows it for every size down to it.
     if (pixels > TCaptionFont::SmallestPixels || shortBy == 0)
         QVERIFY(TightStart(base, pixels, 8, tight.text()) <= start);
+}
+
+void CaptionFontTest::gapIsTheLeastRoom_data()
+{
+    QTest::addColumn<int>("fieldStart");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("exactly the gap") << 8 + TCaptionFont::Gap << 11;
+    QTest::newRow("a pixel less: fits nowhere") << 8 + TCaptionFont::Gap - 1 << 9;
+}
+
+// A caption without text is as wide at every size, so only the gap decides.
+void CaptionFontTest::gapIsTheLeastRoom()
+{
+    QFETCH(int, fieldStart);
+    QFETCH(int, pixels);
+    QWidget form;
+    QLabel empty(&form);
+    empty.move(8, 10);
+    QCOMPARE(TCaptionFont::Fitting({{&empty, fieldStart}}, QApplication::font()).pixelSize(), pixels);
 }
 
 QTEST_MAIN(CaptionFontTest)
