@@ -6,6 +6,7 @@
 #include "document/skinundo.h"
 #include "editortest.h"
 #include "fields/unicodefields.h"
+#include "mainunit.h"
 #include "picture/colourpicker.h"
 
 #include <QLineEdit>
@@ -55,6 +56,7 @@ private slots:
     void dragOfTheLeftButtonIsOneStep();
     void colourDialog_data();
     void colourDialog();
+    void windowShowsThePickOverAHalfTypedField();
 };
 
 void ColourPickerTest::picksOnlyAPixelShown_data()
@@ -159,6 +161,25 @@ void ColourPickerTest::colourDialog()
     QCOMPARE(fixture.dialogs.colorRequests, QList<COLORREF>{0x123456});
     QCOMPARE(fixture.document.TransparentColor(), answered ? COLORREF(0xABCDEF) : COLORREF(0x123456));
     QCOMPARE(fixture.document.SkinChanged(), answered);
+}
+
+// The window: a click on the colour the skin holds while the hex field holds a colour half
+// typed shows that colour whole again.
+void ColourPickerTest::windowShowsThePickOverAHalfTypedField()
+{
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    skin->TransparentColor = TestPixel(5, 5);
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+    const QString whole = QString::fromLatin1(ColorRefToText(TestPixel(5, 5)));
+    QCOMPARE(form.Edit1->text(), whole);
+    form.Edit1->setText(whole.left(2));
+
+    QTest::mouseClick(form.TntImage1, Qt::LeftButton, {}, QPoint(5, 5));
+
+    QCOMPARE(form.Edit1->text(), whole);
+    QCOMPARE(form.Document->TransparentColor(), TestPixel(5, 5));
 }
 
 QTEST_MAIN(ColourPickerTest)
