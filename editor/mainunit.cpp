@@ -3,6 +3,7 @@
 #include "about.h"
 #include "watch/changedondiskbar.h"
 #include "picture/colourcoverage.h"
+#include "picture/colourpicker.h"
 #include "settings/editorsettings.h"
 #include "widgets/filedrop.h"
 #include "help/helpwindow.h"
@@ -21,7 +22,12 @@
 #include "skinimage.h"
 #include "targetprograms.h"
 #include "document/skinundo.h"
+#include "gallery/galleryfolder.h"
 #include "gallery/skingallery.h"
+#include "save/skinsave.h"
+#include "startup/startupskin.h"
+#include "widgets/captionfont.h"
+#include "widgets/messageboxes.h"
 #include "fields/unicodefields.h"
 #include "picture/toolbarpreview.h"
 #include "twskin.h"
@@ -49,71 +55,6 @@ namespace {
 const int TextLimit = 256;
 const int CommentsLimit = 450;
 const int HexLimit = 6;
-// The least room, in pixels, between the end of a caption's text and its field.
-const int CaptionGap = 4;
-const char StartupSkinName[] = "default_jd.tws";
-
-// An error box: its fixed text, then the file and the reason.
-TMessageRequest ErrorBox(const QString& text, const QString& path, const QString& reason)
-{
-    TMessageRequest request;
-    request.Text = text;
-    const QString file = QDir::toNativeSeparators(path);
-    request.InformativeText = reason.isEmpty() ? file : file + QStringLiteral(": ") + reason;
-    return request;
-}
-
-// A picture file that could not be read or written: its whole message, as one text.
-TMessageRequest PictureFailureBox(const TFileResult& result)
-{
-    TMessageRequest request;
-    request.Text = PictureFailureText(result);
-    return request;
-}
-
-TMessageRequest SavePrompt(const QString& text)
-{
-    TMessageRequest request;
-    request.Icon = QMessageBox::Question;
-    request.Text = text;
-    request.Buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    request.DefaultButton = QMessageBox::Yes;
-    request.EscapeButton = QMessageBox::Cancel;
-    return request;
-}
-
-// A save in place whose journal entry cannot be written: go on without it? Keeping the
-// file as it is comes first.
-TMessageRequest WithoutJournalPrompt(const QString& path, const QString& reason)
-{
-    TMessageRequest request;
-    request.Icon = QMessageBox::Warning;
-    request.Text = TForm1::tr("Save without protection against a crash?");
-    request.InformativeText =
-        TForm1::tr("%1\n%2.\n\nIf the editor or the computer stops during this save, the file may be left "
-                   "broken. No: keep the file as it is.")
-            .arg(QDir::toNativeSeparators(path), reason);
-    request.Buttons = QMessageBox::Yes | QMessageBox::No;
-    request.DefaultButton = QMessageBox::No;
-    request.EscapeButton = QMessageBox::No;
-    return request;
-}
-
-// A save that would drop extended attributes this user cannot read: go on without them?
-// Keeping the file as it is comes first.
-TMessageRequest WithoutAttributesPrompt(const QString& path, const QString& reason)
-{
-    TMessageRequest request;
-    request.Icon = QMessageBox::Warning;
-    request.Text = TForm1::tr("Save without the file's extended attributes?");
-    request.InformativeText =
-        TForm1::tr("%1\n%2.\n\nThe saved file will not have them. No: keep the file as it is.")
-            .arg(QDir::toNativeSeparators(path), reason);
-    request.Buttons = QMessageBox::Yes | QMessageBox::No;
-    request.DefaultButton = QMessageBox::No;
-    request.EscapeButton = QMessageBox::No;
-    return request;
-}
 
 }  // namespace
 
@@ -204,7 +145,11 @@ void TForm1::SetUpForm()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setFont(FormFont());
+    // The layout is fixed in pixels, so the platform's font gets a pixel size to match it.
+    setFont(TCaptionFont::Fitting({{TntLabel1, TntComboBox1->x()}, {TntLabel2, TntEdit1->x()}, {TntLabel3, TntEdit2->x()},
+                                   {TntLabel4, TntEdit3->x()}, {TntLabel5, TntEdit4->x()}, {TntLabel6, TntEdit5->x()},
+                                   {TntLabel7, TntMemo1->x()}, {TntLabel10, Edit1->x()}},
+                                  QFontDatabase::systemFont(QFontDatabase::GeneralFont)));
     for (QLabel* label : {TntLabel1, TntLabel2, TntLabel3, TntLabel4, TntLabel5, TntLabel6, TntLabel7,
                           TntLabel8, TntLabel9, TntLabel10})
         label->adjustSize();
@@ -242,33 +187,13 @@ void TForm1::SetUpForm()
     Recent = new TRecentSkins(Recent1, this);
     connect(Recent, &TRecentSkins::Open, this, &TForm1::OpenSkinFile);
     SetUpEditMenu();
+    colourPicker_ = new TColourPicker(Document, TntImage1, Edit1, Undo, dialogs_, this);
+    connect(colourPicker_, &TColourPicker::Picked, this, &TForm1::ShowTransparentColor);
     SetUpAccessibility();
     new TFileDrop(this, TntImage1,
                   {[this](const QString& path) { OpenSkinFile(path); },
                    [this](const QString& path) { LoadPictureFile(path); },
                    [this](const QString& folder) { ShowGallery(folder); }});
-}
-
-// The layout is fixed in pixels, so the platform's font gets a pixel size to match it:
-// 11 pixels, or less where a caption would not end CaptionGap pixels before the control
-// beside it (a caption that ends right at its field reads as run into it).
-QFont TForm1::FormFont() const
-{
-    const std::pair<const QLabel*, int> captions[] = {
-        {TntLabel1, TntComboBox1->x()}, {TntLabel2, TntEdit1->x()}, {TntLabel3, TntEdit2->x()},
-        {TntLabel4, TntEdit3->x()},     {TntLabel5, TntEdit4->x()}, {TntLabel6, TntEdit5->x()},
-        {TntLabel7, TntMemo1->x()},     {TntLabel10, Edit1->x()}};
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    for (int pixels = 11; pixels > 8; --pixels) {
-        font.setPixelSize(pixels);
-        const QFontMetricsF metrics(font);
-        bool fits = true;
-        for (const auto& [label, end] : captions)
-            fits = fits && label->x() + metrics.horizontalAdvance(label->text()) + CaptionGap <= end;
-        if (fits)
-            break;
-    }
-    return font;
 }
 
 void TForm1::ConnectHandlers()
@@ -369,40 +294,9 @@ void TForm1::FormCreate()
     Guarded([&] {
         KeepOfferedPrograms(TntComboBox1);
 
-        const QString folder =
-            programFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : QString(programFolder_);
-        BaseFolder = folder.endsWith(u'/') ? folder : folder + u'/';
-        const QString startupSkin = BaseFolder + QLatin1String(StartupSkinName);
-        const std::unique_ptr<twJDSkin> skin = TSkinDocument::BlankSkin();
-        QString fileName;
-        TFileFacts facts;
-        if (startupSkinFile_.isEmpty() && QFileInfo(startupSkin).isFile()) {
-            fileName = startupSkin;
-            // Read in place and without a box: whatever the file gave before a failure is
-            // shown, and why it failed goes to standard error.
-            TFileResult read;
-            try {
-                read = LoadSkinFile(startupSkin, *skin);
-            } catch (const std::bad_alloc&) {
-                // The reader keeps its failures, running out of memory too, in its result;
-                // opening the file may still run out.
-                read.Path = startupSkin;
-                read.File = {twFileProblem::OutOfMemory};
-            }
-            if (!read.ok())
-                qWarning().noquote() << QDir::toNativeSeparators(read.Path) + QStringLiteral(": ") +
-                                            ReasonText(read);
-            facts = read.Facts;
-        }
-        // A read that failed part-way leaves the file's width and height; a size no
-        // readable skin can have would make a picture of gigabytes out of nothing.
-        if (static_cast<std::int64_t>(skin->Width) * skin->Height > MaxContentSize / 4) {
-            skin->Width = SavedPictureWidth;
-            skin->Height = SavedPictureHeight;
-        }
-        if (!FindTargetProgram(skin->ProgramId))
-            skin->ProgramId = NewSkinProgramId;
-        Document->Load(*skin, fileName, facts);
+        BaseFolder = TStartupSkin::BaseFolder(programFolder_);
+        const TStartupSkin::TOpening opening = TStartupSkin::Read(BaseFolder, !startupSkinFile_.isEmpty());
+        Document->Load(*opening.Skin, opening.File, opening.Facts);
         UpdateTitle();
     });
     // Asked and opened once the event loop runs, so that a question or an error box stands
@@ -410,9 +304,7 @@ void TForm1::FormCreate()
     QTimer::singleShot(0, this, [this] {
         Guarded([&] { Recovery->Offer(this, dialogs_); });
         // A file named at start whose unsaved work was just recovered is shown already.
-        const bool recovered = Document->SkinChanged() &&
-                               QFileInfo(Document->SkinFileName()) == QFileInfo(startupSkinFile_);
-        if (!startupSkinFile_.isEmpty() && !recovered)
+        if (TStartupSkin::OpensNamedFile(startupSkinFile_, *Document))
             OpenSkinFile(startupSkinFile_);
         if (!startupGalleryFolder_.isEmpty())
             ShowGallery(startupGalleryFolder_);
@@ -523,43 +415,19 @@ void TForm1::TntEdit1Change()
 
 // The picture and the transparent colour
 
-void TForm1::PickColorAt(int x, int y)
-{
-    // Where the control shows no pixel of its picture there is nothing to pick.
-    if (!TntImage1->rect().contains(x, y))
-        return;
-    const COLORREF color = TntImage1->Pixel(x, y);
-    if (color == InvalidColor)
-        return;
-    // A pick is a change when the hex field then shows something new; the field may hold
-    // a colour half typed.
-    Document->SetTransparentColor(color, Edit1->text() != QString::fromLatin1(ColorRefToText(color)));
-    ShowTransparentColor(color);
-}
-
 void TForm1::TntImage1MouseDown(Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers, int X, int Y)
 {
-    // The pick of the press and those of the drag that follows are one step.
-    if (button == Qt::LeftButton)
-        Undo->BeginDrag();
-    Guarded([&] { PickColorAt(X, Y); });
+    colourPicker_->MouseDown(button, X, Y);
 }
 
 void TForm1::TntImage1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, int X, int Y)
 {
-    if (!(buttons & Qt::LeftButton))
-        return;
-    Guarded([&] { PickColorAt(X, Y); });
+    colourPicker_->MouseMove(buttons, X, Y);
 }
 
 void TForm1::TntImage2Click()
 {
-    Guarded([&] {
-        COLORREF chosen = 0;
-        if (!dialogs_.ChooseColor(this, Document->TransparentColor(), chosen))
-            return;
-        Document->SetTransparentColor(chosen);
-    });
+    colourPicker_->ChooseInDialog();
 }
 
 void TForm1::Edit1Change()
@@ -592,7 +460,7 @@ void TForm1::Button1Click()
 {
     Guarded([&] {
         QString path;
-        if (!dialogs_.GetFileName(this, InRememberedFolder(PictureOpenDialog(), TRememberedFolder::Picture), path))
+        if (!dialogs_.GetFileName(this, TFileDialogRequests::InRememberedFolder(PictureOpenDialog(), TRememberedFolder::Picture), path))
             return;
         LoadPictureFile(path);
     });
@@ -604,7 +472,7 @@ void TForm1::LoadPictureFile(const QString& path)
         QImage picture;
         const TFileResult read = ReadPictureFile(path, picture);
         if (!read.ok()) {
-            dialogs_.ShowMessage(this, PictureFailureBox(read));
+            dialogs_.ShowMessage(this, TMessageBoxes::PictureFailure(read));
             return;
         }
         Document->SetPicture(PicturePlacer->Loaded(path, picture));
@@ -639,11 +507,11 @@ void TForm1::Button2Click()
 {
     Guarded([&] {
         QString path;
-        if (!dialogs_.GetFileName(this, InRememberedFolder(PictureSaveDialog(), TRememberedFolder::Picture), path))
+        if (!dialogs_.GetFileName(this, TFileDialogRequests::InRememberedFolder(PictureSaveDialog(), TRememberedFolder::Picture), path))
             return;
         const TFileResult saved = SavePictureFile(Document->Picture(), path);
         if (!saved.ok()) {
-            dialogs_.ShowMessage(this, PictureFailureBox(saved));
+            dialogs_.ShowMessage(this, TMessageBoxes::PictureFailure(saved));
             return;
         }
         RememberFolderOf(TRememberedFolder::Picture, path);
@@ -651,26 +519,6 @@ void TForm1::Button2Click()
 }
 
 // The Skin menu
-
-TFileDialogRequest TForm1::WithCurrentSkinFile(TFileDialogRequest request) const
-{
-    if (!Document->SkinFileName().isEmpty()) {
-        const QFileInfo file(Document->SkinFileName());
-        request.InitialFolder = file.path();
-        request.FileName = file.fileName();
-        return request;
-    }
-    return InRememberedFolder(request, TRememberedFolder::Skin);
-}
-
-// The dialog starts in the folder last used for its kind of file, once there is one.
-TFileDialogRequest TForm1::InRememberedFolder(TFileDialogRequest request, TRememberedFolder kind)
-{
-    const QString folder = RememberedFolder(kind);
-    if (!folder.isEmpty())
-        request.InitialFolder = folder;
-    return request;
-}
 
 void TForm1::New1Click()
 {
@@ -685,7 +533,7 @@ void TForm1::Load1Click()
 {
     Guarded([&] {
         QString path;
-        if (!dialogs_.GetFileName(this, WithCurrentSkinFile(SkinOpenDialog()), path))
+        if (!dialogs_.GetFileName(this, TFileDialogRequests::WithSkinFile(SkinOpenDialog(), Document->SkinFileName()), path))
             return;
         OpenSkinFile(path);
     });
@@ -695,7 +543,7 @@ bool TForm1::AskToSaveChanges(const QString& question)
 {
     if (!Document->SkinChanged())
         return true;
-    switch (dialogs_.ShowMessage(this, SavePrompt(question))) {
+    switch (dialogs_.ShowMessage(this, TMessageBoxes::SavePrompt(question))) {
     case QMessageBox::Yes:
         Save1Click();
         return !Document->SkinChanged();
@@ -741,7 +589,7 @@ bool TForm1::ReadSkinFileInto(const QString& path, std::unique_ptr<twJDSkin>& sk
         reason = ReasonText(twFileError{twFileProblem::OutOfMemory});
     }
     if (result != SkinOk)
-        dialogs_.ShowMessage(this, ErrorBox(tr("Skin corrupted or file read error"), path, reason));
+        dialogs_.ShowMessage(this, TMessageBoxes::Error(tr("Skin corrupted or file read error"), path, reason));
     return result == SkinOk;
 }
 
@@ -761,43 +609,17 @@ void TForm1::Save1Click()
 {
     Guarded([&] {
         QString path;
-        if (!dialogs_.GetFileName(this, WithCurrentSkinFile(SkinSaveDialog()), path) ||
+        if (!dialogs_.GetFileName(this, TFileDialogRequests::WithSkinFile(SkinSaveDialog(), Document->SkinFileName()), path) ||
             !ChangedOnDiskBar->MayReplace(path, dialogs_, this))
             return;
         GatherSkin();
-        // The new file replaces the old one only once it is complete; a failure at any
-        // step leaves the old file as it was and no partial file behind.
-        bool saved = false;
-        QString reason;
-        TFileResult written;
-        try {
-            unsigned allows = SaveAllowsNothing;
-            // A copy that holds what this save writes tells the next start, should the save
-            // be cut short, that the file it finishes is this editor's own.
-            Recovery->Flush();
-            written = SaveSkinFile(*SkinRecord, path);
-            // Nothing was written: the file stays as it is unless the user knowingly
-            // lets the save go on unprotected, or without what it cannot carry over.
-            if (written.File.Problem == twFileProblem::NoJournal &&
-                dialogs_.ShowMessage(this, WithoutJournalPrompt(path, ReasonText(written))) == QMessageBox::Yes)
-                written = SaveSkinFile(*SkinRecord, path, allows |= SaveWithoutJournal);
-            if (written.File.Problem == twFileProblem::AttributesUnreadable &&
-                dialogs_.ShowMessage(this, WithoutAttributesPrompt(path, ReasonText(written))) == QMessageBox::Yes)
-                written = SaveSkinFile(*SkinRecord, path, allows |= SaveWithoutUnreadableAttributes);
-            saved = written.ok();
-            reason = ReasonText(written);
-        } catch (const std::bad_alloc&) {
-            // The writer keeps its failures, running out of memory too, in its result; the
-            // copy flushed first or the names and texts around the write may still run out.
-            saved = false;
-            reason = ReasonText(twFileError{twFileProblem::OutOfMemory});
-        }
-        if (!saved) {
-            dialogs_.ShowMessage(this, ErrorBox(tr("File write error"), path, reason));
+        // A copy that holds what this save writes tells the next start, should the save be
+        // cut short, that the file it finishes is this editor's own.
+        TFileFacts facts;
+        if (!TSkinSave::Write(*SkinRecord, path, dialogs_, this, [this] { Recovery->Flush(); }, facts))
             return;
-        }
-        Document->MarkSaved(path, written.Facts);
-        ChangedOnDiskBar->Saved(path, written.Facts);
+        Document->MarkSaved(path, facts);
+        ChangedOnDiskBar->Saved(path, facts);
         Recent->Add(path);
         RememberFolderOf(TRememberedFolder::Skin, path);
     });
@@ -837,10 +659,7 @@ void TForm1::Preview1Click()
         if (!preview_) {
             preview_ = new TToolbarPreview(this);
             preview_->KeepInSight({TntLabel9, TntImage2, TntLabel10, Edit1});
-            connect(preview_, &TToolbarPreview::Picked, this, [this](int x, int y) {
-                Undo->PickWhileButtonHeld();
-                Guarded([&] { PickColorAt(x, y); });
-            });
+            connect(preview_, &TToolbarPreview::Picked, colourPicker_, &TColourPicker::PreviewPicked);
         }
         preview_->show();
         UpdatePreview();
@@ -874,15 +693,7 @@ void TForm1::ShowGallery(const QString& folder)
 {
     Guarded([&] {
         MakeGallery();
-        QString shown = folder;
-        if (shown.isEmpty() && !gallery_->Folder().isEmpty() && gallery_->isVisible())
-            shown = gallery_->Folder();
-        if (shown.isEmpty() && !Document->SkinFileName().isEmpty())
-            shown = QFileInfo(Document->SkinFileName()).absolutePath();
-        if (shown.isEmpty())
-            shown = TSkinGallery::RememberedFolder();
-        if (shown.isEmpty())
-            shown = QDir::homePath();
+        const QString shown = TGalleryFolder::Choose(folder, *gallery_, Document->SkinFileName());
         gallery_->SetOpenFile(Document->SkinFileName());
         gallery_->SetFolder(shown);
         if (!gallery_->isVisible() && !gallery_->PlaceRemembered())

@@ -4,6 +4,7 @@
 
 #include "colorref.h"
 #include "settings/editorsettings.h"
+#include "widgets/filedialogrequests.h"
 #include "widgets/userdialogs.h"
 
 #include <QMainWindow>
@@ -23,6 +24,7 @@ class TTntEdit;
 class TTntImage;
 class TTntMemo;
 class TChangedOnDiskBar;
+class TColourPicker;
 class TUnprotectedBar;
 class TPicturePlacer;
 class TPictureSource;
@@ -171,10 +173,10 @@ public:
     void RallyDeskLink1Click();
 
     // The settings the five dialogs are shown with, before the current file is filled in.
-    static TFileDialogRequest SkinOpenDialog();
-    static TFileDialogRequest SkinSaveDialog();
-    static TFileDialogRequest PictureOpenDialog();
-    static TFileDialogRequest PictureSaveDialog();
+    static TFileDialogRequest SkinOpenDialog() { return TFileDialogRequests::SkinOpen(); }
+    static TFileDialogRequest SkinSaveDialog() { return TFileDialogRequests::SkinSave(); }
+    static TFileDialogRequest PictureOpenDialog() { return TFileDialogRequests::PictureOpen(); }
+    static TFileDialogRequest PictureSaveDialog() { return TFileDialogRequests::PictureSave(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -182,11 +184,9 @@ protected:
 
 private:
     void SetUpForm();
-    QFont FormFont() const;
     void ConnectHandlers();
     void AttachEdit1Change();
     void DetachEdit1Change();
-    void PickColorAt(int x, int y);
     void ConnectDocument();
     void ShowText(int field);
     void ShowProgram();
@@ -201,8 +201,6 @@ private:
     void ReloadSkinFile();
     TSkinGallery* MakeGallery();
     bool ReadSkinFileInto(const QString& path, std::unique_ptr<twJDSkin>& skin, TFileFacts& facts);
-    TFileDialogRequest WithCurrentSkinFile(TFileDialogRequest request) const;
-    static TFileDialogRequest InRememberedFolder(TFileDialogRequest request, TRememberedFolder kind);
     template <class Work> void Guarded(Work&& work) { RunGuarded(dialogs_, this, work); }
 
     std::unique_ptr<TStandardUserDialogs> ownDialogs_;
@@ -211,6 +209,7 @@ private:
     QDialog* aboutBox_ = nullptr;
     TToolbarPreview* preview_ = nullptr;
     TSkinGallery* gallery_ = nullptr;
+    TColourPicker* colourPicker_ = nullptr;  // the transparent colour from the picture or the dialog
     QString startupGalleryFolder_;
     QString programFolder_;
     QString startupSkinFile_;

@@ -1,6 +1,7 @@
 #include "targetprograms.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 const TTargetProgram* FindTargetProgram(std::int32_t programId)
 {
@@ -33,6 +34,14 @@ QString ProgramOptionHelp()
 {
     return QCoreApplication::translate("SkinTool",
                                        "Target program: 1 Jotter Desk, 2 Rally Desk, 3 Moss Desk.");
+}
+
+QString ProgramChoices()
+{
+    QStringList choices;
+    for (const TTargetProgram& program : TargetPrograms)
+        choices << QString::number(program.Id) + u' ' + QLatin1String(program.Name);
+    return choices.join(QStringLiteral(", "));
 }
 
 QString ProgramOptionError(const QString& value)

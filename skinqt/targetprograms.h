@@ -43,4 +43,6 @@ QString WindowListText(const TTargetProgram& program);
 // peltwright-skin's words for its --program option, in the user's language: its help
 // ("Target program: 1 Jotter Desk, ..."), and the error for a value that names no program.
 QString ProgramOptionHelp();
+// Every program with its id, as the tool's --help lists them: "1 Jotter Desk, 2 Rally Desk, ...".
+QString ProgramChoices();
 QString ProgramOptionError(const QString& value);

@@ -812,7 +812,7 @@ const char* const Description = QT_TRANSLATE_NOOP(
     "                            saves cut short by a crash: list, finish, get back\n"
     "\n"
     "Fields, for create and set (see create --help):\n"
-    "  --program N               1 Jotter Desk, 2 Rally Desk, 3 Moss Desk\n"
+    "  --program N               %1\n"
     "  --name T, --version T, --author T, --email T, --icq T\n"
     "                            the texts\n"
     "  --comments T | --comments-file F\n"
@@ -827,7 +827,7 @@ const char* const Description = QT_TRANSLATE_NOOP(
 int Run(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(Tool::tr(Description));
+    parser.setApplicationDescription(Tool::tr(Description).arg(ProgramChoices()));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument("command", Tool::tr("info, verify, export, create, set, thumbnail or journal."), "COMMAND");

@@ -533,7 +533,7 @@ Commands:
                             saves cut short by a crash: list, finish, get back
 
 Fields, for create and set (see create --help):
-  --program N               1 Jotter Desk, 2 Rally Desk, 3 Moss Desk
+  --program N               %1
   --name T, --version T, --author T, --email T, --icq T
                             the texts
   --comments T | --comments-file F
@@ -560,7 +560,7 @@ Befehle:
                             durch einen Absturz unterbrochene Speichervorgänge: auflisten, abschließen, zurückholen
 
 Felder, für create und set (siehe create --help):
-  --program N               1 Jotter Desk, 2 Rally Desk, 3 Moss Desk
+  --program N               %1
   --name T, --version T, --author T, --email T, --icq T
                             die Texte
   --comments T | --comments-file F

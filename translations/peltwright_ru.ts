@@ -539,7 +539,7 @@ Commands:
                             saves cut short by a crash: list, finish, get back
 
 Fields, for create and set (see create --help):
-  --program N               1 Jotter Desk, 2 Rally Desk, 3 Moss Desk
+  --program N               %1
   --name T, --version T, --author T, --email T, --icq T
                             the texts
   --comments T | --comments-file F
@@ -566,7 +566,7 @@ Fields, for create and set (see create --help):
                             сохранения, прерванные сбоем: список, завершить, вернуть
 
 Поля, для create и set (см. create --help):
-  --program N               1 Jotter Desk, 2 Rally Desk, 3 Moss Desk
+  --program N               %1
   --name T, --version T, --author T, --email T, --icq T
                             тексты
   --comments T | --comments-file F

@@ -47,6 +47,12 @@ RULES = [
     ("a settings key", ["editor/settings/settingskeys.h"],
      r'"(Folders|Window|Gallery|Preview|FileDialogs)/|"RecentSkins"|"(OpenSkin|SaveSkin|LoadPicture|SavePicture)"'
      r"|\bTSetting\s*<[^;(){}]*>\s*\w*\s*\{"),
+    ("the start-up skin's name", ["editor/startup/startupskin.cpp"], r'"default_jd\.tws"'),
+    ("the skin files' dialog filter", ["editor/widgets/filedialogrequests.cpp"],
+     r'tr\("Tamber Works Skin \(\*\.tws\)"\)'),
+    ("the failed save's box", ["editor/save/skinsave.cpp"], r'tr\("File write error"\)'),
+    ("the questions of a save that cannot keep the file whole", ["editor/widgets/messageboxes.cpp"],
+     r'tr\("Save without (protection against a crash|the file\'s extended attributes)\?"\)'),
 ]
 
 

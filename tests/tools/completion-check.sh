@@ -6,10 +6,9 @@
 set -euo pipefail
 script=$(realpath "$1")
 tool=$(realpath "$2")
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checklib.sh"
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+make_scratch
 cd "$scratch"
 mkdir skins 'with blank'
 touch a.tws B.TWS c.Tws notes.txt picture.png picture.bmp 'with blank/d.tws'

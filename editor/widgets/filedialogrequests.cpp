@@ -1,11 +1,9 @@
-// The settings the window's file dialogs are shown with, before the current file is filled in.
-#include "mainunit.h"
+#include "widgets/filedialogrequests.h"
 
 #include "picturefile.h"
 #include "settings/settingskeys.h"
 
-// Dialog settings: an open dialog takes only an existing file; a save dialog asks before
-// it replaces one.
+#include <QFileInfo>
 
 namespace {
 
@@ -24,17 +22,17 @@ TFileDialogRequest FileDialog(const char* rememberAs, QFileDialog::AcceptMode ac
 
 }  // namespace
 
-TFileDialogRequest TForm1::SkinOpenDialog()
+TFileDialogRequest TFileDialogRequests::SkinOpen()
 {
     return FileDialog(SettingKeys::Dialog::OpenSkin, QFileDialog::AcceptOpen, tr("Tamber Works Skin (*.tws)"), QStringLiteral("tws"));
 }
 
-TFileDialogRequest TForm1::SkinSaveDialog()
+TFileDialogRequest TFileDialogRequests::SkinSave()
 {
     return FileDialog(SettingKeys::Dialog::SaveSkin, QFileDialog::AcceptSave, tr("Tamber Works Skin (*.tws)"), QStringLiteral("tws"));
 }
 
-TFileDialogRequest TForm1::PictureOpenDialog()
+TFileDialogRequest TFileDialogRequests::PictureOpen()
 {
     TFileDialogRequest request =
         FileDialog(SettingKeys::Dialog::LoadPicture, QFileDialog::AcceptOpen, tr("Bitmaps *.bmp (*.bmp)") + QStringLiteral(";;") + PictureFileFilter());
@@ -44,11 +42,30 @@ TFileDialogRequest TForm1::PictureOpenDialog()
     return request;
 }
 
-TFileDialogRequest TForm1::PictureSaveDialog()
+TFileDialogRequest TFileDialogRequests::PictureSave()
 {
     TFileDialogRequest request =
         FileDialog(SettingKeys::Dialog::SavePicture, QFileDialog::AcceptSave, tr("Bitmaps *.bmp (*.bmp)") + QStringLiteral(";;") + tr("PNG pictures (*.png)"),
                    QStringLiteral("bmp"));
     request.PicturePreview = true;
     return request;
+}
+
+TFileDialogRequest TFileDialogRequests::InRememberedFolder(TFileDialogRequest request, TRememberedFolder kind)
+{
+    const QString folder = RememberedFolder(kind);
+    if (!folder.isEmpty())
+        request.InitialFolder = folder;
+    return request;
+}
+
+TFileDialogRequest TFileDialogRequests::WithSkinFile(TFileDialogRequest request, const QString& skinFile)
+{
+    if (!skinFile.isEmpty()) {
+        const QFileInfo file(skinFile);
+        request.InitialFolder = file.path();
+        request.FileName = file.fileName();
+        return request;
+    }
+    return InRememberedFolder(request, TRememberedFolder::Skin);
 }
