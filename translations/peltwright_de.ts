@@ -664,6 +664,21 @@ Felder, für create und set (siehe create --help):
     </message>
 </context>
 <context>
+    <name>TFileDialogRequests</name>
+    <message>
+        <source>Tamber Works Skin (*.tws)</source>
+        <translation>Tamber-Works-Skin (*.tws)</translation>
+    </message>
+    <message>
+        <source>Bitmaps *.bmp (*.bmp)</source>
+        <translation>Bitmaps *.bmp (*.bmp)</translation>
+    </message>
+    <message>
+        <source>PNG pictures (*.png)</source>
+        <translation>PNG-Bilder (*.png)</translation>
+    </message>
+</context>
+<context>
     <name>TFileResult</name>
     <message>
         <source>disk full</source>
@@ -977,28 +992,12 @@ Felder, für create und set (siehe create --help):
         <translation>Ctrl+T</translation>
     </message>
     <message>
-        <source>Tamber Works Skin (*.tws)</source>
-        <translation>Tamber-Works-Skin (*.tws)</translation>
-    </message>
-    <message>
-        <source>Bitmaps *.bmp (*.bmp)</source>
-        <translation>Bitmaps *.bmp (*.bmp)</translation>
-    </message>
-    <message>
-        <source>PNG pictures (*.png)</source>
-        <translation>PNG-Bilder (*.png)</translation>
-    </message>
-    <message>
         <source>Skin has been changed. Save it before opening another skin?</source>
         <translation>Der Skin wurde geändert. Vor dem Öffnen eines anderen Skins speichern?</translation>
     </message>
     <message>
         <source>Skin corrupted or file read error</source>
         <translation>Skin beschädigt oder Fehler beim Lesen der Datei</translation>
-    </message>
-    <message>
-        <source>File write error</source>
-        <translation>Fehler beim Schreiben der Datei</translation>
     </message>
     <message>
         <source>Skin has been changed. Save it before exit?</source>
@@ -1123,34 +1122,6 @@ Felder, für create und set (siehe create --help):
     <message>
         <source>Skin has been changed. Save it before starting a new skin?</source>
         <translation>Der Skin wurde geändert. Vor dem Anlegen eines neuen Skins speichern?</translation>
-    </message>
-    <message>
-        <source>Save without protection against a crash?</source>
-        <translation>Ohne Schutz vor einem Absturz speichern?</translation>
-    </message>
-    <message>
-        <source>%1
-%2.
-
-If the editor or the computer stops during this save, the file may be left broken. No: keep the file as it is.</source>
-        <translation>%1
-%2.
-
-Wenn der Editor oder der Computer während dieses Speicherns anhält, kann die Datei beschädigt zurückbleiben. Nein: die Datei bleibt, wie sie ist.</translation>
-    </message>
-    <message>
-        <source>Save without the file&apos;s extended attributes?</source>
-        <translation>Ohne die erweiterten Attribute der Datei speichern?</translation>
-    </message>
-    <message>
-        <source>%1
-%2.
-
-The saved file will not have them. No: keep the file as it is.</source>
-        <translation>%1
-%2.
-
-Die gespeicherte Datei wird sie nicht haben. Nein: die Datei bleibt, wie sie ist.</translation>
     </message>
     <message>
         <source>Skin &amp;Gallery...</source>
@@ -1378,6 +1349,37 @@ Die gespeicherte Datei wird sie nicht haben. Nein: die Datei bleibt, wie sie ist
     <message>
         <source>“%1” is not a hex digit: type six of 0–9 and A–F, blue first (BBGGRR)</source>
         <translation>„%1“ ist keine Hexadezimalziffer: Geben Sie sechs aus 0–9 und A–F ein, Blau zuerst (BBGGRR)</translation>
+    </message>
+</context>
+<context>
+    <name>TMessageBoxes</name>
+    <message>
+        <source>Save without protection against a crash?</source>
+        <translation>Ohne Schutz vor einem Absturz speichern?</translation>
+    </message>
+    <message>
+        <source>%1
+%2.
+
+If the editor or the computer stops during this save, the file may be left broken. No: keep the file as it is.</source>
+        <translation>%1
+%2.
+
+Wenn der Editor oder der Computer während dieses Speicherns anhält, kann die Datei beschädigt zurückbleiben. Nein: die Datei bleibt, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Save without the file&apos;s extended attributes?</source>
+        <translation>Ohne die erweiterten Attribute der Datei speichern?</translation>
+    </message>
+    <message>
+        <source>%1
+%2.
+
+The saved file will not have them. No: keep the file as it is.</source>
+        <translation>%1
+%2.
+
+Die gespeicherte Datei wird sie nicht haben. Nein: die Datei bleibt, wie sie ist.</translation>
     </message>
 </context>
 <context>
@@ -1790,6 +1792,13 @@ Bis eine Kopie geschrieben ist, gehen die ungespeicherten Änderungen bei einem 
             <numerusform>%1; Änderungen anderer Programme an %n seiner Skins können nicht verfolgt werden: Das System hat keine Dateiüberwachungen mehr frei</numerusform>
             <numerusform>%1; Änderungen anderer Programme an %n seiner Skins können nicht verfolgt werden: Das System hat keine Dateiüberwachungen mehr frei</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TSkinSave</name>
+    <message>
+        <source>File write error</source>
+        <translation>Fehler beim Schreiben der Datei</translation>
     </message>
 </context>
 <context>

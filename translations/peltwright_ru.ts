@@ -673,6 +673,21 @@ Fields, for create and set (see create --help):
     </message>
 </context>
 <context>
+    <name>TFileDialogRequests</name>
+    <message>
+        <source>Tamber Works Skin (*.tws)</source>
+        <translation>Скин Tamber Works (*.tws)</translation>
+    </message>
+    <message>
+        <source>Bitmaps *.bmp (*.bmp)</source>
+        <translation>Рисунки BMP *.bmp (*.bmp)</translation>
+    </message>
+    <message>
+        <source>PNG pictures (*.png)</source>
+        <translation>Рисунки PNG (*.png)</translation>
+    </message>
+</context>
+<context>
     <name>TFileResult</name>
     <message>
         <source>disk full</source>
@@ -986,28 +1001,12 @@ Fields, for create and set (see create --help):
         <translation>Ctrl+T</translation>
     </message>
     <message>
-        <source>Tamber Works Skin (*.tws)</source>
-        <translation>Скин Tamber Works (*.tws)</translation>
-    </message>
-    <message>
-        <source>Bitmaps *.bmp (*.bmp)</source>
-        <translation>Рисунки BMP *.bmp (*.bmp)</translation>
-    </message>
-    <message>
-        <source>PNG pictures (*.png)</source>
-        <translation>Рисунки PNG (*.png)</translation>
-    </message>
-    <message>
         <source>Skin has been changed. Save it before opening another skin?</source>
         <translation>Скин изменён. Сохранить его перед открытием другого скина?</translation>
     </message>
     <message>
         <source>Skin corrupted or file read error</source>
         <translation>Скин повреждён или не удалось прочитать файл</translation>
-    </message>
-    <message>
-        <source>File write error</source>
-        <translation>Ошибка записи файла</translation>
     </message>
     <message>
         <source>Skin has been changed. Save it before exit?</source>
@@ -1132,34 +1131,6 @@ Fields, for create and set (see create --help):
     <message>
         <source>Skin has been changed. Save it before starting a new skin?</source>
         <translation>Скин изменён. Сохранить его перед созданием нового скина?</translation>
-    </message>
-    <message>
-        <source>Save without protection against a crash?</source>
-        <translation>Сохранить без защиты от сбоя?</translation>
-    </message>
-    <message>
-        <source>%1
-%2.
-
-If the editor or the computer stops during this save, the file may be left broken. No: keep the file as it is.</source>
-        <translation>%1
-%2.
-
-Если редактор или компьютер остановится во время этого сохранения, файл может остаться повреждённым. «Нет»: оставить файл как есть.</translation>
-    </message>
-    <message>
-        <source>Save without the file&apos;s extended attributes?</source>
-        <translation>Сохранить без расширенных атрибутов файла?</translation>
-    </message>
-    <message>
-        <source>%1
-%2.
-
-The saved file will not have them. No: keep the file as it is.</source>
-        <translation>%1
-%2.
-
-У сохранённого файла их не будет. Нет: оставить файл как есть.</translation>
     </message>
     <message>
         <source>Skin &amp;Gallery...</source>
@@ -1388,6 +1359,37 @@ The saved file will not have them. No: keep the file as it is.</source>
     <message>
         <source>“%1” is not a hex digit: type six of 0–9 and A–F, blue first (BBGGRR)</source>
         <translation>«%1» — не шестнадцатеричная цифра: введите шесть цифр из 0–9 и A–F, синий первым (BBGGRR)</translation>
+    </message>
+</context>
+<context>
+    <name>TMessageBoxes</name>
+    <message>
+        <source>Save without protection against a crash?</source>
+        <translation>Сохранить без защиты от сбоя?</translation>
+    </message>
+    <message>
+        <source>%1
+%2.
+
+If the editor or the computer stops during this save, the file may be left broken. No: keep the file as it is.</source>
+        <translation>%1
+%2.
+
+Если редактор или компьютер остановится во время этого сохранения, файл может остаться повреждённым. «Нет»: оставить файл как есть.</translation>
+    </message>
+    <message>
+        <source>Save without the file&apos;s extended attributes?</source>
+        <translation>Сохранить без расширенных атрибутов файла?</translation>
+    </message>
+    <message>
+        <source>%1
+%2.
+
+The saved file will not have them. No: keep the file as it is.</source>
+        <translation>%1
+%2.
+
+У сохранённого файла их не будет. Нет: оставить файл как есть.</translation>
     </message>
 </context>
 <context>
@@ -1805,6 +1807,13 @@ Until a copy is written, a crash loses the unsaved edits. Saving the skin keeps 
             <numerusform>%1; изменения %n скинов другими программами не отслеживаются: в системе не осталось свободных наблюдений за файлами</numerusform>
             <numerusform>%1; изменения %n скинов другими программами не отслеживаются: в системе не осталось свободных наблюдений за файлами</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TSkinSave</name>
+    <message>
+        <source>File write error</source>
+        <translation>Ошибка записи файла</translation>
     </message>
 </context>
 <context>
