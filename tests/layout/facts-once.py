@@ -17,6 +17,11 @@ PRODUCT = ["main.cpp", "skin/*", "fileio/*", "skinqt/*", "picture/*", "thumbnail
 
 # (fact, its home (globs), pattern that writes it down)
 RULES = [
+    ("the transparent colour knocked out for showing", ["skinqt/knockout.*"],
+     # A pixel compared with the transparent colour (or a see-through value made from it),
+     # either way round.
+     r"(\]|\bpixel\([^)]*\))[^;{}\n]*?[!=]=\s*\(?\s*(RgbFromColorRef\(\s*)?\w*(knockedOut|seeThrough|[Tt]ransparent)\w*"
+     r"|\b\w*(knockedOut|seeThrough|[Tt]ransparent)\w*\s*[!=]=\s*\(?\s*\w+(\[|\.pixel\()"),
 ]
 
 
