@@ -22,6 +22,10 @@ RULES = [
      # either way round.
      r"(\]|\bpixel\([^)]*\))[^;{}\n]*?[!=]=\s*\(?\s*(RgbFromColorRef\(\s*)?\w*(knockedOut|seeThrough|[Tt]ransparent)\w*"
      r"|\b\w*(knockedOut|seeThrough|[Tt]ransparent)\w*\s*[!=]=\s*\(?\s*\w+(\[|\.pixel\()"),
+    ("the picture file the skin's picture was loaded from", ["editor/picture/picturesource.*"],
+     # A string kept for it: named for the picture's file, or said to be it.
+     r"QString\s+\w*[Pp]icture\w*(Path|File|Source)\w*\s*[;={]"
+     r"|QString\s+\w*([Pp]ath|[Ff]ile)\w*\s*;[^\n]*\bpicture file"),
 ]
 
 
