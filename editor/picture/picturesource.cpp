@@ -22,7 +22,7 @@ void TPictureSource::Loaded(const QString& path)
 
 bool TPictureSource::Is(const QString& path) const
 {
-    return !path_.isEmpty() && QFileInfo(path).absoluteFilePath() == path_;
+    return QFileInfo(path).absoluteFilePath() == path_;
 }
 
 void TPictureSource::Forget()
