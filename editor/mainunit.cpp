@@ -180,7 +180,7 @@ void TForm1::SetUpForm()
     auto* sizeNote = new TPictureSizeNote(PictureSizeNote, Document);
     PictureSource = new TPictureSource(Document, sizeNote, this);
     connect(sizeNote, &TPictureSizeNote::ReloadClicked, this, &TForm1::ReloadPicture1Click);
-    PicturePlacer = new TPicturePlacer(Document, this);
+    PicturePlacer = new TPicturePlacer(Document, PictureSource, this);
     PlacePicture1->setEnabled(PicturePlacer->CanPlace());
     connect(PicturePlacer, &TPicturePlacer::CanPlaceChanged, PlacePicture1, &QAction::setEnabled);
     connect(sizeNote, &TPictureSizeNote::PlaceClicked, this, &TForm1::PlacePicture1Click);

@@ -1,5 +1,6 @@
 #include "pictureplacement.h"
 
+#include "knockout.h"
 #include "savedskin.h"
 #include "skinimage.h"
 
@@ -37,28 +38,27 @@ qint64 PlacedAt(qint64 at, qint64 placed, qint64 side)
 // The pixels of the transparent colour see-through, the others opaque, with 16 bits a
 // channel: a smooth scale then keeps a colour beside see-through pixels exact to the bit
 // when its alpha is taken back out, which 8 bits do not. A picture to be made many times
-// smaller is first averaged over blocks of `across` × `down` pixels, in one pass with
-// the knock-out, so that a large one is scaled in a fraction of the time.
-QImage KnockedOut(const QImage& rgb, QRect part, COLORREF transparent, int across, int down)
+// smaller is first averaged over blocks of `across` × `down` pixels, each row as it is
+// knocked out, so that a large one is scaled in a fraction of the time.
+QImage KnockedOutBlocks(const QImage& rgb, QRect part, COLORREF transparent, int across, int down)
 {
-    const QRgb knockedOut = RgbFromColorRef(transparent);
     const int width = (part.width() + across - 1) / across, height = (part.height() + down - 1) / down;
     QImage image(width, height, QImage::Format_RGBA64_Premultiplied);
     std::vector<quint64> sums(static_cast<std::size_t>(width) * 4);
+    std::vector<QRgb> shown(static_cast<std::size_t>(part.width()));
     for (int y = 0; y < height; ++y) {
         std::fill(sums.begin(), sums.end(), 0);
         const int firstRow = y * down, rows = std::min(down, part.height() - firstRow);
         for (int row = firstRow; row < firstRow + rows; ++row) {
-            const auto* source =
-                reinterpret_cast<const QRgb*>(rgb.constScanLine(part.top() + row)) + part.left();
+            KnockOutRow(reinterpret_cast<const QRgb*>(rgb.constScanLine(part.top() + row)) + part.left(),
+                        part.width(), transparent, shown.data());
             quint64* sum = sums.data();
             for (int x = 0, inBlock = 0; x < part.width(); ++x) {
-                if (source[x] != knockedOut) {
-                    sum[0] += qRed(source[x]) * 257u;
-                    sum[1] += qGreen(source[x]) * 257u;
-                    sum[2] += qBlue(source[x]) * 257u;
-                    sum[3] += 65535u;
-                }
+                // Premultiplied already: a see-through pixel adds nothing.
+                sum[0] += qRed(shown[x]) * 257u;
+                sum[1] += qGreen(shown[x]) * 257u;
+                sum[2] += qBlue(shown[x]) * 257u;
+                sum[3] += qAlpha(shown[x]) * 257u;
                 if (++inBlock == across) {
                     inBlock = 0;
                     sum += 4;
@@ -117,8 +117,8 @@ void PutScaled(QImage& frame, const QImage& source, QSize placed, QPoint offset,
     const bool inPlace = source.format() == QImage::Format_RGB32;
     const QImage rgb = inPlace ? source : source.copy(part).convertToFormat(QImage::Format_RGB32);
     const QImage scaled =
-        KnockedOut(rgb, inPlace ? part : rgb.rect(), transparent, std::max(1, part.width() / scaledWidth),
-                   std::max(1, part.height() / scaledHeight))
+        KnockedOutBlocks(rgb, inPlace ? part : rgb.rect(), transparent, std::max(1, part.width() / scaledWidth),
+                         std::max(1, part.height() / scaledHeight))
             .scaled(scaledWidth, scaledHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(QImage::Format_RGBA64_Premultiplied);
 

@@ -1,5 +1,8 @@
 #include "skinthumbnail.h"
 
+#include "knockout.h"
+#include "skinimage.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -17,36 +20,38 @@ QImage ReducedPremultiplied(const twSkinPicture& picture, COLORREF transparentCo
     const int height = picture.Height();
     const int reducedWidth = (width + boxWidth - 1) / boxWidth;
     const int reducedHeight = (height + boxHeight - 1) / boxHeight;
-    const COLORREF transparent = transparentColor & 0x00FFFFFF;
     QImage image(reducedWidth, reducedHeight, QImage::Format_ARGB32_Premultiplied);
+    // Row y as the toolbar shows it, into `line`.
+    const auto shownRow = [&](int y, QRgb* line) {
+        const COLORREF* row = picture.Row(y);
+        // A word with a top byte, which no picture holds, is no opaque pixel and so never
+        // see-through.
+        for (int x = 0; x < width; ++x)
+            line[x] = RgbFromColorRef(row[x]) ^ (row[x] & 0xFF000000u);
+        KnockOutRow(line, width, transparentColor, line);
+    };
     if (boxWidth == 1 && boxHeight == 1) {
         // Each box one pixel, as for any picture smaller than twice the thumbnail: the
         // pixels themselves, opaque or see-through.
-        for (int y = 0; y < height; ++y) {
-            const COLORREF* row = picture.Row(y);
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < width; ++x)
-                line[x] = row[x] == transparent
-                              ? 0
-                              : qRgba(row[x] & 0xFF, (row[x] >> 8) & 0xFF, (row[x] >> 16) & 0xFF, 255);
-        }
+        for (int y = 0; y < height; ++y)
+            shownRow(y, reinterpret_cast<QRgb*>(image.scanLine(y)));
         return image;
     }
     std::vector<std::uint64_t> sums(static_cast<std::size_t>(reducedWidth) * 4);
+    std::vector<QRgb> shown(static_cast<std::size_t>(width));
     for (int boxY = 0; boxY < reducedHeight; ++boxY) {
         std::fill(sums.begin(), sums.end(), 0);
         const int top = boxY * boxHeight;
         const int bottom = std::min(height, top + boxHeight);
         for (int y = top; y < bottom; ++y) {
-            const COLORREF* row = picture.Row(y);
+            shownRow(y, shown.data());
+            // Premultiplied already: a see-through pixel adds nothing.
             for (int x = 0; x < width; ++x) {
-                if (row[x] == transparent)
-                    continue;
                 std::uint64_t* sum = &sums[static_cast<std::size_t>(x / boxWidth) * 4];
-                sum[0] += 255;
-                sum[1] += row[x] & 0xFF;
-                sum[2] += (row[x] >> 8) & 0xFF;
-                sum[3] += (row[x] >> 16) & 0xFF;
+                sum[0] += qAlpha(shown[x]);
+                sum[1] += qRed(shown[x]);
+                sum[2] += qGreen(shown[x]);
+                sum[3] += qBlue(shown[x]);
             }
         }
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(boxY));

@@ -2,8 +2,8 @@
 
 #include "ui_pictureplacementdialog.h"
 
+#include "knockout.h"
 #include "savedskin.h"
-#include "skinimage.h"
 #include "picture/toolbarpreview.h"
 
 #include <QButtonGroup>
@@ -34,13 +34,7 @@ TPlacementFrameView::TPlacementFrameView(QWidget* parent) : QWidget(parent)
 
 void TPlacementFrameView::SetPicture(const QImage& source, COLORREF transparent)
 {
-    shown_ = source.convertToFormat(QImage::Format_ARGB32);
-    const QRgb knockedOut = RgbFromColorRef(transparent);
-    for (int y = 0; y < shown_.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(shown_.scanLine(y));
-        for (int x = 0; x < shown_.width(); ++x)
-            line[x] = (line[x] | 0xFF000000u) == knockedOut ? 0 : line[x] | 0xFF000000u;
-    }
+    shown_ = KnockedOut(source, transparent);
     ForgetScaled();
     SetPlacement(TPicturePlacement());
     updateGeometry();

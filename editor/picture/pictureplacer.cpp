@@ -1,11 +1,13 @@
 #include "picture/pictureplacer.h"
 
 #include "picture/pictureplacementdialog.h"
+#include "picture/picturesource.h"
 #include "savedskin.h"
 #include "document/skindocument.h"
 #include "widgets/userdialogs.h"
 
-TPicturePlacer::TPicturePlacer(TSkinDocument* document, QObject* parent) : QObject(parent), document_(document)
+TPicturePlacer::TPicturePlacer(TSkinDocument* document, const TPictureSource* file, QObject* parent)
+    : QObject(parent), document_(document), file_(file)
 {
     connect(document, &TSkinDocument::Loaded, this, &TPicturePlacer::Forget);
     connect(document, &TSkinDocument::PictureChanged, this, &TPicturePlacer::Update);
@@ -23,10 +25,9 @@ bool Same(const QImage& a, const QImage& b)
 
 QImage TPicturePlacer::Loaded(const QString& path, const QImage& picture)
 {
-    if (path != path_)
+    if (!file_->Is(path))
         placement_.reset();
     const QSize before = source_.size();
-    path_ = path;
     source_ = picture;
     if (!placement_)
         return picture;
@@ -68,7 +69,6 @@ bool TPicturePlacer::Place(QWidget* parent, TUserDialogs& dialogs)
 
 void TPicturePlacer::Forget()
 {
-    path_.clear();
     source_ = QImage();
     placement_.reset();
     Update();
@@ -78,10 +78,8 @@ void TPicturePlacer::Update()
 {
     const QImage& picture = document_->Picture();
     // A picture the skin no longer shows (an undo went past its load) is no source any more.
-    if (!source_.isNull() && !placement_ && !Same(source_, picture)) {
-        path_.clear();
+    if (!source_.isNull() && !placement_ && !Same(source_, picture))
         source_ = QImage();
-    }
     const bool canPlace =
         !source_.isNull() || (!picture.isNull() && picture.size() != QSize(SavedPictureWidth, SavedPictureHeight));
     if (canPlace != canPlace_) {

@@ -4,6 +4,7 @@
 // step. The choice stays with the picture file, so that Reload Picture places the file as
 // painted anew the same way. Until the user chooses, a picture is used as it was loaded.
 // Opening a skin, starting a new one or loading another picture file forgets the choice.
+// Which file the picture came from is the picture source's to say (TPictureSource).
 #pragma once
 
 #include "pictureplacement.h"
@@ -14,6 +15,7 @@
 #include <optional>
 
 class QWidget;
+class TPictureSource;
 class TSkinDocument;
 class TUserDialogs;
 
@@ -22,10 +24,11 @@ class TPicturePlacer : public QObject
     Q_OBJECT
 
 public:
-    TPicturePlacer(TSkinDocument* document, QObject* parent = nullptr);
+    TPicturePlacer(TSkinDocument* document, const TPictureSource* file, QObject* parent = nullptr);
 
     // The picture file at `path` was read as `picture`: what the skin takes of it, placed
-    // as the user chose for this file, or as it is.
+    // as the user chose for this file, or as it is. Told before `file` hears of the load,
+    // so that it still names the file loaded before.
     QImage Loaded(const QString& path, const QImage& picture);
     // There is a picture to place: one not 308 × 90 in the skin, or a picture file placed
     // before.
@@ -44,8 +47,8 @@ private:
     void Update();
 
     TSkinDocument* document_;
-    QString path_;    // the picture file last loaded
-    QImage source_;   // as it was read
+    const TPictureSource* file_;
+    QImage source_;   // the picture file last loaded, as it was read
     std::optional<TPicturePlacement> placement_;
     bool canPlace_ = false;
 };

@@ -20,6 +20,11 @@ void TPictureSource::Loaded(const QString& path)
     emit PathChanged(path_);
 }
 
+bool TPictureSource::Is(const QString& path) const
+{
+    return QFileInfo(path).absoluteFilePath() == path_;
+}
+
 void TPictureSource::Forget()
 {
     if (path_.isEmpty())

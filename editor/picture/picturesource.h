@@ -1,7 +1,8 @@
 // The picture file the skin's picture was last loaded from, for Reload Picture: while the
 // author paints it in another program, each save there is one Ctrl+R away, and the line
 // under the swatch offers the reload as soon as the file changes. Opening a skin or
-// starting a new one forgets the file.
+// starting a new one forgets the file; nothing else does, not even an undo past the load.
+// The one keeper of the file: the placing of the picture (TPicturePlacer) asks it too.
 #pragma once
 
 #include "watch/filewatch.h"
@@ -23,6 +24,8 @@ public:
     void Loaded(const QString& path);
     // The file to reload; empty when the picture came from no picture file.
     QString Path() const { return path_; }
+    // `path` names that file (the same absolute path).
+    bool Is(const QString& path) const;
 
 signals:
     void PathChanged(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "settings/editorsettings.h"
 
+#include "knockout.h"
 #include "skinimage.h"
 
 #include <QBoxLayout>
@@ -16,6 +17,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -114,17 +116,19 @@ void TToolbarView::KnockOut()
         shown_ = picture_.convertToFormat(QImage::Format_ARGB32);
         update();
     }
-    const QRgb knockedOut = RgbFromColorRef(transparent_);
     QRegion changed;
+    std::vector<QRgb> knockedOut(static_cast<std::size_t>(shown_.width()));
     for (int y = 0; y < shown_.height(); ++y) {
         const auto* source = reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
+        KnockOutRow(source, shown_.width(), transparent_, knockedOut.data());
         auto* line = reinterpret_cast<QRgb*>(shown_.scanLine(y));
         int left = shown_.width(), right = -1;
         for (int x = 0; x < shown_.width(); ++x) {
-            const QRgb wanted = source[x] == knockedOut ? 0 : source[x];
-            if (line[x] == wanted)
+            // A pixel that stays shows as the picture holds it, top byte and all.
+            const QRgb pixel = knockedOut[x] == 0 ? 0 : source[x];
+            if (line[x] == pixel)
                 continue;
-            line[x] = wanted;
+            line[x] = pixel;
             left = std::min(left, x);
             right = x;
         }

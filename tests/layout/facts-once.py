@@ -53,6 +53,15 @@ RULES = [
     ("the failed save's box", ["editor/save/skinsave.cpp"], r'tr\("File write error"\)'),
     ("the questions of a save that cannot keep the file whole", ["editor/widgets/messageboxes.cpp"],
      r'tr\("Save without (protection against a crash|the file\'s extended attributes)\?"\)'),
+    ("the transparent colour knocked out for showing", ["skinqt/knockout.*"],
+     # A pixel compared with the transparent colour (or a see-through value made from it),
+     # either way round.
+     r"(\]|\bpixel\([^)]*\))[^;{}\n]*?[!=]=\s*\(?\s*(RgbFromColorRef\(\s*)?\w*(knockedOut|seeThrough|[Tt]ransparent)\w*"
+     r"|\b\w*(knockedOut|seeThrough|[Tt]ransparent)\w*\s*[!=]=\s*\(?\s*\w+(\[|\.pixel\()"),
+    ("the picture file the skin's picture was loaded from", ["editor/picture/picturesource.*"],
+     # A string kept for it: named for the picture's file, or said to be it.
+     r"QString\s+\w*[Pp]icture\w*(Path|File|Source)\w*\s*[;={]"
+     r"|QString\s+\w*([Pp]ath|[Ff]ile)\w*\s*;[^\n]*\bpicture file"),
 ]
 
 

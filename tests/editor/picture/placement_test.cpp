@@ -86,6 +86,7 @@ private slots:
     void fitsOnTheScreen();
     void windowPlacesAsOneStepAndReloadKeepsIt();
     void otherPictureFileOrSkinForgetsThePlacement();
+    void undoPastTheLoadKeepsTheFile();
 };
 
 void PlacementTest::arrowsMoveTheFrame_data()
@@ -514,6 +515,60 @@ void PlacementTest::otherPictureFileOrSkinForgetsThePlacement()
     fixture.dialogs.messageAnswers = {QMessageBox::No};
     form.New1Click();
     QVERIFY(!form.PlacePicture1->isEnabled());
+}
+
+// An undo past the picture's load: the placing forgets the picture it read unless the user
+// placed it, while the file stays for Reload Picture and is still followed; the reload uses
+// the file as it is, or placed as the user chose.
+void PlacementTest::undoPastTheLoadKeepsTheFile()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    form.Document->SetTransparentColor(Transparent);
+    const QImage start = form.Document->Picture();
+    const QString file = fixture.Path(QStringLiteral("photo.png"));
+    QVERIFY(Picture(QSize(800, 400)).save(file));
+    form.LoadPictureFile(file);
+    QVERIFY(form.PlacePicture1->isEnabled());
+
+    form.Undo1->trigger();
+    QCOMPARE(form.Document->Picture(), start);
+    QVERIFY(!form.PlacePicture1->isEnabled());
+    QVERIFY(form.ReloadPicture1->isEnabled());
+    QVERIFY(form.PictureSizeNote->text().isEmpty());
+    // Painted anew: the note offers the reload, which takes the file as it is.
+    QTest::qWait(50);
+    QVERIFY(Picture(QSize(600, 300)).save(file));
+    QTRY_VERIFY(form.PictureSizeNote->text().contains(QStringLiteral("photo.png has changed on disk")));
+    emit form.PictureSizeNote->linkActivated(QStringLiteral("reload"));
+    QCOMPARE(form.Document->Picture(), QImage(file).convertToFormat(form.Document->Picture().format()));
+    QVERIFY(form.PlacePicture1->isEnabled());
+
+    // Placed, then undone past the placing and the load: the placing keeps its picture, and
+    // the reload places the file the same way.
+    TPlacementAnswer answer{QStringLiteral("CentreButton"), 2, {}};
+    fixture.dialogs.modalAnswer = std::ref(answer);
+    form.PlacePicture1->trigger();
+    QCOMPARE(answer.started, QList<TPicturePlacement>{TPicturePlacement()});
+    const TPicturePlacement centre{TPlacementMode::Centre,
+                                   DefaultOffset(TPlacementMode::Centre, {600, 300}) + QPoint(2, 0)};
+    const QImage placed = PlacePicture(QImage(file).convertToFormat(QImage::Format_RGB32), centre, Transparent);
+    QCOMPARE(form.Document->Picture(), placed);
+    form.Undo1->trigger();
+    form.Undo1->trigger();
+    QCOMPARE(form.Document->Picture(), start);
+    QVERIFY(form.PlacePicture1->isEnabled());
+    QVERIFY(form.ReloadPicture1->isEnabled());
+    form.ReloadPicture1Click();
+    QCOMPARE(form.Document->Picture(), placed);
+    answer = TPlacementAnswer{QString(), 0, {}};
+    fixture.dialogs.modalAnswer = std::ref(answer);
+    form.PlacePicture1->trigger();
+    QCOMPARE(answer.started, QList<TPicturePlacement>{centre});
+
+    // The same file named another way is the same file: its placement stays.
+    form.LoadPictureFile(fixture.Path(QStringLiteral(".")) + QStringLiteral("/./photo.png"));
+    QCOMPARE(form.Document->Picture(), placed);
 }
 
 QTEST_MAIN(PlacementTest)

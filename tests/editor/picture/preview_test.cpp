@@ -130,6 +130,7 @@ private slots:
     void hexFieldMark_data();
     void hexFieldMark();
     void previewKnocksOutTheColour();
+    void viewShowsWhatAPictureHoldsBesideTheColour();
     void previewFollowsTheWindow();
     void previewPicks_data();
     void previewPicks();
@@ -245,6 +246,29 @@ void PreviewTest::previewKnocksOutTheColour()
         QCOMPARE(ColorRefFromRgb(shown.pixel(at)), TestPixel(at.x(), at.y()));
     }
     QVERIFY(!form.Document->SkinChanged());
+}
+
+// A picture narrowed from a wide one with alpha can hold its alpha in the top byte of
+// Format_RGB32, as the placing window's toolbar gets it: a pixel of the colour goes only
+// where it is opaque, and the others show as the picture holds them; a new colour changes
+// only what it knocks out.
+void PreviewTest::viewShowsWhatAPictureHoldsBesideTheColour()
+{
+    const QRgb words[] = {0xFFFF00FFu, 0x80FF00FFu, 0x80102030u, 0xFF102030u};
+    QImage picture(4, 1, QImage::Format_RGB32);
+    std::copy(std::begin(words), std::end(words), reinterpret_cast<QRgb*>(picture.scanLine(0)));
+    TToolbarView view;
+    view.SetTransparentColor(0x00FF00FF);
+    view.SetPicture(picture);
+    const auto shown = [&view] {
+        QList<QRgb> pixels;
+        for (int x = 0; x < view.Shown().width(); ++x)
+            pixels.append(reinterpret_cast<const QRgb*>(view.Shown().constScanLine(0))[x]);
+        return pixels;
+    };
+    QCOMPARE(shown(), (QList<QRgb>{0, 0x80FF00FFu, 0x80102030u, 0xFF102030u}));
+    view.SetTransparentColor(0xFF302010u);
+    QCOMPARE(shown(), (QList<QRgb>{0xFFFF00FFu, 0x80FF00FFu, 0x80102030u, 0}));
 }
 
 // A new colour or picture shows at once; a small picture shows white where it does not reach.
