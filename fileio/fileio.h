@@ -285,6 +285,9 @@ struct twJournalEntry {
     std::int64_t WrittenNs = 0;  // when the entry was written, since the epoch
     std::uint64_t Size = 0;      // of the new bytes
     twFileError Unreadable;      // why the entry cannot be read, when it cannot
+    // Waits, yet its save never began: empty, or cut short while its file holds its old
+    // bytes. Finishing drops it without a word.
+    bool NeverBegun = false;
 };
 // Pending entries first, then set-aside ones, each in the order they were written; only reads.
 // None, with the reason, when a folder cannot be read or is not this user's alone (as

@@ -58,6 +58,8 @@ twFileError ListInto(const QString& folder, const QString& separator, bool recur
         if ((entry.Kind == twEntryKind::RegularFile || entry.Kind == twEntryKind::LinkToRegularFile) &&
             IsSkinName(entry.Name))
             listing.Files.append(Joined(folder, separator, entry.Name));
+        else if (entry.Kind == twEntryKind::Other && IsSkinName(entry.Name))
+            listing.NotFiles.append(Joined(folder, separator, entry.Name));
     if (!recursive)
         return {};
     for (const twFolderEntry& entry : entries) {
