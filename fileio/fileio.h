@@ -87,7 +87,8 @@ enum class twEntryKind {
     RegularFile,
     Folder,
     LinkToRegularFile,
-    Other  // a pipe, a socket, a device, a link to anything but a regular file
+    Other,  // a pipe, a socket, a device, a link to anything but a regular file or nothing
+    LinkToNothing  // a symbolic link whose target is not there
 };
 
 // One entry of a folder: its name alone (bytes on unix, UTF-8 on Windows), never "." or "..".

@@ -843,8 +843,15 @@ int Verify(const QStringList& arguments)
             unreadable(operand, listing.Error);
             continue;
         }
-        // Then the names that are no file, a link that leads nowhere among them.
-        const QStringList files = listing.Files + listing.NotFiles;
+        // Each folder's links that lead nowhere after its files.
+        QStringList files;
+        qsizetype next = 0;
+        for (qsizetype i = 0; i <= listing.Files.size(); ++i) {
+            for (; next < listing.NotFiles.size() && listing.NotFilesBefore.value(next) == i; ++next)
+                files.append(listing.NotFiles[next]);
+            if (i < listing.Files.size())
+                files.append(listing.Files[i]);
+        }
         for (const QString& file : files)
             check(file);
         for (qsizetype i = 0; i < listing.Unreadable.size(); ++i)
