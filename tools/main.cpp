@@ -727,11 +727,10 @@ std::optional<int> ParseCommand(QCommandLineParser& parser, const QStringList& a
 }
 
 // What --json says of its form, for --help.
-QString JsonHelp(bool perFile)
+QString JsonHelp()
 {
-    return perFile ? Tool::tr("Print one JSON object per line for each file (JSON Lines), with the same keys "
-                              "whatever the outcome.")
-                   : Tool::tr("Print one JSON document.");
+    return Tool::tr("Print one JSON object per line for each file (JSON Lines), with the same keys whatever "
+                    "the outcome.");
 }
 
 // The keys of a file's JSON object, for --help.
@@ -751,7 +750,7 @@ QString SkinJsonText()
 int Info(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    const QCommandLineOption json("json", JsonHelp(true));
+    const QCommandLineOption json("json", JsonHelp());
     parser.addOption(json);
     QStringList files;
     if (const std::optional<int> done = ParseCommand(
@@ -795,7 +794,7 @@ int Verify(const QStringList& arguments)
 {
     QCommandLineParser parser;
     const QCommandLineOption recursive({"r", "recursive"}, Tool::tr("Check the skin files of subfolders too."));
-    const QCommandLineOption json("json", JsonHelp(true));
+    const QCommandLineOption json("json", JsonHelp());
     parser.addOptions({recursive, json});
     QStringList operands;
     if (const std::optional<int> done = ParseCommand(
