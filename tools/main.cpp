@@ -715,7 +715,8 @@ std::optional<int> ParseCommand(QCommandLineParser& parser, const QStringList& a
     if (!parser.parse(arguments))
         return ParseFailed(parser, arguments, arguments.value(1));
     if (parser.isSet(help)) {
-        Print(parser.helpText() + QLatin1Char('\n') + syntax.helpEnd + ExitStatusText() + QLatin1Char('\n'));
+        Print(parser.helpText() + QLatin1Char('\n') + syntax.helpEnd + (syntax.helpEnd.isEmpty() ? "" : "\n") +
+              ExitStatusText() + QLatin1Char('\n'));
         return ExitOk;
     }
     quiet = parser.isSet(quietOption);
@@ -736,13 +737,14 @@ QString JsonHelp()
 // The keys of a file's JSON object, for --help.
 QString SkinJsonText()
 {
-    return Tool::tr("JSON (format 1): each object has the keys format, file, fileNameEscaped, status (ok, "
-                    "invalid or unreadable), errorCode (fixed words such as no-such-file or checksum-mismatch, "
-                    "null when OK), error (the message in the user's language, null when OK), result, fileSize, "
-                    "signature, programId, param1, param2, width, height, param3, param4, transparentColor "
-                    "(the number 0xBBGGRR), transparentColorText (\"BBGGRR\"), skinName, skinVersion, "
-                    "authorName, authorEmail, icqNumber, comments, storedChecksum and computedChecksum; a "
-                    "value that is not known is null. For example:\n"
+    return Tool::tr("JSON (format 1): each object has the keys format, file, fileNameEscaped,\n"
+                    "status (ok, invalid or unreadable), errorCode (fixed words such as\n"
+                    "no-such-file or checksum-mismatch, null when OK), error (the message in the\n"
+                    "user's language, null when OK), result, fileSize, signature, programId,\n"
+                    "param1, param2, width, height, param3, param4, transparentColor (the number\n"
+                    "0xBBGGRR), transparentColorText (\"BBGGRR\"), skinName, skinVersion,\n"
+                    "authorName, authorEmail, icqNumber, comments, storedChecksum and\n"
+                    "computedChecksum; a value that is not known is null. For example:\n"
                     "  {\"format\":1,\"file\":\"a.tws\",\"fileNameEscaped\":false,\"status\":\"unreadable\",\n"
                     "   \"errorCode\":\"no-such-file\",\"error\":\"cannot open: no such file\",...,\"comments\":null,...}\n");
 }
@@ -804,8 +806,8 @@ int Verify(const QStringList& arguments)
              Tool::tr("Checks skin files as the editor reads them; of a folder, the files whose names end in "
                       ".tws in any letter case, and says why of a name that is no file (a link that leads "
                       "nowhere). Prints one line for each file, \"FILE: OK\" or \"FILE: reason\"."),
-             1, -1, Tool::tr("With --json, the objects of \"info --json\", one for each file and for each folder "
-                             "that cannot be read.\n")},
+             1, -1, Tool::tr("With --json, the objects of \"info --json\", one for each file and for\n"
+                             "each folder that cannot be read.\n")},
             operands))
         return *done;
     const bool asJson = parser.isSet(json);
@@ -1037,11 +1039,12 @@ int Journal(const QStringList& arguments)
              Tool::tr("Lists the saves in place that a kill or a crash cut short: those that wait to be "
                       "finished and those set aside, with the file, the time and the reason."),
              0, 1,
-             Tool::tr("JSON (format 1): one object with the keys format, folder, folderNameEscaped, status, "
-                      "errorCode, error and entries, an array (null when the folder cannot be read) of objects "
-                      "with the keys name, nameEscaped, file, fileNameEscaped, fileNameChecked, saved, state "
-                      "(waits, never-begun or set-aside), reasonCode, reason, whole, newContentIntact, size, "
-                      "errorCode and error; null where not known.\n")},
+             Tool::tr("JSON (format 1): one object with the keys format, folder,\n"
+                      "folderNameEscaped, status, errorCode, error and entries, an array (null when\n"
+                      "the folder cannot be read) of objects with the keys name, nameEscaped, file,\n"
+                      "fileNameEscaped, fileNameChecked, saved, state (waits, never-begun or\n"
+                      "set-aside), reasonCode, reason, whole, newContentIntact, size, errorCode and\n"
+                      "error; null where not known.\n")},
             files))
         return *done;
     const int chosen = int(parser.isSet(finish)) + int(parser.isSet(exportEntry)) + int(parser.isSet(discard));
