@@ -87,7 +87,8 @@ enum class twEntryKind {
     RegularFile,
     Folder,
     LinkToRegularFile,
-    Other  // a pipe, a socket, a device, a link to anything but a regular file
+    Other,  // a pipe, a socket, a device, a link to anything but a regular file or nothing
+    LinkToNothing  // a symbolic link whose target is not there
 };
 
 // One entry of a folder: its name alone (bytes on unix, UTF-8 on Windows), never "." or "..".
@@ -285,6 +286,9 @@ struct twJournalEntry {
     std::int64_t WrittenNs = 0;  // when the entry was written, since the epoch
     std::uint64_t Size = 0;      // of the new bytes
     twFileError Unreadable;      // why the entry cannot be read, when it cannot
+    // Waits, yet its save never began: empty, or cut short while its file holds its old
+    // bytes. Finishing drops it without a word.
+    bool NeverBegun = false;
 };
 // Pending entries first, then set-aside ones, each in the order they were written; only reads.
 // None, with the reason, when a folder cannot be read or is not this user's alone (as

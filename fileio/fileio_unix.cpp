@@ -510,6 +510,8 @@ bool KindOfEntry(int folder, const char* name, unsigned char type, twEntryKind& 
         kind = twEntryKind::Folder;
     else if (type == DT_LNK && osFstatat(folder, name, &status, 0) == 0 && S_ISREG(status.st_mode))
         kind = twEntryKind::LinkToRegularFile;
+    else if (type == DT_LNK && (errno == ENOENT || errno == ENOTDIR))
+        kind = twEntryKind::LinkToNothing;
     return true;
 }
 

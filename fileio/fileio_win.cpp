@@ -623,7 +623,12 @@ twEntryKind KindOfEntry(const std::wstring& folder, const WIN32_FIND_DATAW& foun
     BY_HANDLE_FILE_INFORMATION information = {};
     bool regular = false;
     int error = 0;
-    if (!LookAt(InFolder(folder, found.cFileName), information, regular, error) || !regular)
+    if (!LookAt(InFolder(folder, found.cFileName), information, regular, error))
+        return found.dwReserved0 == IO_REPARSE_TAG_SYMLINK &&
+                       (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+                   ? twEntryKind::LinkToNothing
+                   : twEntryKind::Other;
+    if (!regular)
         return twEntryKind::Other;
     return found.dwReserved0 == IO_REPARSE_TAG_SYMLINK ? twEntryKind::LinkToRegularFile
                                                        : twEntryKind::RegularFile;

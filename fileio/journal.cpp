@@ -419,6 +419,27 @@ private:
     std::vector<twInterruptedWrite> outcomes_;
 };
 
+// The file a cut-short entry was written for still holds its old bytes, as finishing
+// tells it (FinishOpenFile): the entry's save never wrote to it.
+bool FileHoldsItsOldBytes(const twEntryHeader& header)
+{
+    twFileIdentity identity;
+    bool regular = false;
+    if (!twos::LookAt(header.path, identity, regular) || !regular || identity.Device != header.device ||
+        identity.Inode != header.inode)
+        return false;
+    const std::uint64_t limit = std::max(header.oldSize, header.newSize);
+    if (identity.Size > static_cast<std::int64_t>(limit))
+        return false;
+    const twos::Handle file = twos::OpenToRead(header.path);
+    if (file == twNoFileHandle)
+        return false;
+    std::string bytes;
+    const bool read = twReadWhole(file, static_cast<std::int64_t>(limit), bytes);
+    twos::Close(file);
+    return read && twWhatTheFileHolds(header, nullptr, bytes) == twFileHolds::Old;
+}
+
 bool ListIn(const std::string& folder, const std::string& prefix, bool setAside, std::vector<twJournalEntry>& list)
 {
     std::vector<std::string> names;
@@ -453,6 +474,9 @@ bool ListIn(const std::string& folder, const std::string& prefix, bool setAside,
             item.Path = header.path;
             item.PathChecked = !header.path.empty();
             item.Size = header.newSize;
+            item.NeverBegun = !setAside && (state == twEntryState::Empty ||
+                                            (state == twEntryState::CutShort && header.headerSize != 0 &&
+                                             FileHoldsItsOldBytes(header)));
             if (state == twEntryState::Damaged && header.headerSize == 0) {
                 const twSalvage salvage = twSalvageEntry(bytes);
                 item.Path = salvage.path;

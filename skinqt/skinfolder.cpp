@@ -54,10 +54,18 @@ twFileError ListInto(const QString& folder, const QString& separator, bool recur
     listing.Folders.append(folder);
     std::sort(entries.begin(), entries.end(),
               [](const twFolderEntry& a, const twFolderEntry& b) { return a.Name < b.Name; });
+    QStringList dangling;
     for (const twFolderEntry& entry : entries)
         if ((entry.Kind == twEntryKind::RegularFile || entry.Kind == twEntryKind::LinkToRegularFile) &&
             IsSkinName(entry.Name))
             listing.Files.append(Joined(folder, separator, entry.Name));
+        else if (entry.Kind == twEntryKind::LinkToNothing && IsSkinName(entry.Name))
+            dangling.append(Joined(folder, separator, entry.Name));
+    // After the folder's files, before its subfolders'.
+    for (const QString& name : dangling) {
+        listing.NotFiles.append(name);
+        listing.NotFilesBefore.append(listing.Files.size());
+    }
     if (!recursive)
         return {};
     for (const twFolderEntry& entry : entries) {

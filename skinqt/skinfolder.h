@@ -19,6 +19,10 @@ struct TSkinFolderListing {
     QStringList Unreadable;  // subfolders that could not be read (with recursive)
     QList<twFileError> UnreadableErrors;  // why, one for each of Unreadable
     QStringList Folders;   // every folder read: the folder, then its subfolders (recursive)
+    // Names that end in .tws of links that lead nowhere: not among Files, and no file to
+    // read, yet a checker says so of each.
+    QStringList NotFiles;
+    QList<qsizetype> NotFilesBefore;  // for each, the index in Files of what follows it
     bool Stopped = false;  // `stop` said so before the walk was done
 };
 

@@ -6,6 +6,7 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #endif
@@ -53,6 +54,19 @@ twFileError WriteText(std::FILE* stream, const std::string& utf8)
 #endif
     errno = 0;
     if (std::fwrite(utf8.data(), 1, utf8.size(), stream) != utf8.size())
+        return FailedCall();
+    return {};
+}
+
+twFileError WriteBytes(std::FILE* stream, const std::string& bytes)
+{
+#ifdef _WIN32
+    std::fflush(stream);
+    ::_setmode(::_fileno(stream), _O_BINARY);
+    _doserrno = 0;
+#endif
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size())
         return FailedCall();
     return {};
 }

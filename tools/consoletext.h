@@ -11,3 +11,7 @@
 // Writes all of `utf8` to `stream` (stdout or stderr); the system's reason when it did not
 // all get there. Bytes that wait in the stream's buffer fail only when it is flushed.
 twFileError WriteText(std::FILE* stream, const std::string& utf8);
+
+// Writes the bytes as they are, in binary mode on Windows (no CR before LF), never to a
+// console as text: a picture on standard output.
+twFileError WriteBytes(std::FILE* stream, const std::string& bytes);

@@ -542,7 +542,7 @@ TEST_P(FolderKinds, NamesAsBytesLinksLookedThroughOnlyToFiles)
     ASSERT_FALSE(twListFolder(root_, entries).Failed());
     EXPECT_EQ(Listed(entries), (std::vector<std::string>{
                                    "absolute.tws link to file",
-                                   "dangling.tws other",
+                                   "dangling.tws link to nothing",
                                    "folder link.tws other",
                                    "link to link.tws link to file",
                                    "link.tws link to file",

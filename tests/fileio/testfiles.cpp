@@ -28,7 +28,7 @@ std::vector<std::string> Listed(const std::vector<twFolderEntry>& entries)
 {
     std::vector<std::string> listed;
     for (const twFolderEntry& entry : entries) {
-        const char* kinds[] = {"file", "folder", "link to file", "other"};
+        const char* kinds[] = {"file", "folder", "link to file", "other", "link to nothing"};
         listed.push_back(entry.Name + " " + kinds[static_cast<int>(entry.Kind)]);
     }
     std::sort(listed.begin(), listed.end());

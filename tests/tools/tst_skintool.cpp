@@ -49,6 +49,7 @@ struct Start
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     std::function<void()> inChild;  // runs in the started process before the tool
     QString outputFile;             // takes the tool's standard output
+    QByteArray input;               // the tool's standard input, which ends after it
 };
 
 Outcome Run(const QStringList& arguments, const QString& folder, const Start& start)
@@ -61,6 +62,8 @@ Outcome Run(const QStringList& arguments, const QString& folder, const Start& st
     if (!start.outputFile.isEmpty())
         process.setStandardOutputFile(start.outputFile);
     process.start(start.program, arguments);
+    process.write(start.input);
+    process.closeWriteChannel();
     Outcome outcome;
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -136,6 +139,20 @@ std::int32_t LoadSkin(const QString& path, twJDSkin& skin)
 }
 
 // Every field set to something no default would give, Param3 and Param4 included.
+// Every key of an object of info --json and verify --json, sorted.
+QStringList InfoJsonKeys()
+{
+    QStringList keys{"format",      "file",         "fileNameEscaped",  "status",
+                     "errorCode",   "error",        "result",           "fileSize",
+                     "signature",   "programId",    "param1",           "param2",
+                     "width",       "height",       "param3",           "param4",
+                     "transparentColor", "transparentColorText", "skinName", "skinVersion",
+                     "authorName",  "authorEmail",  "icqNumber",        "comments",
+                     "storedChecksum", "computedChecksum"};
+    keys.sort();
+    return keys;
+}
+
 void FillSample(twJDSkin& skin)
 {
     std::copy_n("twPK", 5, skin.Signature);
@@ -379,8 +396,9 @@ private slots:
             QCOMPARE(journalBytes(), before);
         }
 
+        // A save that waits is something for the user to do: the listing fails.
         Outcome listed = Run({"journal"}, folder.path());
-        QCOMPARE(listed.exitCode, 0);
+        QCOMPARE(listed.exitCode, 1);
         QVERIFY2(listed.out.contains(entries[0].toUtf8() + "\n  file: " + canonical.toUtf8() + "\n  saved: ") &&
                      listed.out.contains("\n  waits to be finished\n"),
                  listed.out.constData());
@@ -406,7 +424,8 @@ private slots:
         QVERIFY2(outcome.out.startsWith(start) && outcome.out.endsWith(".entry: the file was replaced since\n") &&
                      outcome.out.count('\n') == 1,
                  outcome.out.constData());
-        QCOMPARE(outcome.exitCode, 0);
+        // Set aside is not finished.
+        QCOMPARE(outcome.exitCode, 1);
         QCOMPARE(ReadBytes(path), replacement);
         QCOMPARE(Run({"journal", "--finish"}, folder.path()).out, QByteArray());
         const QStringList aside = QDir(journal + "/set-aside").entryList({"*.entry"}, QDir::Files);
@@ -493,7 +512,8 @@ private slots:
             outcome = Run(command, folder.path());
             QCOMPARE(outcome.err, "peltwright-skin: " + QFile::encodeName(journal) +
                                       ": other users may write it, so nothing in it is used\n");
-            QCOMPARE(outcome.exitCode, 1);
+            // A journal that cannot be used is one that could not be read.
+            QCOMPARE(outcome.exitCode, 3);
         }
         QCOMPARE(ReadBytes(entryPath), entry);
         QCOMPARE(::chmod(QFile::encodeName(journal).constData(), 0700), 0);
@@ -523,7 +543,7 @@ private slots:
         };
         const Outcome outcome = Run({"journal"}, place.path(), start);
         QCOMPARE(outcome.err, "peltwright-skin: " + journal + ": permission denied\n");
-        QCOMPARE(outcome.exitCode, 1);
+        QCOMPARE(outcome.exitCode, 3);
     }
 
     // A file that must be written in place, and no journal entry can be kept: set refuses
@@ -654,9 +674,9 @@ private slots:
         QTest::newRow("info") << L{"info", "x\xff.tws"} << 0 << QByteArray("x\\xff.tws\n") << QByteArray()
                               << QByteArray();
         QTest::newRow("info --json") << L{"info", "--json", "x\xff.tws"} << 0
-                                     << QByteArray("\"file\":\"x\\\\xff.tws\",\"fileNameEscaped\":true}") << QByteArray()
+                                     << QByteArray("\"file\":\"x\\\\xff.tws\",\"fileNameEscaped\":true,") << QByteArray()
                                      << QByteArray();
-        QTest::newRow("info, missing") << L{"info", "y\xff.tws"} << 1 << QByteArray()
+        QTest::newRow("info, missing") << L{"info", "y\xff.tws"} << 3 << QByteArray()
                                        << QByteArray("y\\xff.tws: cannot open: no such file") << QByteArray();
         QTest::newRow("verify") << L{"verify", "x\xff.tws", "x\xfe.tws"} << 0
                                 << QByteArray("x\\xff.tws: OK\nx\\xfe.tws: OK\n") << QByteArray() << QByteArray();
@@ -675,17 +695,17 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         for (const char* name : {"x\xff.tws", "x\xfe.tws"}) {
-            const Outcome created = RunWithBytes({"create", name, "--name", name + 1}, folder.path());
+            const Outcome created = RunWithBytes({"create", name, "--name", "Named"}, folder.path());
             QCOMPARE(created.exitCode, 0);
         }
         QVERIFY(!Exists(folder.path(), "x\xef\xbf\xbd.tws"));
-        const auto readName = [&](const QByteArray& name) {
-            twJDSkin read;
-            twFileStream stream((QFile::encodeName(folder.path()) + '/' + name).toStdString(), twFileStream::Mode::Read);
-            return read.LoadFromStream(stream) == SkinOk ? QStringFromSkinText(read.SkinName) : QString();
+        const auto rawBytes = [&](const QByteArray& name) {
+            std::string bytes;
+            twReadWholeFile((QFile::encodeName(folder.path()) + '/' + name).toStdString(), 1 << 20, bytes);
+            return QByteArray::fromStdString(bytes);
         };
-        QCOMPARE(readName("x\xff.tws"), QStringFromSkinText(SkinTextFromQString(QString::fromLocal8Bit("\xff.tws"))));
-        QCOMPARE(readName("x\xfe.tws"), QStringFromSkinText(SkinTextFromQString(QString::fromLocal8Bit("\xfe.tws"))));
+        const QByteArray other = rawBytes("x\xfe.tws");
+        QVERIFY(!other.isEmpty());
 
         const Outcome outcome = RunWithBytes(arguments, folder.path());
         QVERIFY2(outcome.exitCode == exitCode, outcome.err.constData());
@@ -693,7 +713,7 @@ private slots:
         QVERIFY2(outcome.err.contains(err), outcome.err.constData());
         if (!made.isEmpty())
             QVERIFY(Exists(folder.path(), made));
-        QCOMPARE(readName("x\xfe.tws"), QStringFromSkinText(SkinTextFromQString(QString::fromLocal8Bit("\xfe.tws"))));
+        QCOMPARE(rawBytes("x\xfe.tws"), other);
     }
 
     // A set that replaces the file keeps its mode, group, ACL and attributes, as root and
@@ -871,36 +891,62 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("result");
         QTest::addColumn<bool>("fields");  // the content was taken apart completely
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("errorCode");  // empty: null
+        QTest::addColumn<int>("exitCode");
 
-        QTest::newRow("good") << "good.tws" << 0 << true;
-        QTest::newRow("checksum mismatch keeps every field") << "mismatch.tws" << -3 << true;
-        QTest::newRow("content does not fit its length") << "nofit.tws" << -3 << false;
-        QTest::newRow("shorter than its length") << "short.tws" << -4 << false;
-        QTest::newRow("length prefix missing") << "tiny.tws" << -2 << false;
-        QTest::newRow("empty file, its size 0 still told") << "zero.tws" << -2 << false;
-        QTest::newRow("length above the limit") << "huge.tws" << -2 << false;
-        QTest::newRow("text file") << "text.tws" << -2 << false;
-        QTest::newRow("missing file") << "missing.tws" << -1 << false;
-        QTest::newRow("directory") << "folder.tws" << -1 << false;
-        QTest::newRow("named pipe, which would block a read") << "pipe.tws" << -1 << false;
+        QTest::newRow("good") << "good.tws" << 0 << true << "ok" << "" << 0;
+        QTest::newRow("checksum mismatch keeps every field")
+            << "mismatch.tws" << -3 << true << "invalid" << "checksum-mismatch" << 1;
+        QTest::newRow("content does not fit its length")
+            << "nofit.tws" << -3 << false << "invalid" << "does-not-fit" << 1;
+        QTest::newRow("shorter than its length") << "short.tws" << -4 << false << "invalid" << "short-content" << 1;
+        QTest::newRow("length prefix missing") << "tiny.tws" << -2 << false << "invalid" << "no-length" << 1;
+        QTest::newRow("empty file, its size 0 still told")
+            << "zero.tws" << -2 << false << "invalid" << "no-length" << 1;
+        QTest::newRow("length above the limit")
+            << "huge.tws" << -2 << false << "invalid" << "length-out-of-range" << 1;
+        QTest::newRow("text file") << "text.tws" << -2 << false << "invalid" << "not-a-skin" << 1;
+        QTest::newRow("missing file") << "missing.tws" << -1 << false << "unreadable" << "no-such-file" << 3;
+        QTest::newRow("directory") << "folder.tws" << -1 << false << "unreadable" << "is-a-folder" << 3;
+        QTest::newRow("named pipe, which would block a read")
+            << "pipe.tws" << -1 << false << "unreadable" << "not-a-regular-file" << 3;
     }
 
+    // The same keys whatever the file, so that a script can read any of them without
+    // asking first; what is not known is null.
     void infoJson()
     {
         QFETCH(QString, file);
         QFETCH(int, result);
         QFETCH(bool, fields);
+        QFETCH(QString, status);
+        QFETCH(QString, errorCode);
+        QFETCH(int, exitCode);
         const Outcome outcome = Run({"info", "--json", file}, dir_.path());
-        QCOMPARE(outcome.exitCode, result == 0 ? 0 : 1);
+        QCOMPARE(outcome.exitCode, exitCode);
+        QCOMPARE(outcome.out.count('\n'), 1);
+        QVERIFY(outcome.out.endsWith("}\n"));
         QJsonParseError error;
         const QJsonObject json = QJsonDocument::fromJson(outcome.out, &error).object();
         QVERIFY2(error.error == QJsonParseError::NoError, outcome.out.constData());
+        QCOMPARE(json.keys(), InfoJsonKeys());
+        QCOMPARE(json.value("format").toInt(), 1);
         QCOMPARE(json.value("result").toInt(-99), result);
-        QCOMPARE(json.contains("error"), result != 0);
-        QCOMPARE(json.contains("signature"), fields);
-        QCOMPARE(json.contains("computedChecksum"), fields);
+        QCOMPARE(json.value("status").toString(), status);
+        QCOMPARE(json.value("errorCode").isNull(), errorCode.isEmpty());
+        QCOMPARE(json.value("error").isNull(), errorCode.isEmpty());
+        if (!errorCode.isEmpty()) {
+            QCOMPARE(json.value("errorCode").toString(), errorCode);
+            QVERIFY(!json.value("error").toString().isEmpty());
+        }
+        QCOMPARE(json.value("signature").isNull(), !fields);
+        QCOMPARE(json.value("computedChecksum").isNull(), !fields);
+        QCOMPARE(json.value("transparentColorText").isNull(), !fields);
         if (QFileInfo(Path(file)).isFile())
             QCOMPARE(json.value("fileSize").toInteger(-1), QFileInfo(Path(file)).size());
+        else
+            QVERIFY(json.value("fileSize").isNull());
         if (fields && result != 0)
             QVERIFY(json.value("storedChecksum").toInteger() != json.value("computedChecksum").toInteger());
     }
@@ -924,6 +970,7 @@ private slots:
             {"param3", 0x1234},
             {"param4", -5},
             {"transparentColor", 0xABCDEF},
+            {"transparentColorText", "ABCDEF"},
             {"skinName", "Sample"},
             {"skinVersion", "2.1"},
             {"authorName", QString::fromUtf8("Åsa")},
@@ -934,6 +981,11 @@ private slots:
             {"computedChecksum", static_cast<qint64>(static_cast<std::uint32_t>(skin.Checksum))},
             {"fileSize", QFileInfo(Path("good.tws")).size()},
             {"file", "good.tws"},
+            {"fileNameEscaped", false},
+            {"format", 1},
+            {"status", "ok"},
+            {"errorCode", QJsonValue::Null},
+            {"error", QJsonValue::Null},
         };
         QCOMPARE(json, expected);
     }
@@ -980,7 +1032,8 @@ private slots:
         const Outcome outcome = Run({"verify", "good.tws", "mismatch.tws", "nofit.tws", "short.tws",
                                      "tiny.tws", "missing.tws", "folder.tws", "pipe.tws", "text.tws"},
                                     dir_.path());
-        QCOMPARE(outcome.exitCode, 1);
+        // Files that cannot be read outweigh those refused.
+        QCOMPARE(outcome.exitCode, 3);
         const QList<QByteArray> lines = outcome.out.trimmed().split('\n');
         QCOMPARE(lines.size(), 9);
         QCOMPARE(lines[0], QByteArray("good.tws: OK"));
@@ -1077,7 +1130,8 @@ private slots:
         QTest::newRow("one good") << QStringList{"good.tws"} << 0;
         QTest::newRow("good twice") << QStringList{"good.tws", "good.tws"} << 0;
         QTest::newRow("refused, then good") << QStringList{"mismatch.tws", "good.tws"} << 1;
-        QTest::newRow("missing, then good") << QStringList{"missing.tws", "good.tws"} << 1;
+        QTest::newRow("missing, then good") << QStringList{"missing.tws", "good.tws"} << 3;
+        QTest::newRow("refused, then missing") << QStringList{"mismatch.tws", "missing.tws"} << 3;
         QTest::newRow("good, refused, good") << QStringList{"good.tws", "tiny.tws", "good.tws"} << 1;
         QTest::newRow("good, then refused") << QStringList{"good.tws", "short.tws"} << 1;
     }
@@ -1119,11 +1173,13 @@ private slots:
             "mixed/tiny.tws: file too short",
             "mixed/zero.tws: file too short",
             "mixed/\xc3\x84rger \xe3\x82\xb9\xe3\x82\xad\xe3\x83\xb3.tws: OK",
+            // A link that leads nowhere is said, after the files.
+            "mixed/dangling.tws: cannot open: no such file",
         };
         const L mixedSubfolders{"mixed/sub/inner.tws: OK", "mixed/sub/deep/deeper.TWS: OK"};
         const L clean{"clean/B.TWS: OK", "clean/a.tws: OK"};
-        QTest::newRow("every kind of file") << L{"verify", "mixed"} << mixed << 1;
-        QTest::newRow("with subfolders") << L{"verify", "-r", "mixed"} << mixed + mixedSubfolders << 1;
+        QTest::newRow("every kind of file") << L{"verify", "mixed"} << mixed << 3;
+        QTest::newRow("with subfolders") << L{"verify", "-r", "mixed"} << mixed + mixedSubfolders << 3;
         QTest::newRow("good files") << L{"verify", "clean"} << clean << 0;
         QTest::newRow("good files, -r") << L{"verify", "-r", "clean"} << clean + L{"clean/sub/c.tws: OK"} << 0;
         QTest::newRow("--recursive after the folder")
@@ -1132,12 +1188,12 @@ private slots:
         QTest::newRow("skin files in a subfolder only") << L{"verify", "-r", "none"} << L{"none/sub/x.tws: OK"} << 0;
         QTest::newRow("empty folder") << L{"verify", "-r", "empty"} << L{"empty: no skin files"} << 0;
         QTest::newRow("folder that cannot be read")
-            << L{"verify", "closed"} << L{"closed: cannot open: permission denied"} << 1;
+            << L{"verify", "closed"} << L{"closed: cannot open: permission denied"} << 3;
         QTest::newRow("subfolder that cannot be read, not looked at")
             << L{"verify", "withclosed"} << L{"withclosed/a.tws: OK"} << 0;
         QTest::newRow("subfolder that cannot be read")
             << L{"verify", "-r", "withclosed"}
-            << L{"withclosed/a.tws: OK", "withclosed/shut: cannot open: permission denied"} << 1;
+            << L{"withclosed/a.tws: OK", "withclosed/shut: cannot open: permission denied"} << 3;
         QTest::newRow("files and folders")
             << L{"verify", "clean/a.tws", "none", "mixed/good.tws", "empty", "clean/a.tws"}
             << L{"clean/a.tws: OK", "none: no skin files", "mixed/good.tws: OK", "empty: no skin files",
@@ -1146,7 +1202,7 @@ private slots:
         QTest::newRow("a refused file, then a good folder")
             << L{"verify", "mixed/text.tws", "clean"} << L{"mixed/text.tws: not a skin file"} + clean << 1;
         QTest::newRow("a good folder, then a missing file")
-            << L{"verify", "clean", "missing.tws"} << clean + L{"missing.tws: cannot open: no such file"} << 1;
+            << L{"verify", "clean", "missing.tws"} << clean + L{"missing.tws: cannot open: no such file"} << 3;
         QTest::newRow("written with a slash at the end")
             << L{"verify", "clean/"} << clean << 0;
         QTest::newRow("written as a path") << L{"verify", "./clean"} << L{"./clean/B.TWS: OK", "./clean/a.tws: OK"}
@@ -1406,7 +1462,6 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<Edit>("edit");
 
-        QTest::newRow("nothing") << QStringList{} << Edit([](twJDSkin&) {});
         QTest::newRow("program") << QStringList{"--program", "1"}
                                  << Edit([](twJDSkin& s) { s.ProgramId = 1; });
         QTest::newRow("name") << QStringList{"--name", "New"}
@@ -1468,45 +1523,46 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<int>("exitCode");  // 3 where a file could not be read, 1 where it was refused
 
         QTest::newRow("create, picture missing")
             << QStringList{"create", "target.tws", "--picture", "missing.png"} << "target.tws"
-            << QByteArray("missing.png");
+            << QByteArray("missing.png") << 3;
         QTest::newRow("create, picture not an image")
             << QStringList{"create", "target.tws", "--picture", "notimage.bmp"} << "target.tws"
-            << QByteArray("peltwright-skin: Bitmap image is not valid: notimage.bmp has a header of 1936483616 bytes, "
-                          "which is none of the known sizes\n");
+            << QByteArray("peltwright-skin: notimage.bmp: Bitmap image is not valid: notimage.bmp has a header of "
+                          "1936483616 bytes, which is none of the known sizes\n") << 1;
         // A regular file whose read fails at its start: this process's memory at address 0.
         QTest::newRow("create, comments file that fails to read")
             << QStringList{"create", "target.tws", "--comments-file", "/proc/self/mem"} << "target.tws"
-            << QByteArray("peltwright-skin: /proc/self/mem: input/output error\n");
+            << QByteArray("peltwright-skin: /proc/self/mem: input/output error\n") << 3;
         QTest::newRow("create, content beyond the reader's limit")
             << QStringList{"create", "target.tws", "--comments-file", "big.txt"} << "target.tws"
-            << QByteArray("target.tws");
+            << QByteArray("target.tws") << 1;
         QTest::newRow("create, comments file larger than any skin, refused unread")
             << QStringList{"create", "target.tws", "--comments-file", "huge.txt"} << "target.tws"
-            << QByteArray("huge.txt: too large");
+            << QByteArray("huge.txt: too large") << 1;
         QTest::newRow("create, comments file one byte past what can fit, refused unread")
             << QStringList{"create", "target.tws", "--comments-file", "past.txt"} << "target.tws"
-            << QByteArray("past.txt: too large");
+            << QByteArray("past.txt: too large") << 1;
         QTest::newRow("create, comments file at the size that is read")
             << QStringList{"create", "target.tws", "--comments-file", "bound.txt"} << "target.tws"
-            << QByteArray("target.tws: too large");
+            << QByteArray("target.tws: too large") << 1;
         QTest::newRow("create, comments file not UTF-8")
             << QStringList{"create", "target.tws", "--comments-file", "latin1.txt"} << "target.tws"
-            << QByteArray("UTF-8");
+            << QByteArray("UTF-8") << 1;
         QTest::newRow("set, skin refused") << QStringList{"set", "target.tws", "--name", "x"} << "target.tws"
-                                           << QByteArray("checksum mismatch");
+                                           << QByteArray("checksum mismatch") << 1;
         QTest::newRow("set, picture missing")
             << QStringList{"set", "good-copy.tws", "--name", "x", "--picture", "missing.png"}
-            << "good-copy.tws" << QByteArray("missing.png");
+            << "good-copy.tws" << QByteArray("missing.png") << 3;
         QTest::newRow("export, skin refused") << QStringList{"export", "mismatch.tws", "target.png"}
-                                              << "target.png" << QByteArray("mismatch.tws");
+                                              << "target.png" << QByteArray("mismatch.tws") << 1;
         QTest::newRow("thumbnail, skin refused")
-            << QStringList{"thumbnail", "nofit.tws", "target.png"} << "target.png" << QByteArray("nofit.tws");
+            << QStringList{"thumbnail", "nofit.tws", "target.png"} << "target.png" << QByteArray("nofit.tws") << 1;
         QTest::newRow("thumbnail, skin without a picture")
             << QStringList{"thumbnail", "empty.tws", "target.png"} << "target.png"
-            << QByteArray("no picture");
+            << QByteArray("no picture") << 1;
     }
 
     void failureLeavesFilesAlone()
@@ -1514,6 +1570,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, target);
         QFETCH(QByteArray, message);
+        QFETCH(int, exitCode);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const auto put = [&](const QString& name, const QByteArray& bytes) {
@@ -1544,7 +1601,7 @@ private slots:
         const QByteArray bytes = ReadBytes(folder.filePath(target));
 
         const Outcome outcome = Run(arguments, folder.path());
-        QCOMPARE(outcome.exitCode, 1);
+        QCOMPARE(outcome.exitCode, exitCode);
         QVERIFY2(outcome.err.contains(message), outcome.err.constData());
         QCOMPARE(ReadBytes(folder.filePath(target)), bytes);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), before);
@@ -1560,7 +1617,7 @@ private slots:
 
         const QList<std::pair<const char*, QStringList>> commands{
             {"create", {"create", "target"}},
-            {"set", {"set", "target"}},
+            {"set", {"set", "--name", "x", "target"}},
             {"export", {"export", "good.tws", "target.png"}},
             {"thumbnail", {"thumbnail", "good.tws", "target"}},
         };
@@ -1605,7 +1662,8 @@ private slots:
         const QStringList entries = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
         const Outcome outcome = Run(arguments, folder.path());
-        QCOMPARE(outcome.exitCode, 1);
+        // set reads the file first, and cannot; the others cannot write it.
+        QCOMPARE(outcome.exitCode, arguments[0] == "set" ? 3 : 1);
         QVERIFY2(outcome.err.startsWith("peltwright-skin: " + arguments.last().toUtf8() + ": ") &&
                      outcome.err.contains(": " + message + "\n"),
                  outcome.err.constData());
@@ -1731,6 +1789,384 @@ private slots:
             QCOMPARE(qAlpha(image.pixel(point)), 0);
         for (const QPoint point : {QPoint(right, 0), QPoint(right, bottom / 2), QPoint(right, bottom)})
             QCOMPARE(image.pixel(point), qRgba(255, 0, 0, 255));
+    }
+
+    // "-" reads standard input and, as an output, writes standard output; a picture read
+    // there is the one a file gives.
+    void standardStreams_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("input");  // the fixture given on standard input
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("out");  // how standard output starts
+        QTest::addColumn<QByteArray>("err");  // a part of standard error
+
+        QTest::newRow("info -") << QStringList{"info", "-"} << "good.tws" << 0
+                                << QByteArray("File:                standard input\n") << QByteArray();
+        QTest::newRow("info --json -") << QStringList{"info", "--json", "-"} << "good.tws" << 0
+                                       << QByteArray("{\"format\":1,\"file\":\"-\",") << QByteArray();
+        QTest::newRow("info - refused") << QStringList{"info", "-"} << "mismatch.tws" << 1 << QByteArray("File:")
+                                        << QByteArray("peltwright-skin: standard input: refused: checksum mismatch");
+        QTest::newRow("info - of nothing") << QStringList{"info", "-"} << "" << 1 << QByteArray()
+                                           << QByteArray("standard input: refused: file too short");
+        QTest::newRow("verify -, twice the same bytes")
+            << QStringList{"verify", "-", "good.tws", "-"} << "good.tws" << 0
+            << QByteArray("standard input: OK\ngood.tws: OK\nstandard input: OK\n") << QByteArray();
+        QTest::newRow("verify - refused") << QStringList{"verify", "-"} << "text.tws" << 1
+                                          << QByteArray("standard input: not a skin file\n") << QByteArray();
+        QTest::newRow("export - to bmp") << QStringList{"export", "--format", "bmp", "-", "-"} << "good.tws" << 0
+                                         << QByteArray("BM") << QByteArray();
+        QTest::newRow("export to png on standard output")
+            << QStringList{"export", "good.tws", "-", "--format", "png"} << "" << 0 << QByteArray("\x89PNG\r\n\x1a\n")
+            << QByteArray();
+        QTest::newRow("export - without --format") << QStringList{"export", "good.tws", "-"} << "" << 2
+                                                   << QByteArray() << QByteArray("standard output: --format");
+        QTest::newRow("export --format of another kind")
+            << QStringList{"export", "--format", "jpg", "good.tws", "-"} << "" << 2 << QByteArray()
+            << QByteArray("--format takes bmp or png, not \"jpg\"");
+        QTest::newRow("thumbnail - -") << QStringList{"thumbnail", "-", "-"} << "good.tws" << 0
+                                       << QByteArray("\x89PNG\r\n\x1a\n") << QByteArray();
+        QTest::newRow("thumbnail - refused") << QStringList{"thumbnail", "-", "t.png"} << "nofit.tws" << 1
+                                             << QByteArray() << QByteArray("standard input: refused");
+        QTest::newRow("create --comments-file -")
+            << QStringList{"create", "new.tws", "--comments-file", "-"} << "comments.txt" << 0 << QByteArray()
+            << QByteArray();
+        QTest::newRow("create --comments-file - not UTF-8")
+            << QStringList{"create", "new.tws", "--comments-file", "-"} << "latin1.txt" << 1 << QByteArray()
+            << QByteArray("peltwright-skin: standard input: not valid UTF-8\n");
+        QTest::newRow("create --picture -") << QStringList{"create", "new.tws", "--picture", "-"} << "small.bmp"
+                                            << 0 << QByteArray() << QByteArray();
+        QTest::newRow("create --picture - not a picture")
+            << QStringList{"create", "new.tws", "--picture", "-"} << "notimage.bmp" << 1 << QByteArray()
+            << QByteArray("peltwright-skin: standard input: Bitmap image is not valid");
+        QTest::newRow("set --picture -") << QStringList{"set", "edit.tws", "--picture", "-"} << "small.bmp" << 0
+                                         << QByteArray() << QByteArray();
+        QTest::newRow("both read standard input")
+            << QStringList{"create", "new.tws", "--picture", "-", "--comments-file", "-"} << "small.bmp" << 2
+            << QByteArray() << QByteArray("cannot both read standard input");
+    }
+    void standardStreams()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, input);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (const QString& name : {"good.tws", "mismatch.tws", "nofit.tws", "text.tws", "small.bmp", "notimage.bmp"})
+            QVERIFY(QFile::copy(Path(name), folder.filePath(name)));
+        WriteBytes(folder.filePath("edit.tws"), SampleBytes());
+        WriteBytes(folder.filePath("comments.txt"), "\xC3\x85sa\r\nline");
+        WriteBytes(folder.filePath("latin1.txt"), "\xC5sa");
+        Start start;
+        if (!input.isEmpty())
+            start.input = ReadBytes(folder.filePath(input));
+        const Outcome outcome = Run(arguments, folder.path(), start);
+        QVERIFY2(outcome.exitCode == exitCode, outcome.err.constData());
+        QVERIFY2(outcome.out.startsWith(out), outcome.out.left(200).constData());
+        QVERIFY2(outcome.err.contains(err), outcome.err.constData());
+        // "-" is never a file's name.
+        QVERIFY(!QFile::exists(folder.filePath("-")));
+        if (outcome.out.startsWith("\x89PNG") || outcome.out.startsWith("BM")) {
+            QImage image;
+            QVERIFY(image.loadFromData(outcome.out));
+            QVERIFY(!image.isNull());
+        }
+        if (exitCode != 0)
+            QVERIFY(!QFile::exists(folder.filePath("new.tws")) && !QFile::exists(folder.filePath("t.png")));
+        twJDSkin made;
+        if (input == "comments.txt") {
+            QCOMPARE(LoadSkin(folder.filePath("new.tws"), made), 0);
+            QCOMPARE(QStringFromSkinText(made.Comments), QString::fromUtf8("\xC3\x85sa\r\nline"));
+        }
+        if (input == "small.bmp" && exitCode == 0) {
+            const QString target = folder.filePath(arguments[1]);
+            QCOMPARE(LoadSkin(target, made), 0);
+            twJDSkin expected;
+            FillSample(expected);
+            *expected.Picture = ExpectedPicture(QImage(Path("small.bmp")));
+            QVERIFY(*made.Picture == *expected.Picture);
+        }
+    }
+
+    // The same keys for a file that is good, refused or unreadable, and for a folder that
+    // cannot be read; the error code in every language the same, its message translated.
+    void jsonKeys_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("codes");  // each object's errorCode, "" for null
+        QTest::newRow("info, one of each")
+            << QStringList{"info", "--json", "good.tws", "tiny.tws", "mismatch.tws", "missing.tws", "pipe.tws"}
+            << QStringList{"", "no-length", "checksum-mismatch", "no-such-file", "not-a-regular-file"};
+        QTest::newRow("verify, one of each")
+            << QStringList{"verify", "--json", "good.tws", "text.tws", "missing.tws", "nowhere/"}
+            << QStringList{"", "not-a-skin", "no-such-file", "no-such-file"};
+        QTest::newRow("verify, a folder") << QStringList{"verify", "--json", "folder.tws"} << QStringList{};
+    }
+    void jsonKeys()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, codes);
+        QList<QList<QJsonObject>> runs;
+        for (const char* language : {"en", "de", "ru"}) {
+            Start start;
+            start.environment.insert("LANG", QStringLiteral("%1_%2.UTF-8").arg(language, QString(language).toUpper()));
+            start.environment.insert("LC_ALL", QStringLiteral("%1_%2.UTF-8").arg(language, QString(language).toUpper()));
+            start.environment.insert("LANGUAGE", language);
+            const Outcome outcome = Run(arguments, dir_.path(), start);
+            QCOMPARE(outcome.exitCode, codes.contains("no-such-file") ? 3 : 0);
+            QList<QJsonObject> objects;
+            // One object on each line.
+            for (const QByteArray& line : outcome.out.split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                QJsonParseError error;
+                objects.append(QJsonDocument::fromJson(line, &error).object());
+                QVERIFY2(error.error == QJsonParseError::NoError, line.constData());
+                QCOMPARE(objects.last().keys(), InfoJsonKeys());
+            }
+            QCOMPARE(objects.size(), codes.size());
+            for (qsizetype i = 0; i < codes.size(); ++i) {
+                QCOMPARE(objects[i].value("errorCode").toString(), codes[i]);
+                QCOMPARE(objects[i].value("errorCode").isNull(), codes[i].isEmpty());
+            }
+            runs.append(objects);
+        }
+        for (const QList<QJsonObject>& run : runs)
+            for (qsizetype i = 0; i < run.size(); ++i) {
+                QCOMPARE(run[i].value("errorCode"), runs[0][i].value("errorCode"));
+                QCOMPARE(run[i].value("status"), runs[0][i].value("status"));
+            }
+        // The message is the user's language's: "file too short" is translated.
+        if (arguments.contains("tiny.tws"))
+            QVERIFY(runs[1][1].value("error") != runs[0][1].value("error"));
+    }
+
+    void journalJson()
+    {
+        const Outcome outcome = Run({"journal", "--json"}, dir_.path());
+        QCOMPARE(outcome.exitCode, 0);
+        const QJsonObject json = QJsonDocument::fromJson(outcome.out).object();
+        QStringList keys{"format", "folder", "folderNameEscaped", "status", "errorCode", "error", "entries"};
+        keys.sort();
+        QCOMPARE(json.keys(), keys);
+        QCOMPARE(json.value("format").toInt(), 1);
+        QVERIFY(json.value("entries").isArray());
+        QCOMPARE(Run({"journal", "--json", "--finish"}, dir_.path()).exitCode, 2);
+        // With no folder to keep it in, the same keys, the entries null.
+        Start start;
+        start.environment.remove("HOME");
+        start.environment.remove("XDG_STATE_HOME");
+        const Outcome none = Run({"journal", "--json"}, dir_.path(), start);
+        QCOMPARE(none.exitCode, 3);
+        const QJsonObject missing = QJsonDocument::fromJson(none.out).object();
+        QCOMPARE(missing.keys(), keys);
+        QVERIFY(missing.value("entries").isNull());
+        QCOMPARE(missing.value("status").toString(), QString("unreadable"));
+    }
+
+    // One table for every command: 0 all good, 1 refused or a write failed, 2 usage,
+    // 3 could not be read; of several, the highest.
+    void exitCodes_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        const auto row = [](const char* name, const QStringList& arguments, int code) {
+            QTest::newRow(name) << arguments << code;
+        };
+        row("info good", {"info", "good.tws"}, 0);
+        row("info refused", {"info", "mismatch.tws"}, 1);
+        row("info missing", {"info", "missing.tws"}, 3);
+        row("info refused and missing", {"info", "missing.tws", "mismatch.tws", "good.tws"}, 3);
+        row("info folder", {"info", "folder.tws"}, 3);
+        row("verify refused and good", {"verify", "good.tws", "tiny.tws"}, 1);
+        row("verify pipe", {"verify", "pipe.tws"}, 3);
+        row("export good", {"export", "good.tws", "out.png"}, 0);
+        row("export refused", {"export", "nofit.tws", "out.png"}, 1);
+        row("export missing", {"export", "missing.tws", "out.png"}, 3);
+        row("export into a missing folder", {"export", "good.tws", "nowhere/out.png"}, 1);
+        row("export as jpg", {"export", "good.tws", "out.jpg"}, 2);
+        row("create", {"create", "new.tws"}, 0);
+        row("create into a missing folder", {"create", "nowhere/new.tws"}, 1);
+        row("create, picture missing", {"create", "new.tws", "--picture", "missing.png"}, 3);
+        row("create, picture refused", {"create", "new.tws", "--picture", "notimage.bmp"}, 1);
+        row("create, comments file missing", {"create", "new.tws", "--comments-file", "missing.txt"}, 3);
+        row("set", {"set", "edit.tws", "--name", "x"}, 0);
+        row("set refused", {"set", "mismatch.tws", "--name", "x"}, 1);
+        row("set missing", {"set", "missing.tws", "--name", "x"}, 3);
+        row("set without fields", {"set", "edit.tws"}, 2);
+        row("thumbnail", {"thumbnail", "good.tws", "t.png"}, 0);
+        row("thumbnail missing", {"thumbnail", "missing.tws", "t.png"}, 3);
+        row("journal, empty", {"journal"}, 0);
+        row("journal --finish, nothing to do", {"journal", "--finish"}, 0);
+        row("journal --discard, no such entry", {"journal", "--discard", "x.entry"}, 1);
+        row("unknown command", {"frob"}, 2);
+        row("unknown option", {"info", "--frob", "good.tws"}, 2);
+        row("missing value", {"set", "edit.tws", "--name"}, 2);
+        row("quiet and good", {"verify", "--quiet", "good.tws"}, 0);
+    }
+    void exitCodes()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (const QString& name : {"good.tws", "mismatch.tws", "nofit.tws", "tiny.tws", "notimage.bmp"})
+            QVERIFY(QFile::copy(Path(name), folder.filePath(name)));
+        QVERIFY(QDir(folder.path()).mkpath("folder.tws"));
+        QCOMPARE(mkfifo(QFile::encodeName(folder.filePath("pipe.tws")).constData(), 0600), 0);
+        WriteBytes(folder.filePath("edit.tws"), SampleBytes());
+        const Outcome outcome = Run(arguments, folder.path());
+        QVERIFY2(outcome.exitCode == exitCode, outcome.err.constData());
+        // Every message has one shape.
+        for (const QByteArray& line : outcome.err.split('\n'))
+            QVERIFY2(line.isEmpty() || line.startsWith("peltwright-skin: ") || line.startsWith("Try "), line.constData());
+        // verify says of each file on standard output; other commands say only failures.
+        if (arguments[0] != "verify")
+            QVERIFY(outcome.err.isEmpty() == (exitCode == 0));
+    }
+
+    // set with nothing to change is a usage error and leaves the file alone, even its time.
+    void setWithoutFields_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("none") << QStringList{};
+        QTest::newRow("--no-journal alone") << QStringList{"--no-journal"};
+        QTest::newRow("--quiet alone") << QStringList{"--quiet"};
+    }
+    void setWithoutFields()
+    {
+        QFETCH(QStringList, options);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath("edit.tws");
+        WriteBytes(path, SampleBytes());
+        struct timespec old[2] = {{1000000, 0}, {1000000, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), old, 0), 0);
+        struct stat before = {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+        const Outcome outcome = Run(QStringList{"set", "edit.tws"} + options, folder.path());
+        QCOMPARE(outcome.exitCode, 2);
+        QCOMPARE(outcome.err, QByteArray("peltwright-skin: set takes at least one field to change\n"
+                                         "Try \"peltwright-skin --help\".\n"));
+        struct stat after = {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        QCOMPARE(ReadBytes(path), SampleBytes());
+    }
+
+    // A text option that is not UTF-8 is refused as a comments file is, and nothing is written.
+    void textOptionsNotUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("option");
+        for (const char* option : {"--name", "--version", "--skin-version", "--author", "--email", "--icq", "--comments"})
+            QTest::newRow(option) << QByteArray(option);
+    }
+    void textOptionsNotUtf8()
+    {
+        QFETCH(QByteArray, option);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        WriteBytes(folder.filePath("edit.tws"), SampleBytes());
+        const QByteArray shown = option == "--skin-version" ? "--version" : option;
+        for (const QList<QByteArray>& command : QList<QList<QByteArray>>{{"set", "edit.tws"}, {"create", "new.tws"}}) {
+            const Outcome outcome = RunWithBytes(command + QList<QByteArray>{option, "a\xff" "b"}, folder.path());
+            QCOMPARE(outcome.exitCode, 2);
+            QVERIFY2(outcome.err.startsWith("peltwright-skin: " + shown + ": not valid UTF-8\n"), outcome.err.constData());
+        }
+        QCOMPARE(ReadBytes(folder.filePath("edit.tws")), SampleBytes());
+        QVERIFY(!QFile::exists(folder.filePath("new.tws")));
+        // Text that is UTF-8 goes in as it is.
+        QCOMPARE(RunWithBytes({"set", "edit.tws", option, "\xC3\x85"}, folder.path()).exitCode, 0);
+    }
+
+    // A backslash in a text is shown as two, so that no text passes for an escape.
+    void backslashesEscaped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("a backslash") << QString("a\\b") << QByteArray("a\\\\b");
+        QTest::newRow("text that looks like an escape") << QString("x\\u0001") << QByteArray("x\\\\u0001");
+        QTest::newRow("a control character") << QString("x\x01") << QByteArray("x\\u0001");
+        QTest::newRow("a backslash, then a control character")
+            << QString("\\\x01") << QByteArray("\\\\\\u0001");
+    }
+    void backslashesEscaped()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, shown);
+        twJDSkin skin;
+        FillSample(skin);
+        skin.SkinName = name.toStdU16String();
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        WriteBytes(folder.filePath("b.tws"), SaveSkin(skin));
+        const Outcome outcome = Run({"info", "b.tws"}, folder.path());
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY2(outcome.out.contains("Skin name:           " + shown + "\n"), outcome.out.constData());
+    }
+
+    // Qt's refusals of options come in the tool's shape, in the user's language or not.
+    void optionErrorsInOneShape_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("unknown long option") << QStringList{"info", "--frob", "good.tws"}
+                                             << QByteArray("peltwright-skin: --frob: ");
+        QTest::newRow("unknown short option") << QStringList{"verify", "-z", "good.tws"}
+                                              << QByteArray("peltwright-skin: -z: ");
+        QTest::newRow("before the command") << QStringList{"--frob", "info"} << QByteArray("peltwright-skin: --frob: ");
+        QTest::newRow("missing value") << QStringList{"set", "good.tws", "--name"}
+                                       << QByteArray("peltwright-skin: set: ");
+    }
+    void optionErrorsInOneShape()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, start);
+        for (const char* language : {"en", "de"}) {
+            Start how;
+            how.environment.insert("LANG", "de_DE.UTF-8");
+            how.environment.insert("LC_ALL", "de_DE.UTF-8");
+            how.environment.insert("LANGUAGE", language);
+            const Outcome outcome = Run(arguments, dir_.path(), how);
+            QCOMPARE(outcome.exitCode, 2);
+            QVERIFY2(outcome.err.startsWith(start), outcome.err.constData());
+            QCOMPARE(outcome.err.count('\n'), 2);
+        }
+    }
+
+    // --quiet: failures only.
+    void quiet()
+    {
+        const Outcome outcome = Run({"verify", "--quiet", "good.tws", "tiny.tws", "good.tws"}, dir_.path());
+        QCOMPARE(outcome.exitCode, 1);
+        QCOMPARE(outcome.out, QByteArray("tiny.tws: file too short\n"));
+        QCOMPARE(Run({"verify", "-q", "good.tws"}, dir_.path()).out, QByteArray());
+    }
+
+    // An entry whose save never began is listed as such; finishing drops it and says so.
+    void journalEntryThatNeverBegan()
+    {
+        const QString journal = Path("state/peltwright/journal");
+        QVERIFY(QDir().mkpath(journal));
+        for (const QString& folder : {Path("state"), Path("state/peltwright"), journal})
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        const QString entry = journal + "/0000000000000099-empty.entry";
+        WriteBytes(entry, QByteArray());
+        QCOMPARE(::chmod(QFile::encodeName(entry).constData(), 0600), 0);
+        const Outcome listed = Run({"journal"}, dir_.path());
+        QCOMPARE(listed.exitCode, 1);
+        QVERIFY2(listed.out.contains("\n  the file was never touched; finishing drops it\n"), listed.out.constData());
+        const Outcome json = Run({"journal", "--json"}, dir_.path());
+        QVERIFY2(json.out.contains("\"state\":\"never-begun\""), json.out.constData());
+        const Outcome finished = Run({"journal", "--finish"}, dir_.path());
+        QVERIFY2(finished.out.contains("0000000000000099-empty.entry: the file was never touched\n"),
+                 finished.out.constData());
+        QCOMPARE(finished.exitCode, 0);
+        QVERIFY(!QFile::exists(entry));
+        QCOMPARE(Run({"journal"}, dir_.path()).exitCode, 0);
     }
 };
 
