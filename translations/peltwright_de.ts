@@ -291,26 +291,6 @@
         <translation>%1 erwartet %2</translation>
     </message>
     <message>
-        <source>Print one JSON object.</source>
-        <translation>Ein JSON-Objekt ausgeben.</translation>
-    </message>
-    <message>
-        <source>The skin file.</source>
-        <translation>Die Skin-Datei.</translation>
-    </message>
-    <message>
-        <source>Shows every field of a skin file.</source>
-        <translation>Zeigt jedes Feld einer Skin-Datei.</translation>
-    </message>
-    <message>
-        <source>The skin file and the picture file to write.</source>
-        <translation>Die Skin-Datei und die zu schreibende Bilddatei.</translation>
-    </message>
-    <message>
-        <source>Writes the skin&apos;s picture as BMP or PNG, by OUT&apos;s extension.</source>
-        <translation>Schreibt das Bild des Skins als BMP oder PNG, je nach Endung von OUT.</translation>
-    </message>
-    <message>
         <source>%1: the picture is written as .bmp or .png</source>
         <translation>%1: das Bild wird als .bmp oder .png geschrieben</translation>
     </message>
@@ -337,10 +317,6 @@
     <message>
         <source>Largest width and height in pixels (default 128).</source>
         <translation>Größte Breite und Höhe in Pixeln (Vorgabe 128).</translation>
-    </message>
-    <message>
-        <source>The skin file and the PNG file to write.</source>
-        <translation>Die Skin-Datei und die zu schreibende PNG-Datei.</translation>
     </message>
     <message>
         <source>Draws the skin&apos;s picture, its transparent colour see-through, as a PNG for file managers.</source>
@@ -467,14 +443,6 @@
         <translation>Auch die Skin-Dateien der Unterordner prüfen.</translation>
     </message>
     <message>
-        <source>Skin files, and folders whose .tws files are checked.</source>
-        <translation>Skin-Dateien und Ordner, deren .tws-Dateien geprüft werden.</translation>
-    </message>
-    <message>
-        <source>Checks skin files as the editor reads them; of a folder, the files whose names end in .tws in any letter case. Exits with 1 if any is refused or a folder cannot be read.</source>
-        <translation>Prüft Skin-Dateien so, wie der Editor sie liest; bei einem Ordner die Dateien, deren Name auf .tws endet, in beliebiger Groß- und Kleinschreibung. Endet mit 1, wenn eine abgelehnt wird oder ein Ordner nicht gelesen werden kann.</translation>
-    </message>
-    <message>
         <source>%1: no skin files
 </source>
         <translation>%1: keine Skin-Dateien
@@ -517,11 +485,167 @@
         <translation> (kann nicht gelesen werden: %1)</translation>
     </message>
     <message>
+        <source>standard input</source>
+        <translation>Standardeingabe</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>Standardausgabe</translation>
+    </message>
+    <message>
+        <source>--%1: not valid UTF-8</source>
+        <translation>--%1: kein gültiges UTF-8</translation>
+    </message>
+    <message>
+        <source>--comments-file and --picture cannot both read standard input</source>
+        <translation>--comments-file und --picture können nicht beide die Standardeingabe lesen</translation>
+    </message>
+    <message>
+        <source>%1: unknown option</source>
+        <translation>%1: unbekannte Option</translation>
+    </message>
+    <message>
+        <source>Exit status:
+  0  all good
+  1  a file is invalid or refused, a write failed, or the journal holds saves
+     that wait or were set aside (journal --finish: any it could not finish or
+     set aside)
+  2  wrong usage: nothing was read or written
+  3  a file or folder could not be read (a journal folder too)
+Of several, the highest. Messages go to standard error as
+&quot;peltwright-skin: FILE: reason&quot;.</source>
+        <translation>Rückgabewert:
+  0  alles in Ordnung
+  1  eine Datei ist ungültig oder abgelehnt, ein Schreiben schlug fehl, oder das
+     Journal hält Speichervorgänge, die warten oder beiseitegelegt wurden
+     (journal --finish: einer, den es nicht abschließen konnte oder beiseitelegte)
+  2  falscher Aufruf: nichts wurde gelesen oder geschrieben
+  3  eine Datei oder ein Ordner konnte nicht gelesen werden (auch ein Journal-Ordner)
+Bei mehreren der höchste. Meldungen gehen an die Standardfehlerausgabe als
+„peltwright-skin: DATEI: Grund“.</translation>
+    </message>
+    <message>
+        <source>Print failures only: no notes, and no line for what is OK.</source>
+        <translation>Nur Fehler ausgeben: keine Hinweise und keine Zeile für das, was in Ordnung ist.</translation>
+    </message>
+    <message>
+        <source>Print one JSON object per line for each file (JSON Lines), with the same keys whatever the outcome.</source>
+        <translation>Für jede Datei ein JSON-Objekt pro Zeile ausgeben (JSON Lines), mit denselben Schlüsseln, wie auch immer das Ergebnis ist.</translation>
+    </message>
+    <message>
+        <source>JSON (format 1): each object has the keys format, file, fileNameEscaped,
+status (ok, invalid or unreadable), errorCode (fixed words such as
+no-such-file or checksum-mismatch, null when OK), error (the message in the
+user&apos;s language, null when OK), result, fileSize, signature, programId,
+param1, param2, width, height, param3, param4, transparentColor (the number
+0xBBGGRR), transparentColorText (&quot;BBGGRR&quot;), skinName, skinVersion,
+authorName, authorEmail, icqNumber, comments, storedChecksum and
+computedChecksum; a value that is not known is null. For example:
+  {&quot;format&quot;:1,&quot;file&quot;:&quot;a.tws&quot;,&quot;fileNameEscaped&quot;:false,&quot;status&quot;:&quot;unreadable&quot;,
+   &quot;errorCode&quot;:&quot;no-such-file&quot;,&quot;error&quot;:&quot;cannot open: no such file&quot;,...,&quot;comments&quot;:null,...}
+</source>
+        <translation>JSON (Format 1): jedes Objekt hat die Schlüssel format, file, fileNameEscaped,
+status (ok, invalid oder unreadable), errorCode (feste Wörter wie
+no-such-file oder checksum-mismatch, null bei OK), error (die Meldung in der
+Sprache des Benutzers, null bei OK), result, fileSize, signature, programId,
+param1, param2, width, height, param3, param4, transparentColor (die Zahl
+0xBBGGRR), transparentColorText (&quot;BBGGRR&quot;), skinName, skinVersion,
+authorName, authorEmail, icqNumber, comments, storedChecksum und
+computedChecksum; ein unbekannter Wert ist null. Zum Beispiel:
+  {&quot;format&quot;:1,&quot;file&quot;:&quot;a.tws&quot;,&quot;fileNameEscaped&quot;:false,&quot;status&quot;:&quot;unreadable&quot;,
+   &quot;errorCode&quot;:&quot;no-such-file&quot;,&quot;error&quot;:&quot;cannot open: no such file&quot;,...,&quot;comments&quot;:null,...}
+</translation>
+    </message>
+    <message>
+        <source>The skin files; - reads one from standard input.</source>
+        <translation>Die Skin-Dateien; - liest eine von der Standardeingabe.</translation>
+    </message>
+    <message>
+        <source>Shows every field of skin files.</source>
+        <translation>Zeigt jedes Feld von Skin-Dateien.</translation>
+    </message>
+    <message>
+        <source>Skin files, and folders whose .tws files are checked; - reads a skin from standard input.</source>
+        <translation>Skin-Dateien und Ordner, deren .tws-Dateien geprüft werden; - liest einen Skin von der Standardeingabe.</translation>
+    </message>
+    <message>
+        <source>Checks skin files as the editor reads them; of a folder, the files whose names end in .tws in any letter case, and says why of a name that is no file (a link that leads nowhere). Prints one line for each file, &quot;FILE: OK&quot; or &quot;FILE: reason&quot;.</source>
+        <translation>Prüft Skin-Dateien, wie der Editor sie liest; bei einem Ordner die Dateien, deren Namen in beliebiger Schreibung auf .tws enden, und nennt den Grund bei einem Namen, der keine Datei ist (eine Verknüpfung ins Leere). Gibt für jede Datei eine Zeile aus, „FILE: OK“ oder „FILE: Grund“.</translation>
+    </message>
+    <message>
+        <source>With --json, the objects of &quot;info --json&quot;, one for each file and for
+each folder that cannot be read.
+</source>
+        <translation>Mit --json die Objekte von „info --json“, eines für jede Datei und für
+jeden Ordner, der nicht gelesen werden kann.
+</translation>
+    </message>
+    <message>
+        <source>Write the picture as bmp or png whatever OUT&apos;s name; needed when OUT is -.</source>
+        <translation>Das Bild als bmp oder png schreiben, gleich wie OUT heißt; nötig, wenn OUT - ist.</translation>
+    </message>
+    <message>
+        <source>The skin file and the picture file to write; - for FILE.tws reads standard input, - for OUT writes standard output.</source>
+        <translation>Die Skin-Datei und die zu schreibende Bilddatei; - für FILE.tws liest die Standardeingabe, - für OUT schreibt auf die Standardausgabe.</translation>
+    </message>
+    <message>
+        <source>Writes the skin&apos;s picture as BMP or PNG, by OUT&apos;s extension or --format.</source>
+        <translation>Schreibt das Bild des Skins als BMP oder PNG, nach der Endung von OUT oder --format.</translation>
+    </message>
+    <message>
+        <source>--format takes bmp or png, not &quot;%1&quot;</source>
+        <translation>--format nimmt bmp oder png, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>%1: --format bmp or --format png says how to write it</source>
+        <translation>%1: --format bmp oder --format png sagt, wie es geschrieben wird</translation>
+    </message>
+    <message>
+        <source>set takes at least one field to change</source>
+        <translation>set braucht mindestens ein Feld, das es ändert</translation>
+    </message>
+    <message>
+        <source>The skin file and the PNG file to write; - for FILE.tws reads standard input, - for OUT.png writes standard output.</source>
+        <translation>Die Skin-Datei und die zu schreibende PNG-Datei; - für FILE.tws liest die Standardeingabe, - für OUT.png schreibt auf die Standardausgabe.</translation>
+    </message>
+    <message>
+        <source>With the listing: print it as one JSON document.</source>
+        <translation>Mit der Liste: sie als ein JSON-Dokument ausgeben.</translation>
+    </message>
+    <message>
+        <source>JSON (format 1): one object with the keys format, folder,
+folderNameEscaped, status, errorCode, error and entries, an array (null when
+the folder cannot be read) of objects with the keys name, nameEscaped, file,
+fileNameEscaped, fileNameChecked, saved, state (waits, never-begun or
+set-aside), reasonCode, reason, whole, newContentIntact, size, errorCode and
+error; null where not known.
+</source>
+        <translation>JSON (Format 1): ein Objekt mit den Schlüsseln format, folder,
+folderNameEscaped, status, errorCode, error und entries, einem Array (null, wenn
+der Ordner nicht gelesen werden kann) von Objekten mit den Schlüsseln name, nameEscaped, file,
+fileNameEscaped, fileNameChecked, saved, state (waits, never-begun oder
+set-aside), reasonCode, reason, whole, newContentIntact, size, errorCode und
+error; null, wo unbekannt.
+</translation>
+    </message>
+    <message>
+        <source>journal --json goes with the listing alone</source>
+        <translation>journal --json gehört nur zur Liste</translation>
+    </message>
+    <message>
+        <source>%1: dropped its entry %2: the file was never touched</source>
+        <translation>%1: sein Eintrag %2 wurde verworfen: die Datei wurde nie angerührt</translation>
+    </message>
+    <message>
+        <source>the file was never touched; finishing drops it</source>
+        <translation>die Datei wurde nie angerührt; Abschließen verwirft den Eintrag</translation>
+    </message>
+    <message>
         <source>Inspects, checks, makes and edits Peltwright skin files (.tws).
 
 Commands:
-  info [--json] FILE        every field of a skin
-  verify [-r] FILE|FOLDER...
+  info [--json] FILE...     every field of skins
+  verify [-r] [--json] FILE|FOLDER...
                             OK or the reason, one line per file; for a folder
                             its .tws files, with -r those of subfolders too
   export FILE.tws OUT       the picture as OUT.bmp or OUT.png
@@ -529,7 +653,7 @@ Commands:
   set FILE.tws [fields]     change the given fields, keep the others
   thumbnail [-s SIZE] FILE.tws OUT.png
                             a picture for file managers
-  journal [--finish | --export NAME OUT.tws [--force] | --discard NAME]
+  journal [--json | --finish | --export NAME OUT.tws [--force] | --discard NAME]
                             saves cut short by a crash: list, finish, get back
 
 Fields, for create and set (see create --help):
@@ -543,12 +667,18 @@ Fields, for create and set (see create --help):
   --no-journal              a write in place may go on without its journal
                             entry
 
+A file named - is standard input (info, verify, export, thumbnail, --comments-file,
+--picture); an OUT named - is standard output (export --format bmp|png, thumbnail).
+--json prints one JSON object per line for each file (info, verify) or one JSON
+document (journal), with the same keys whatever the outcome; &quot;COMMAND --help&quot; lists
+them. Every command takes --quiet: failures only.
+
 &quot;COMMAND --help&quot; describes one command.</source>
         <translation>Untersucht, prüft, erstellt und bearbeitet Peltwright-Skin-Dateien (.tws).
 
 Befehle:
-  info [--json] FILE        jedes Feld eines Skins
-  verify [-r] FILE|FOLDER...
+  info [--json] FILE...     jedes Feld von Skins
+  verify [-r] [--json] FILE|FOLDER...
                             OK oder der Grund, eine Zeile je Datei; bei einem
                             Ordner seine .tws-Dateien, mit -r auch die der Unterordner
   export FILE.tws OUT       das Bild als OUT.bmp oder OUT.png
@@ -556,7 +686,7 @@ Befehle:
   set FILE.tws [Felder]     die angegebenen Felder ändern, die anderen behalten
   thumbnail [-s SIZE] FILE.tws OUT.png
                             ein Bild für Dateimanager
-  journal [--finish | --export NAME OUT.tws [--force] | --discard NAME]
+  journal [--json | --finish | --export NAME OUT.tws [--force] | --discard NAME]
                             durch einen Absturz unterbrochene Speichervorgänge: auflisten, abschließen, zurückholen
 
 Felder, für create und set (siehe create --help):
@@ -569,6 +699,13 @@ Felder, für create und set (siehe create --help):
   --picture IMAGE           das Bild, seine linken oberen 308 x 90 Pixel
   --no-journal              ein Schreiben an Ort und Stelle darf ohne seinen
                             Journaleintrag erfolgen
+
+Eine Datei namens - ist die Standardeingabe (info, verify, export, thumbnail,
+--comments-file, --picture); ein OUT namens - ist die Standardausgabe (export
+--format bmp|png, thumbnail). --json gibt für jede Datei ein JSON-Objekt pro Zeile
+aus (info, verify) oder ein JSON-Dokument (journal), mit denselben Schlüsseln, wie
+auch immer das Ergebnis ist; „COMMAND --help“ nennt sie. Jeder Befehl nimmt
+--quiet: nur Fehler.
 
 „COMMAND --help“ beschreibt einen Befehl.</translation>
     </message>

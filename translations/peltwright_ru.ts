@@ -297,26 +297,6 @@
         <translation>команде %1 нужно указать %2</translation>
     </message>
     <message>
-        <source>Print one JSON object.</source>
-        <translation>Вывести один объект JSON.</translation>
-    </message>
-    <message>
-        <source>The skin file.</source>
-        <translation>Файл скина.</translation>
-    </message>
-    <message>
-        <source>Shows every field of a skin file.</source>
-        <translation>Показывает все поля файла скина.</translation>
-    </message>
-    <message>
-        <source>The skin file and the picture file to write.</source>
-        <translation>Файл скина и записываемый файл рисунка.</translation>
-    </message>
-    <message>
-        <source>Writes the skin&apos;s picture as BMP or PNG, by OUT&apos;s extension.</source>
-        <translation>Записывает рисунок скина в BMP или PNG, по расширению OUT.</translation>
-    </message>
-    <message>
         <source>%1: the picture is written as .bmp or .png</source>
         <translation>%1: рисунок записывается только в .bmp или .png</translation>
     </message>
@@ -343,10 +323,6 @@
     <message>
         <source>Largest width and height in pixels (default 128).</source>
         <translation>Наибольшая ширина и высота в пикселях (по умолчанию 128).</translation>
-    </message>
-    <message>
-        <source>The skin file and the PNG file to write.</source>
-        <translation>Файл скина и записываемый файл PNG.</translation>
     </message>
     <message>
         <source>Draws the skin&apos;s picture, its transparent colour see-through, as a PNG for file managers.</source>
@@ -473,14 +449,6 @@
         <translation>Проверять и файлы скинов во вложенных папках.</translation>
     </message>
     <message>
-        <source>Skin files, and folders whose .tws files are checked.</source>
-        <translation>Файлы скинов и папки, файлы .tws которых проверяются.</translation>
-    </message>
-    <message>
-        <source>Checks skin files as the editor reads them; of a folder, the files whose names end in .tws in any letter case. Exits with 1 if any is refused or a folder cannot be read.</source>
-        <translation>Проверяет файлы скинов так, как их читает редактор; в папке — файлы, имена которых оканчиваются на .tws в любом регистре. Завершается с кодом 1, если хотя бы один отклонён или папку не удаётся прочитать.</translation>
-    </message>
-    <message>
         <source>%1: no skin files
 </source>
         <translation>%1: нет файлов скинов
@@ -523,11 +491,167 @@
         <translation> (не читается: %1)</translation>
     </message>
     <message>
+        <source>standard input</source>
+        <translation>стандартный ввод</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>стандартный вывод</translation>
+    </message>
+    <message>
+        <source>--%1: not valid UTF-8</source>
+        <translation>--%1: недопустимый UTF-8</translation>
+    </message>
+    <message>
+        <source>--comments-file and --picture cannot both read standard input</source>
+        <translation>--comments-file и --picture не могут оба читать стандартный ввод</translation>
+    </message>
+    <message>
+        <source>%1: unknown option</source>
+        <translation>%1: неизвестный параметр</translation>
+    </message>
+    <message>
+        <source>Exit status:
+  0  all good
+  1  a file is invalid or refused, a write failed, or the journal holds saves
+     that wait or were set aside (journal --finish: any it could not finish or
+     set aside)
+  2  wrong usage: nothing was read or written
+  3  a file or folder could not be read (a journal folder too)
+Of several, the highest. Messages go to standard error as
+&quot;peltwright-skin: FILE: reason&quot;.</source>
+        <translation>Код возврата:
+  0  всё в порядке
+  1  файл недопустим или отклонён, запись не удалась, или в журнале есть
+     сохранения, которые ждут или отложены (journal --finish: какое-то не
+     удалось завершить или оно отложено)
+  2  неверный вызов: ничего не прочитано и не записано
+  3  файл или папку не удалось прочитать (и папку журнала тоже)
+Из нескольких — наибольший. Сообщения идут в стандартный поток ошибок в виде
+«peltwright-skin: ФАЙЛ: причина».</translation>
+    </message>
+    <message>
+        <source>Print failures only: no notes, and no line for what is OK.</source>
+        <translation>Выводить только ошибки: без примечаний и без строк для того, что в порядке.</translation>
+    </message>
+    <message>
+        <source>Print one JSON object per line for each file (JSON Lines), with the same keys whatever the outcome.</source>
+        <translation>Выводить по одному объекту JSON в строке для каждого файла (JSON Lines), с одними и теми же ключами при любом исходе.</translation>
+    </message>
+    <message>
+        <source>JSON (format 1): each object has the keys format, file, fileNameEscaped,
+status (ok, invalid or unreadable), errorCode (fixed words such as
+no-such-file or checksum-mismatch, null when OK), error (the message in the
+user&apos;s language, null when OK), result, fileSize, signature, programId,
+param1, param2, width, height, param3, param4, transparentColor (the number
+0xBBGGRR), transparentColorText (&quot;BBGGRR&quot;), skinName, skinVersion,
+authorName, authorEmail, icqNumber, comments, storedChecksum and
+computedChecksum; a value that is not known is null. For example:
+  {&quot;format&quot;:1,&quot;file&quot;:&quot;a.tws&quot;,&quot;fileNameEscaped&quot;:false,&quot;status&quot;:&quot;unreadable&quot;,
+   &quot;errorCode&quot;:&quot;no-such-file&quot;,&quot;error&quot;:&quot;cannot open: no such file&quot;,...,&quot;comments&quot;:null,...}
+</source>
+        <translation>JSON (формат 1): у каждого объекта ключи format, file, fileNameEscaped,
+status (ok, invalid или unreadable), errorCode (постоянные слова, например
+no-such-file или checksum-mismatch, null при OK), error (сообщение на языке
+пользователя, null при OK), result, fileSize, signature, programId,
+param1, param2, width, height, param3, param4, transparentColor (число
+0xBBGGRR), transparentColorText (&quot;BBGGRR&quot;), skinName, skinVersion,
+authorName, authorEmail, icqNumber, comments, storedChecksum и
+computedChecksum; неизвестное значение — null. Например:
+  {&quot;format&quot;:1,&quot;file&quot;:&quot;a.tws&quot;,&quot;fileNameEscaped&quot;:false,&quot;status&quot;:&quot;unreadable&quot;,
+   &quot;errorCode&quot;:&quot;no-such-file&quot;,&quot;error&quot;:&quot;cannot open: no such file&quot;,...,&quot;comments&quot;:null,...}
+</translation>
+    </message>
+    <message>
+        <source>The skin files; - reads one from standard input.</source>
+        <translation>Файлы скинов; - читает один из стандартного ввода.</translation>
+    </message>
+    <message>
+        <source>Shows every field of skin files.</source>
+        <translation>Показывает все поля файлов скинов.</translation>
+    </message>
+    <message>
+        <source>Skin files, and folders whose .tws files are checked; - reads a skin from standard input.</source>
+        <translation>Файлы скинов и папки, чьи файлы .tws проверяются; - читает скин из стандартного ввода.</translation>
+    </message>
+    <message>
+        <source>Checks skin files as the editor reads them; of a folder, the files whose names end in .tws in any letter case, and says why of a name that is no file (a link that leads nowhere). Prints one line for each file, &quot;FILE: OK&quot; or &quot;FILE: reason&quot;.</source>
+        <translation>Проверяет файлы скинов так, как их читает редактор; в папке — файлы, чьи имена оканчиваются на .tws в любом регистре, и сообщает причину для имени, которое не является файлом (ссылка в никуда). Выводит по строке на файл: «FILE: OK» или «FILE: причина».</translation>
+    </message>
+    <message>
+        <source>With --json, the objects of &quot;info --json&quot;, one for each file and for
+each folder that cannot be read.
+</source>
+        <translation>С --json — объекты «info --json», по одному на каждый файл и на
+каждую папку, которую не удаётся прочитать.
+</translation>
+    </message>
+    <message>
+        <source>Write the picture as bmp or png whatever OUT&apos;s name; needed when OUT is -.</source>
+        <translation>Записать картинку как bmp или png независимо от имени OUT; нужно, когда OUT — это -.</translation>
+    </message>
+    <message>
+        <source>The skin file and the picture file to write; - for FILE.tws reads standard input, - for OUT writes standard output.</source>
+        <translation>Файл скина и записываемый файл картинки; - вместо FILE.tws читает стандартный ввод, - вместо OUT пишет в стандартный вывод.</translation>
+    </message>
+    <message>
+        <source>Writes the skin&apos;s picture as BMP or PNG, by OUT&apos;s extension or --format.</source>
+        <translation>Записывает картинку скина как BMP или PNG — по расширению OUT или по --format.</translation>
+    </message>
+    <message>
+        <source>--format takes bmp or png, not &quot;%1&quot;</source>
+        <translation>--format принимает bmp или png, а не «%1»</translation>
+    </message>
+    <message>
+        <source>%1: --format bmp or --format png says how to write it</source>
+        <translation>%1: как записывать, указывает --format bmp или --format png</translation>
+    </message>
+    <message>
+        <source>set takes at least one field to change</source>
+        <translation>set требует хотя бы одно поле для изменения</translation>
+    </message>
+    <message>
+        <source>The skin file and the PNG file to write; - for FILE.tws reads standard input, - for OUT.png writes standard output.</source>
+        <translation>Файл скина и записываемый файл PNG; - вместо FILE.tws читает стандартный ввод, - вместо OUT.png пишет в стандартный вывод.</translation>
+    </message>
+    <message>
+        <source>With the listing: print it as one JSON document.</source>
+        <translation>Со списком: вывести его одним документом JSON.</translation>
+    </message>
+    <message>
+        <source>JSON (format 1): one object with the keys format, folder,
+folderNameEscaped, status, errorCode, error and entries, an array (null when
+the folder cannot be read) of objects with the keys name, nameEscaped, file,
+fileNameEscaped, fileNameChecked, saved, state (waits, never-begun or
+set-aside), reasonCode, reason, whole, newContentIntact, size, errorCode and
+error; null where not known.
+</source>
+        <translation>JSON (формат 1): один объект с ключами format, folder,
+folderNameEscaped, status, errorCode, error и entries — массивом (null, если
+папку не удаётся прочитать) объектов с ключами name, nameEscaped, file,
+fileNameEscaped, fileNameChecked, saved, state (waits, never-begun или
+set-aside), reasonCode, reason, whole, newContentIntact, size, errorCode и
+error; null там, где значение неизвестно.
+</translation>
+    </message>
+    <message>
+        <source>journal --json goes with the listing alone</source>
+        <translation>journal --json используется только со списком</translation>
+    </message>
+    <message>
+        <source>%1: dropped its entry %2: the file was never touched</source>
+        <translation>%1: его запись %2 удалена: файл не был затронут</translation>
+    </message>
+    <message>
+        <source>the file was never touched; finishing drops it</source>
+        <translation>файл не был затронут; при завершении запись удаляется</translation>
+    </message>
+    <message>
         <source>Inspects, checks, makes and edits Peltwright skin files (.tws).
 
 Commands:
-  info [--json] FILE        every field of a skin
-  verify [-r] FILE|FOLDER...
+  info [--json] FILE...     every field of skins
+  verify [-r] [--json] FILE|FOLDER...
                             OK or the reason, one line per file; for a folder
                             its .tws files, with -r those of subfolders too
   export FILE.tws OUT       the picture as OUT.bmp or OUT.png
@@ -535,7 +659,7 @@ Commands:
   set FILE.tws [fields]     change the given fields, keep the others
   thumbnail [-s SIZE] FILE.tws OUT.png
                             a picture for file managers
-  journal [--finish | --export NAME OUT.tws [--force] | --discard NAME]
+  journal [--json | --finish | --export NAME OUT.tws [--force] | --discard NAME]
                             saves cut short by a crash: list, finish, get back
 
 Fields, for create and set (see create --help):
@@ -549,12 +673,18 @@ Fields, for create and set (see create --help):
   --no-journal              a write in place may go on without its journal
                             entry
 
+A file named - is standard input (info, verify, export, thumbnail, --comments-file,
+--picture); an OUT named - is standard output (export --format bmp|png, thumbnail).
+--json prints one JSON object per line for each file (info, verify) or one JSON
+document (journal), with the same keys whatever the outcome; &quot;COMMAND --help&quot; lists
+them. Every command takes --quiet: failures only.
+
 &quot;COMMAND --help&quot; describes one command.</source>
         <translation>Просматривает, проверяет, создаёт и изменяет файлы скинов Peltwright (.tws).
 
 Команды:
-  info [--json] FILE        все поля скина
-  verify [-r] FILE|FOLDER...
+  info [--json] FILE...     все поля скинов
+  verify [-r] [--json] FILE|FOLDER...
                             OK или причина, по строке на файл; для папки —
                             её файлы .tws, с -r и файлы вложенных папок
   export FILE.tws OUT       рисунок в OUT.bmp или OUT.png
@@ -562,7 +692,7 @@ Fields, for create and set (see create --help):
   set FILE.tws [поля]       изменить указанные поля, остальные оставить
   thumbnail [-s SIZE] FILE.tws OUT.png
                             рисунок для файловых менеджеров
-  journal [--finish | --export NAME OUT.tws [--force] | --discard NAME]
+  journal [--json | --finish | --export NAME OUT.tws [--force] | --discard NAME]
                             сохранения, прерванные сбоем: список, завершить, вернуть
 
 Поля, для create и set (см. create --help):
@@ -575,6 +705,13 @@ Fields, for create and set (see create --help):
   --picture IMAGE           рисунок, его левые верхние 308 x 90 пикселей
   --no-journal              запись на месте может пройти без записи
                             в журнале
+
+Файл с именем - — это стандартный ввод (info, verify, export, thumbnail,
+--comments-file, --picture); OUT с именем - — стандартный вывод (export
+--format bmp|png, thumbnail). --json выводит по объекту JSON в строке на каждый
+файл (info, verify) или один документ JSON (journal), с одними и теми же ключами
+при любом исходе; «COMMAND --help» их перечисляет. Каждая команда принимает
+--quiet: только ошибки.
 
 «COMMAND --help» описывает одну команду.</translation>
     </message>

@@ -22,8 +22,10 @@ AROUND = ["tests/*", "bench/*", "scripts/*", "fuzz/*"]
 # unless given])
 RULES = [
     ("the journal entry's magic", ["fileio/journalentry.h"], r"PWJRNL|'P',\s*'W',\s*'J'"),
+    # The names of the journal's files in the file layer; the tool's JSON says "set-aside" of
+    # an entry's state, which is a word of its own.
     ("the journal's file names (entries, reasons, the set-aside folder)", ["fileio/journalentry.h"],
-     r'"(\.entry|\.reason|set-aside)"'),
+     r'"(\.entry|\.reason|set-aside)"', ["fileio/*"]),
     ("the check scripts' fail()", ["tests/support/checklib.sh"], r"^\s*fail\s*\(\)", AROUND),
     ("the X display a check script starts", ["tests/support/checklib.sh"], r"^\s*Xvfb\s", AROUND),
     ("the X display a benchmark starts", ["bench/display.cpp"], r'"-displayfd"', AROUND),
