@@ -740,16 +740,17 @@ QString JsonHelp()
 // The keys of a file's JSON object, for --help.
 QString SkinJsonText()
 {
+    // The example is what the tool prints, in no language.
     return Tool::tr("JSON (format 1): each object has the keys format, file, fileNameEscaped,\n"
                     "status (ok, invalid or unreadable), errorCode (fixed words such as\n"
                     "no-such-file or checksum-mismatch, null when OK), error (the message in the\n"
                     "user's language, null when OK), result, fileSize, signature, programId,\n"
                     "param1, param2, width, height, param3, param4, transparentColor (the number\n"
-                    "0xBBGGRR), transparentColorText (\"BBGGRR\"), skinName, skinVersion,\n"
+                    "0xBBGGRR), transparentColorText (BBGGRR as text), skinName, skinVersion,\n"
                     "authorName, authorEmail, icqNumber, comments, storedChecksum and\n"
-                    "computedChecksum; a value that is not known is null. For example:\n"
-                    "  {\"format\":1,\"file\":\"a.tws\",\"fileNameEscaped\":false,\"status\":\"unreadable\",\n"
-                    "   \"errorCode\":\"no-such-file\",\"error\":\"cannot open: no such file\",...,\"comments\":null,...}\n");
+                    "computedChecksum; a value that is not known is null. For example:\n") +
+           QStringLiteral("  {\"format\":1,\"file\":\"a.tws\",\"fileNameEscaped\":false,\"status\":\"unreadable\",\n"
+                          "   \"errorCode\":\"no-such-file\",\"error\":\"cannot open: no such file\",...,\"comments\":null,...}\n");
 }
 
 int Info(const QStringList& arguments)

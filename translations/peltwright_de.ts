@@ -538,22 +538,18 @@ status (ok, invalid or unreadable), errorCode (fixed words such as
 no-such-file or checksum-mismatch, null when OK), error (the message in the
 user&apos;s language, null when OK), result, fileSize, signature, programId,
 param1, param2, width, height, param3, param4, transparentColor (the number
-0xBBGGRR), transparentColorText (&quot;BBGGRR&quot;), skinName, skinVersion,
+0xBBGGRR), transparentColorText (BBGGRR as text), skinName, skinVersion,
 authorName, authorEmail, icqNumber, comments, storedChecksum and
 computedChecksum; a value that is not known is null. For example:
-  {&quot;format&quot;:1,&quot;file&quot;:&quot;a.tws&quot;,&quot;fileNameEscaped&quot;:false,&quot;status&quot;:&quot;unreadable&quot;,
-   &quot;errorCode&quot;:&quot;no-such-file&quot;,&quot;error&quot;:&quot;cannot open: no such file&quot;,...,&quot;comments&quot;:null,...}
 </source>
         <translation>JSON (Format 1): jedes Objekt hat die Schlüssel format, file, fileNameEscaped,
 status (ok, invalid oder unreadable), errorCode (feste Wörter wie
 no-such-file oder checksum-mismatch, null bei OK), error (die Meldung in der
 Sprache des Benutzers, null bei OK), result, fileSize, signature, programId,
 param1, param2, width, height, param3, param4, transparentColor (die Zahl
-0xBBGGRR), transparentColorText (&quot;BBGGRR&quot;), skinName, skinVersion,
+0xBBGGRR), transparentColorText (BBGGRR als Text), skinName, skinVersion,
 authorName, authorEmail, icqNumber, comments, storedChecksum und
 computedChecksum; ein unbekannter Wert ist null. Zum Beispiel:
-  {&quot;format&quot;:1,&quot;file&quot;:&quot;a.tws&quot;,&quot;fileNameEscaped&quot;:false,&quot;status&quot;:&quot;unreadable&quot;,
-   &quot;errorCode&quot;:&quot;no-such-file&quot;,&quot;error&quot;:&quot;cannot open: no such file&quot;,...,&quot;comments&quot;:null,...}
 </translation>
     </message>
     <message>
@@ -701,11 +697,10 @@ Felder, für create und set (siehe create --help):
                             Journaleintrag erfolgen
 
 Eine Datei namens - ist die Standardeingabe (info, verify, export, thumbnail,
---comments-file, --picture); ein OUT namens - ist die Standardausgabe (export
---format bmp|png, thumbnail). --json gibt für jede Datei ein JSON-Objekt pro Zeile
-aus (info, verify) oder ein JSON-Dokument (journal), mit denselben Schlüsseln, wie
-auch immer das Ergebnis ist; „COMMAND --help“ nennt sie. Jeder Befehl nimmt
---quiet: nur Fehler.
+--comments-file, --picture); ein OUT namens - die Standardausgabe (export --format bmp|png,
+thumbnail). --json gibt je Datei ein JSON-Objekt pro Zeile aus (info, verify) oder ein
+JSON-Dokument (journal), mit denselben Schlüsseln, wie auch immer das Ergebnis ist;
+„COMMAND --help“ nennt sie. Jeder Befehl nimmt --quiet: nur Fehler.
 
 „COMMAND --help“ beschreibt einen Befehl.</translation>
     </message>

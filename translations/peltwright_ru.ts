@@ -544,22 +544,18 @@ status (ok, invalid or unreadable), errorCode (fixed words such as
 no-such-file or checksum-mismatch, null when OK), error (the message in the
 user&apos;s language, null when OK), result, fileSize, signature, programId,
 param1, param2, width, height, param3, param4, transparentColor (the number
-0xBBGGRR), transparentColorText (&quot;BBGGRR&quot;), skinName, skinVersion,
+0xBBGGRR), transparentColorText (BBGGRR as text), skinName, skinVersion,
 authorName, authorEmail, icqNumber, comments, storedChecksum and
 computedChecksum; a value that is not known is null. For example:
-  {&quot;format&quot;:1,&quot;file&quot;:&quot;a.tws&quot;,&quot;fileNameEscaped&quot;:false,&quot;status&quot;:&quot;unreadable&quot;,
-   &quot;errorCode&quot;:&quot;no-such-file&quot;,&quot;error&quot;:&quot;cannot open: no such file&quot;,...,&quot;comments&quot;:null,...}
 </source>
         <translation>JSON (формат 1): у каждого объекта ключи format, file, fileNameEscaped,
 status (ok, invalid или unreadable), errorCode (постоянные слова, например
 no-such-file или checksum-mismatch, null при OK), error (сообщение на языке
 пользователя, null при OK), result, fileSize, signature, programId,
 param1, param2, width, height, param3, param4, transparentColor (число
-0xBBGGRR), transparentColorText (&quot;BBGGRR&quot;), skinName, skinVersion,
+0xBBGGRR), transparentColorText (BBGGRR текстом), skinName, skinVersion,
 authorName, authorEmail, icqNumber, comments, storedChecksum и
 computedChecksum; неизвестное значение — null. Например:
-  {&quot;format&quot;:1,&quot;file&quot;:&quot;a.tws&quot;,&quot;fileNameEscaped&quot;:false,&quot;status&quot;:&quot;unreadable&quot;,
-   &quot;errorCode&quot;:&quot;no-such-file&quot;,&quot;error&quot;:&quot;cannot open: no such file&quot;,...,&quot;comments&quot;:null,...}
 </translation>
     </message>
     <message>
@@ -707,11 +703,10 @@ them. Every command takes --quiet: failures only.
                             в журнале
 
 Файл с именем - — это стандартный ввод (info, verify, export, thumbnail,
---comments-file, --picture); OUT с именем - — стандартный вывод (export
---format bmp|png, thumbnail). --json выводит по объекту JSON в строке на каждый
-файл (info, verify) или один документ JSON (journal), с одними и теми же ключами
-при любом исходе; «COMMAND --help» их перечисляет. Каждая команда принимает
---quiet: только ошибки.
+--comments-file, --picture); OUT с именем - — стандартный вывод (export --format bmp|png,
+thumbnail). --json выводит по объекту JSON в строке на каждый файл (info, verify) или
+один документ JSON (journal), с одними и теми же ключами при любом исходе;
+«COMMAND --help» их перечисляет. Каждая команда принимает --quiet: только ошибки.
 
 «COMMAND --help» описывает одну команду.</translation>
     </message>

@@ -42,7 +42,7 @@ cases=(
     "peltwright-skin |create export info journal set thumbnail verify"
     "peltwright-skin in|info"
     "peltwright-skin --|--help --version"
-    "peltwright-skin verify -|- --help --json --quiet --recursive -r"
+    "peltwright-skin verify -|- --help --json --quiet --recursive -q -r"
     "peltwright-skin verify --re|--recursive"
     "peltwright-skin info --j|--json"
     "peltwright-skin journal --f|--finish --force"
