@@ -598,7 +598,7 @@ QString TRecoveryCopies::SetAside(const QString& id)
 TRecoveryCopies::TOutcome TRecoveryCopies::Discard(const QString& id)
 {
     TOutcome outcome;
-    if (!claimed_.count(id)) {
+    if (!claimed_.count(id) || id == recovered_) {
         outcome.Kind = TOutcome::NotLeft;
     } else if (!Trusted()) {
         outcome.Kind = TOutcome::Untrusted;
@@ -612,7 +612,7 @@ TRecoveryCopies::TOutcome TRecoveryCopies::Discard(const QString& id)
 TRecoveryCopies::TOutcome TRecoveryCopies::Recover(const TCopy& copy)
 {
     TOutcome outcome;
-    if (!claimed_.count(copy.Id)) {
+    if (!claimed_.count(copy.Id) || copy.Id == recovered_) {
         outcome.Kind = TOutcome::NotLeft;
         return outcome;
     }

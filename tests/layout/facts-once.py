@@ -20,6 +20,12 @@ RULES = [
     ("the journal entry's magic", ["fileio/journalentry.h"], r"PWJRNL|'P',\s*'W',\s*'J'"),
     ("the journal's file names (entries, reasons, the set-aside folder)", ["fileio/journalentry.h"],
      r'"(\.entry|\.reason|set-aside)"'),
+    ("the question about recovery copies is asked by the offer alone", ["editor/recovery/recoveryoffer.cpp",
+     "editor/recovery/recoverydialog.*"], r"\bTRecoveryDialog\b"),
+    ("the boxes about recovery copies", ["editor/recovery/recoveryoffer.cpp"],
+     r'"(A copy|Copies) of unsaved edits (cannot|is not|are not)'),
+    ("what a folder of copies that is not the user's alone means", ["editor/recovery/recoverycopies.cpp"],
+     r"No copy of unsaved edits is written there"),
 ]
 
 
