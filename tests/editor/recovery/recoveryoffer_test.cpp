@@ -13,6 +13,10 @@
 #include <QLockFile>
 #include <QTreeWidget>
 #include <QtTest>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +48,9 @@ void LeaveCopy(const QString& id, const QString& name, int minutesAgo, bool dama
     const QString written = QDateTime::currentDateTime().addSecs(-60 * minutesAgo).toString(Qt::ISODateWithMs);
     WriteFile(Folder() + u'/' + id + QStringLiteral(".json"),
               QStringLiteral(R"({"skinName": "%1", "skinFile": "", "written": "%2"})").arg(name, written).toUtf8());
+    // Private, as the editor writes them.
+    for (const QString& file : {CopyOf(id), Folder() + u'/' + id + QStringLiteral(".json")})
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
 }
 
 QStringList CopyIds()
@@ -52,6 +59,23 @@ QStringList CopyIds()
     for (const QFileInfo& file : QDir(Folder()).entryInfoList({QStringLiteral("*.tws")}, QDir::Files, QDir::Name))
         ids << file.completeBaseName();
     return ids;
+}
+
+// Makes the file at `path` immutable, or not: not even root may remove it then. Only the
+// superuser may, on file systems that keep the flag.
+bool SetImmutable(const QString& path, bool immutable)
+{
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(file);
+    return done;
 }
 
 // The file layer's warnings about copies, which these cases bring about on purpose.
@@ -76,6 +100,7 @@ private slots:
 
 void RecoveryOfferTest::cleanup()
 {
+    SetImmutable(CopyOf(QStringLiteral("1-newer")), false);
     QFile::setPermissions(Folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir(Folder()).removeRecursively();
 }
@@ -83,8 +108,10 @@ void RecoveryOfferTest::cleanup()
 void RecoveryOfferTest::choicesAreCarriedOut_data()
 {
     // Two copies, "1-newer" (named Newer, the first row) and "2-older" (Older); `damaged` is
-    // the newer one unreadable. Each answer is a choice and the row chosen.
+    // the newer one unreadable, `stuck` one that cannot be removed (immutable). Each answer
+    // is a choice and the row chosen.
     QTest::addColumn<bool>("damaged");
+    QTest::addColumn<bool>("stuck");
     QTest::addColumn<TAnswers>("answers");
     QTest::addColumn<QList<int>>("listed");     // rows in the dialog, each time it was shown
     QTest::addColumn<QString>("recovered");     // the document's skin name; empty: none recovered
@@ -94,25 +121,28 @@ void RecoveryOfferTest::choicesAreCarriedOut_data()
     using Answers = TAnswers;
     const int recover = TRecoveryDialog::Recover, discard = TRecoveryDialog::Discard, later = TRecoveryDialog::Later;
     const QStringList both{QStringLiteral("1-newer"), QStringLiteral("2-older")};
-    QTest::newRow("Later keeps both") << false << Answers{{later, 0}} << QList<int>{2} << QString() << both
+    QTest::newRow("Later keeps both") << false << false << Answers{{later, 0}} << QList<int>{2} << QString() << both
                                       << QStringList();
     QTest::newRow("Discard the newest, asked again, then Later")
-        << false << Answers{{discard, 0}, {later, 0}} << QList<int>{2, 1} << QString()
+        << false << false << Answers{{discard, 0}, {later, 0}} << QList<int>{2, 1} << QString()
         << QStringList{QStringLiteral("2-older")} << QStringList();
     QTest::newRow("Discard both: not asked a third time")
-        << false << Answers{{discard, 1}, {discard, 0}} << QList<int>{2, 1} << QString() << QStringList()
+        << false << false << Answers{{discard, 1}, {discard, 0}} << QList<int>{2, 1} << QString() << QStringList()
         << QStringList();
-    QTest::newRow("Recover the older") << false << Answers{{recover, 1}} << QList<int>{2}
+    QTest::newRow("Recover the older") << false << false << Answers{{recover, 1}} << QList<int>{2}
                                        << QStringLiteral("Older") << QStringList{QStringLiteral("1-newer")}
                                        << QStringList();
     QTest::newRow("Recover with no row chosen does nothing")
-        << false << Answers{{recover, -1}} << QList<int>{2} << QString() << both << QStringList();
+        << false << false << Answers{{recover, -1}} << QList<int>{2} << QString() << both << QStringList();
     QTest::newRow("Discard with no row chosen does nothing")
-        << false << Answers{{discard, -1}} << QList<int>{2} << QString() << both << QStringList();
+        << false << false << Answers{{discard, -1}} << QList<int>{2} << QString() << both << QStringList();
     QTest::newRow("an unreadable copy is told and set aside, then the other offered")
-        << true << Answers{{recover, 0}, {later, 0}} << QList<int>{2, 1} << QString()
+        << true << false << Answers{{recover, 0}, {later, 0}} << QList<int>{2, 1} << QString()
         << QStringList{QStringLiteral("2-older")}
         << QStringList{QStringLiteral("A copy of unsaved edits cannot be read")};
+    QTest::newRow("a copy that cannot be removed is told, then the other offered")
+        << false << true << Answers{{discard, 0}, {later, 0}} << QList<int>{2, 1} << QString() << both
+        << QStringList{QStringLiteral("A copy of unsaved edits cannot be removed")};
 }
 
 // Recover shows the chosen copy and ends the offer; Discard removes it and asks about the
@@ -120,9 +150,12 @@ void RecoveryOfferTest::choicesAreCarriedOut_data()
 void RecoveryOfferTest::choicesAreCarriedOut()
 {
     QFETCH(bool, damaged);
+    QFETCH(bool, stuck);
     QFETCH(TAnswers, answers);
     LeaveCopy(QStringLiteral("1-newer"), QStringLiteral("Newer"), 1, damaged);
     LeaveCopy(QStringLiteral("2-older"), QStringLiteral("Older"), 5);
+    if (stuck && !SetImmutable(CopyOf(QStringLiteral("1-newer")), true))
+        QSKIP("only the superuser makes files immutable, on file systems that keep the flag");
 
     TScriptedDialogs dialogs;
     QList<int> listed;
@@ -170,6 +203,15 @@ void RecoveryOfferTest::choicesAreCarriedOut()
         QVERIFY2(box.InformativeText.endsWith(QStringLiteral("\nIt was set aside as %1.").arg(aside)),
                  qPrintable(box.InformativeText));
         QVERIFY(QFile::exists(aside));
+    }
+    if (stuck) {
+        const TMessageRequest& box = dialogs.messages.first();
+        QCOMPARE(box.Icon, QMessageBox::Warning);
+        const QString copy = QDir::toNativeSeparators(CopyOf(QStringLiteral("1-newer")));
+        QVERIFY2(box.InformativeText.startsWith(copy + QStringLiteral(": cannot be removed: ")),
+                 qPrintable(box.InformativeText));
+        QVERIFY2(box.InformativeText.endsWith(QStringLiteral("\nThe next start offers it again.")),
+                 qPrintable(box.InformativeText));
     }
 }
 
