@@ -17,6 +17,7 @@
 #include "picture/picturesource.h"
 #include "settings/recentskins.h"
 #include "recovery/recoverycopies.h"
+#include "recovery/recoveryoffer.h"
 #include "document/skindocument.h"
 #include "skinfile.h"
 #include "skinimage.h"
@@ -163,8 +164,9 @@ void TForm1::SetUpForm()
 
     Document = new TSkinDocument(this);
     Recovery = new TRecoveryCopies(Document, TRecoveryCopies::DefaultFolder(), this);
-    // A copy that cannot be written, or a folder of copies that is not the user's alone, is told here.
-    Recovery->SetMessages(this, dialogs_);
+    // What gone editors left is offered here, and a recovered copy that cannot be removed told.
+    RecoveryOffer = new TRecoveryOffer(Recovery, this);
+    RecoveryOffer->SetMessages(this, dialogs_);
     // Each copy's note keeps what its file was as the watch last knew it.
     Recovery->SetFileFacts([this] { return ChangedOnDiskBar->Noted(); });
     ChangedOnDiskBar = TChangedOnDiskBar::AddTo(this, Document);
@@ -302,7 +304,7 @@ void TForm1::FormCreate()
     // Asked and opened once the event loop runs, so that a question or an error box stands
     // over the window.
     QTimer::singleShot(0, this, [this] {
-        Guarded([&] { Recovery->Offer(this, dialogs_); });
+        Guarded([&] { RecoveryOffer->Offer(this, dialogs_); });
         // A file named at start whose unsaved work was just recovered is shown already.
         if (TStartupSkin::OpensNamedFile(startupSkinFile_, *Document))
             OpenSkinFile(startupSkinFile_);
@@ -494,7 +496,7 @@ void TForm1::RecoverUnsaved1Click()
             return;
         if (!AskToSaveChanges(tr("Skin has been changed. Save it before recovering another skin?")))
             return;
-        Recovery->Offer(this, dialogs_);
+        RecoveryOffer->Offer(this, dialogs_);
     });
 }
 

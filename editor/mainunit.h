@@ -30,6 +30,7 @@ class TPicturePlacer;
 class TPictureSource;
 class TRecentSkins;
 class TRecoveryCopies;
+class TRecoveryOffer;
 class TSkinGallery;
 class TSkinUndo;
 class TSkinDocument;
@@ -119,6 +120,7 @@ public:
     QString BaseFolder;  // the program's folder, ending in a separator
     TSkinDocument* Document;
     TRecoveryCopies* Recovery;  // copies of unsaved edits, and what gone editors left
+    TRecoveryOffer* RecoveryOffer;  // offers the user what gone editors left
     TChangedOnDiskBar* ChangedOnDiskBar;  // says when another program changed the skin file
     TUnprotectedBar* UnprotectedBar;  // says when unsaved edits have no recovery copy
     TSkinUndo* Undo;  // the one undo history of the skin

@@ -4,11 +4,9 @@
 #include "fileio.h"
 #include "fileresult.h"
 #include "layername.h"
-#include "recovery/recoverydialog.h"
 #include "safewrite.h"
 #include "document/skindocument.h"
 #include "skinfile.h"
-#include "widgets/userdialogs.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -259,18 +257,6 @@ QString WriteCopy(const TSkinContent& content, const QString& copy, const QStrin
     return failure;
 }
 
-// Tells the user that a copy stays where it is, when `failure` says so.
-void TellStuck(QWidget* parent, TUserDialogs& dialogs, const QString& failure)
-{
-    if (failure.isEmpty())
-        return;
-    TMessageRequest request;
-    request.Icon = QMessageBox::Warning;
-    request.Text = TRecoveryCopies::tr("A copy of unsaved edits cannot be removed");
-    request.InformativeText = TRecoveryCopies::tr("%1\nThe next start offers it again.").arg(failure);
-    dialogs.ShowMessage(parent, request);
-}
-
 }  // namespace
 
 TRecoveryCopies::TRecoveryCopies(TSkinDocument* document, const QString& folder, QObject* parent)
@@ -370,43 +356,26 @@ bool TRecoveryCopies::Trusted()
     return false;
 }
 
-void TRecoveryCopies::SetMessages(QWidget* parent, TUserDialogs& dialogs)
+TRecoveryCopies::TDistrust TRecoveryCopies::TakeUntoldDistrust()
 {
-    messagesIn_ = parent;
-    messagesWith_ = &dialogs;
-}
-
-void TRecoveryCopies::TellUntrusted()
-{
-    if (!messagesWith_)
-        return;
+    TDistrust untold;
     if (!untrusted_.isEmpty()) {
-        if (std::exchange(untrustedTold_, true))
-            return;
-        TMessageRequest request;
-        request.Icon = QMessageBox::Warning;
-        request.Text = tr("Unsaved edits are not copied");
-        request.InformativeText =
-            tr("%1\nNo copy of unsaved edits is written there, and none left there is offered: a crash loses "
-               "unsaved edits.")
-                .arg(untrusted_);
-        messagesWith_->ShowMessage(messagesIn_, request);
-        return;
+        if (!std::exchange(untrustedTold_, true))
+            untold.Folder = untrusted_;
+        return untold;
     }
-    QStringList failures;
     for (const auto& [id, failure] : distrusted_)
         if (distrustTold_.insert(id).second)
-            failures << failure;
-    if (failures.isEmpty())
-        return;
-    TMessageRequest request;
-    request.Icon = QMessageBox::Warning;
-    request.Text = failures.size() == 1 ? tr("A copy of unsaved edits is not offered")
-                                        : tr("Copies of unsaved edits are not offered");
-    request.InformativeText = failures.join(u'\n') + u'\n' +
-                              (failures.size() == 1 ? tr("It stays where it is, untouched.")
-                                                    : tr("They stay where they are, untouched."));
-    messagesWith_->ShowMessage(messagesIn_, request);
+            untold.Copies << failure;
+    return untold;
+}
+
+std::pair<QString, QString> TRecoveryCopies::UntrustedNotice(const QString& untrusted)
+{
+    return {tr("Unsaved edits are not copied"),
+            tr("%1\nNo copy of unsaved edits is written there, and none left there is offered: a crash loses "
+               "unsaved edits.")
+                .arg(untrusted)};
 }
 
 // Said while the user works, so in the window rather than in a box that would take the
@@ -424,10 +393,8 @@ void TRecoveryCopies::TellUntrustedWhileWorking()
 {
     if (std::exchange(untrustedTold_, true))
         return;
-    emit CopiesNotKept(tr("Unsaved edits are not copied"),
-                       tr("%1\nNo copy of unsaved edits is written there, and none left there is offered: a crash "
-                          "loses unsaved edits.")
-                           .arg(untrusted_));
+    const auto [title, detail] = UntrustedNotice(untrusted_);
+    emit CopiesNotKept(title, detail);
 }
 
 void TRecoveryCopies::SetDelays(int idleMs, int latestMs)
@@ -510,8 +477,8 @@ void TRecoveryCopies::WriteFinished(const QString& failure)
         // The recovered copy has its successor now.
         if (!recovered_.isEmpty()) {
             const QString stuck = Forget(std::exchange(recovered_, QString()));
-            if (messagesWith_)
-                TellStuck(messagesIn_, *messagesWith_, stuck);
+            if (!stuck.isEmpty())
+                emit RecoveredCopyStuck(stuck);
         }
         emit CopyWritten();
     } else {
@@ -628,63 +595,57 @@ QString TRecoveryCopies::SetAside(const QString& id)
     return failure;
 }
 
-void TRecoveryCopies::Offer(QWidget* parent, TUserDialogs& dialogs)
+TRecoveryCopies::TOutcome TRecoveryCopies::Discard(const QString& id)
 {
-    SetMessages(parent, dialogs);
-    for (;;) {
-        const QList<TCopy> copies = LeftBehind();
-        TellUntrusted();
-        if (copies.isEmpty())
-            return;
-        TRecoveryDialog dialog(copies, parent);
-        const int choice = dialogs.ShowModal(dialog);
-        const int row = dialog.Chosen();
-        if ((choice != TRecoveryDialog::Recover && choice != TRecoveryDialog::Discard) || row < 0 ||
-            row >= copies.size())
-            return;
-        // Found not to be the user's alone while the user chose: nothing in it is touched.
-        if (!Trusted()) {
-            TellUntrusted();
-            return;
-        }
-        const TCopy& copy = copies.at(row);
-        if (choice == TRecoveryDialog::Discard) {
-            TellStuck(parent, dialogs, Forget(copy.Id));
-            continue;
-        }
-        const std::unique_ptr<twJDSkin> skin = std::make_unique<twJDSkin>();
-        const TFileResult read = LoadSkinFile(PathOf(copy.Id, ".tws"), *skin);
-        if (!read.ok()) {
-            const QString failure = SetAside(copy.Id);
-            const QString unread = QDir::toNativeSeparators(read.Path);
-            TMessageRequest request;
-            request.Text = tr("A copy of unsaved edits cannot be read");
-            request.InformativeText =
-                failure.isEmpty()
-                    ? tr("%1: %2\nIt was set aside as %3.")
-                          .arg(unread, ReasonText(read), QDir::toNativeSeparators(AsidePath(copy.Id, ".tws")))
-                    : tr("%1: %2\nIt could not be set aside: %3\nThe next start offers it again.")
-                          .arg(unread, ReasonText(read), failure);
-            dialogs.ShowMessage(parent, request);
-            continue;
-        }
-        // No file holds it: unsaved until it is saved, whatever is undone. Its file is taken
-        // as it was when the edits were made, so that a change another program made since
-        // shows at once and Save asks before replacing it; a file that holds just these
-        // bytes (a save of them that a start finished, or that ended as the editor was
-        // killed) is this editor's own.
-        TFileFacts asEdited = copy.FileAsEdited;
-        if (asEdited.Known() && !read.Facts.Checksum.isEmpty()) {
-            const TFileFacts file = ReadFileFacts(copy.SkinFileName);
-            if (file.Known() && file.Checksum == read.Facts.Checksum)
-                asEdited = file;
-        }
-        document_->LoadUnsaved(*skin, copy.SkinFileName, asEdited);
-        // The recovered skin is this editor's unsaved work now. The copy it came from stays,
-        // locked, until this editor's own copy of it is whole (or the skin is saved): should
-        // that write fail, or the editor stop before it, the next start offers it again.
-        recovered_ = copy.Id;
-        StartWrite();
-        return;
+    TOutcome outcome;
+    if (!claimed_.count(id) || id == recovered_) {
+        outcome.Kind = TOutcome::NotLeft;
+    } else if (!Trusted()) {
+        outcome.Kind = TOutcome::Untrusted;
+    } else {
+        outcome.Failure = Forget(id);
+        outcome.Kind = outcome.Failure.isEmpty() ? TOutcome::Done : TOutcome::Stuck;
     }
+    return outcome;
+}
+
+TRecoveryCopies::TOutcome TRecoveryCopies::Recover(const TCopy& copy)
+{
+    TOutcome outcome;
+    if (!claimed_.count(copy.Id) || copy.Id == recovered_) {
+        outcome.Kind = TOutcome::NotLeft;
+        return outcome;
+    }
+    if (!Trusted()) {
+        outcome.Kind = TOutcome::Untrusted;
+        return outcome;
+    }
+    const std::unique_ptr<twJDSkin> skin = std::make_unique<twJDSkin>();
+    const TFileResult read = LoadSkinFile(PathOf(copy.Id, ".tws"), *skin);
+    if (!read.ok()) {
+        outcome.Kind = TOutcome::Unreadable;
+        outcome.Failure = SetAside(copy.Id);
+        outcome.Unread = QDir::toNativeSeparators(read.Path);
+        outcome.Reason = ReasonText(read);
+        outcome.Aside = QDir::toNativeSeparators(AsidePath(copy.Id, ".tws"));
+        return outcome;
+    }
+    // No file holds it: unsaved until it is saved, whatever is undone. Its file is taken
+    // as it was when the edits were made, so that a change another program made since
+    // shows at once and Save asks before replacing it; a file that holds just these
+    // bytes (a save of them that a start finished, or that ended as the editor was
+    // killed) is this editor's own.
+    TFileFacts asEdited = copy.FileAsEdited;
+    if (asEdited.Known() && !read.Facts.Checksum.isEmpty()) {
+        const TFileFacts file = ReadFileFacts(copy.SkinFileName);
+        if (file.Known() && file.Checksum == read.Facts.Checksum)
+            asEdited = file;
+    }
+    document_->LoadUnsaved(*skin, copy.SkinFileName, asEdited);
+    // The recovered skin is this editor's unsaved work now. The copy it came from stays,
+    // locked, until this editor's own copy of it is whole (or the skin is saved): should
+    // that write fail, or the editor stop before it, the next start offers it again.
+    recovered_ = copy.Id;
+    StartWrite();
+    return outcome;
 }

@@ -11,18 +11,17 @@
 #include <QList>
 #include <QLockFile>
 #include <QObject>
-#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 #include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
-class QWidget;
 class TSkinDocument;
-class TUserDialogs;
 class twJDSkin;
 
 class TRecoveryCopies : public QObject
@@ -64,17 +63,44 @@ public:
     // this editor until it is recovered, discarded or set aside, or this object goes. One
     // that could not be removed or set aside is left out until the next start.
     QList<TCopy> LeftBehind();
-    // Asks the user about the copies left behind: Recover shows the chosen one in the
-    // document, changed and named after its file; Discard removes it; Later keeps them all
-    // for the next start. A copy that cannot be read is reported and set aside. A copy
-    // that stays where it was, as its file cannot be removed or moved, is reported too.
-    // A folder of copies that is not this user's alone, and copies that are not, are
-    // reported once instead.
-    void Offer(QWidget* parent, TUserDialogs& dialogs);
-    // Where the user is told what goes wrong with the copies outside Offer(): a copy of
-    // this editor's that cannot be written, a folder found not to be the user's alone.
-    // Offer() sets it too.
-    void SetMessages(QWidget* parent, TUserDialogs& dialogs);
+
+    // What became of a copy left behind that Recover() or Discard() was given.
+    struct TOutcome
+    {
+        enum TKind {
+            Done,        // recovered into the document, or removed
+            NotLeft,     // not one that LeftBehind() gives now (a live editor's, or gone): untouched
+            Untrusted,   // the folder was found not to be the user's alone: nothing in it is touched
+            Stuck,       // it stays where it was: Failure says why; the next start offers it again
+            Unreadable,  // it cannot be read (Unread, for Reason): set aside as Aside, or, when
+                         // Failure says why not, left where it was for the next start
+        };
+        TKind Kind = Done;
+        QString Failure;  // "<file>: <what and why>"
+        QString Unread;   // the copy's file that cannot be read,
+        QString Reason;   // and why
+        QString Aside;    // where it is set aside
+    };
+    // Shows the copy in the document, changed and named after its file. A copy that cannot
+    // be read is set aside, where no start offers it again. The copy recovered stays, locked,
+    // until this editor's own copy of the skin is whole (RecoveredCopyStuck when it cannot
+    // be removed then).
+    TOutcome Recover(const TCopy& copy);
+    // Removes the copy.
+    TOutcome Discard(const QString& id);
+
+    // What the user has not been told yet of copies this editor may not use, each given
+    // once: the folder's "<folder>: <why>" when it is not the user's alone (and then nothing
+    // of its copies), else each copy left there that is not, "<file>: <why>".
+    struct TDistrust
+    {
+        QString Folder;
+        QStringList Copies;
+    };
+    TDistrust TakeUntoldDistrust();
+    // What the user is told when the folder of copies is not the user's alone (`untrusted`,
+    // "<folder>: <why>"): a title, and the folder with what that means.
+    static std::pair<QString, QString> UntrustedNotice(const QString& untrusted);
 
     // Writes this editor's copy now, and waits for writes under way (for tests).
     void WriteNow();
@@ -91,6 +117,9 @@ signals:
     // its reason): said once, until a copy is whole again (CopiesKeptAgain).
     void CopiesNotKept(const QString& title, const QString& detail);
     void CopiesKeptAgain();
+    // The copy recovered last cannot be removed now that its successor is written: it stays,
+    // and the next start offers it again (`failure`, "<file>: <what and why>").
+    void RecoveredCopyStuck(const QString& failure);
 
 private:
     void Schedule();
@@ -101,9 +130,7 @@ private:
     // done in them.
     bool Trusted();
     QString CheckFolders() const;
-    // Tells the user, once, what the folder or a copy left in it is not, and that a copy
-    // of this editor's failed.
-    void TellUntrusted();
+    // Tells the user, once, that a copy of this editor's failed.
     void TellWriteFailure(const QString& failure);
     void TellUntrustedWhileWorking();
     void RemoveOwnCopy();
@@ -142,9 +169,5 @@ private:
     std::map<QString, QString> distrusted_;
     std::set<QString> distrustTold_;
     bool writeFailureTold_ = false;  // until a copy is written again
-    // Where the user is told (SetMessages), also when the recovered copy cannot be removed
-    // after all.
-    QPointer<QWidget> messagesIn_;
-    TUserDialogs* messagesWith_ = nullptr;
     std::function<TFileFacts()> fileFacts_;
 };

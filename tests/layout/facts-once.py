@@ -64,6 +64,13 @@ RULES = [
      # A string kept for it: named for the picture's file, or said to be it.
      r"QString\s+\w*[Pp]icture\w*(Path|File|Source)\w*\s*[;={]"
      r"|QString\s+\w*([Pp]ath|[Ff]ile)\w*\s*;[^\n]*\bpicture file"),
+     r'"(\.entry|\.reason|set-aside)"'),
+    ("the question about recovery copies is asked by the offer alone", ["editor/recovery/recoveryoffer.cpp",
+     "editor/recovery/recoverydialog.*"], r"\bTRecoveryDialog\b"),
+    ("the boxes about recovery copies", ["editor/recovery/recoveryoffer.cpp"],
+     r'"(A copy|Copies) of unsaved edits (cannot|is not|are not)'),
+    ("what a folder of copies that is not the user's alone means", ["editor/recovery/recoverycopies.cpp"],
+     r"No copy of unsaved edits is written there"),
 ]
 
 

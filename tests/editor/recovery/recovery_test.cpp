@@ -9,6 +9,7 @@
 #include "watch/changedondiskbar.h"
 #include "recovery/recoverycopies.h"
 #include "recovery/recoverydialog.h"
+#include "recovery/recoveryoffer.h"
 #include "document/skinundo.h"
 #include "skinimage.h"
 #include "fields/unicodefields.h"
@@ -543,7 +544,8 @@ void RecoveryTest::leftCopyThatStaysIsReported()
             TSkinDocument document;
             {
                 TRecoveryCopies copies(&document, folder);
-                copies.Offer(nullptr, dialogs);
+                TRecoveryOffer offer(&copies);
+                offer.Offer(nullptr, dialogs);
                 // A recovered copy goes once its successor is written.
                 copies.WaitForWrites();
             }
@@ -680,11 +682,12 @@ void RecoveryTest::untrustedFolderOrCopyIsLeftAlone()
             QStringList seen;
             {
                 TRecoveryCopies copies(&document, folder);
-                copies.Offer(nullptr, dialogs);
+                TRecoveryOffer offer(&copies);
+                offer.Offer(nullptr, dialogs);
                 document.SetText(TSkinDocument::SkinName, QStringLiteral("Mine"));
                 copies.WriteNow();
                 // Told once only.
-                copies.Offer(nullptr, dialogs);
+                offer.Offer(nullptr, dialogs);
                 copies.WriteNow();
                 // Nothing is made in a folder that is not the user's alone, not even a lock.
                 const QStringList now = QDir(real).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -766,7 +769,7 @@ void RecoveryTest::folderOpenedToOthersWhileRunning()
         emit form.Skin1->aboutToShow();
         QVERIFY(!form.RecoverUnsaved1->isEnabled());
         form.RecoverUnsaved1Click();
-        form.Recovery->Offer(&form, fixture.dialogs);
+        form.RecoveryOffer->Offer(&form, fixture.dialogs);
         QCOMPARE(offered, 1);
     }
     form.TntEdit1->setText(QStringLiteral("then more"));
@@ -1077,7 +1080,8 @@ void RecoveryTest::recoveredCopyStaysUntilItsSuccessorIsWritten()
     TSkinDocument document;
     TRecoveryCopies copies(&document, RecoveryFolder());
     QVERIFY(QDir().mkpath(copies.CopyPath() + QStringLiteral("/inside")));
-    copies.Offer(nullptr, fixture.dialogs);
+    TRecoveryOffer offer(&copies);
+    offer.Offer(nullptr, fixture.dialogs);
     copies.WaitForWrites();
     QVERIFY(document.SkinChanged());
     QCOMPARE(ReadFile(copy), bytes);
