@@ -1649,16 +1649,6 @@ Die gespeicherte Datei wird sie nicht haben. Nein: die Datei bleibt, wie sie ist
 <context>
     <name>TRecoveryCopies</name>
     <message>
-        <source>A copy of unsaved edits cannot be read</source>
-        <translation>Eine Kopie ungespeicherter Änderungen kann nicht gelesen werden</translation>
-    </message>
-    <message>
-        <source>%1: %2
-It was set aside as %3.</source>
-        <translation>%1: %2
-Sie wurde als %3 beiseitegelegt.</translation>
-    </message>
-    <message>
         <source>%1: cannot be removed: %2</source>
         <translation>%1: kann nicht entfernt werden: %2</translation>
     </message>
@@ -1669,24 +1659,6 @@ Sie wurde als %3 beiseitegelegt.</translation>
     <message>
         <source>%1: cannot be created: %2</source>
         <translation>%1: kann nicht angelegt werden: %2</translation>
-    </message>
-    <message>
-        <source>A copy of unsaved edits cannot be removed</source>
-        <translation>Eine Kopie ungespeicherter Änderungen kann nicht entfernt werden</translation>
-    </message>
-    <message>
-        <source>%1
-The next start offers it again.</source>
-        <translation>%1
-Der nächste Start bietet sie erneut an.</translation>
-    </message>
-    <message>
-        <source>%1: %2
-It could not be set aside: %3
-The next start offers it again.</source>
-        <translation>%1: %2
-Sie konnte nicht beiseitegelegt werden: %3
-Der nächste Start bietet sie erneut an.</translation>
     </message>
     <message>
         <source>%1: cannot be made private: %2</source>
@@ -1705,22 +1677,6 @@ Der nächste Start bietet sie erneut an.</translation>
 No copy of unsaved edits is written there, and none left there is offered: a crash loses unsaved edits.</source>
         <translation>%1
 Dort wird keine Kopie ungespeicherter Änderungen geschrieben, und keine dort hinterlassene wird angeboten: Bei einem Absturz gehen ungespeicherte Änderungen verloren.</translation>
-    </message>
-    <message>
-        <source>A copy of unsaved edits is not offered</source>
-        <translation>Eine Kopie ungespeicherter Änderungen wird nicht angeboten</translation>
-    </message>
-    <message>
-        <source>Copies of unsaved edits are not offered</source>
-        <translation>Kopien ungespeicherter Änderungen werden nicht angeboten</translation>
-    </message>
-    <message>
-        <source>It stays where it is, untouched.</source>
-        <translation>Sie bleibt unberührt, wo sie ist.</translation>
-    </message>
-    <message>
-        <source>They stay where they are, untouched.</source>
-        <translation>Sie bleiben unberührt, wo sie sind.</translation>
     </message>
     <message>
         <source>Unsaved edits cannot be copied</source>
@@ -1786,6 +1742,53 @@ Bis eine Kopie geschrieben ist, gehen die ungespeicherten Änderungen bei einem 
     <message>
         <source>&amp;Later</source>
         <translation>&amp;Später</translation>
+    </message>
+</context>
+<context>
+    <name>TRecoveryOffer</name>
+    <message>
+        <source>A copy of unsaved edits cannot be removed</source>
+        <translation>Eine Kopie ungespeicherter Änderungen kann nicht entfernt werden</translation>
+    </message>
+    <message>
+        <source>%1
+The next start offers it again.</source>
+        <translation>%1
+Der nächste Start bietet sie erneut an.</translation>
+    </message>
+    <message>
+        <source>A copy of unsaved edits is not offered</source>
+        <translation>Eine Kopie ungespeicherter Änderungen wird nicht angeboten</translation>
+    </message>
+    <message>
+        <source>Copies of unsaved edits are not offered</source>
+        <translation>Kopien ungespeicherter Änderungen werden nicht angeboten</translation>
+    </message>
+    <message>
+        <source>It stays where it is, untouched.</source>
+        <translation>Sie bleibt unberührt, wo sie ist.</translation>
+    </message>
+    <message>
+        <source>They stay where they are, untouched.</source>
+        <translation>Sie bleiben unberührt, wo sie sind.</translation>
+    </message>
+    <message>
+        <source>A copy of unsaved edits cannot be read</source>
+        <translation>Eine Kopie ungespeicherter Änderungen kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>%1: %2
+It was set aside as %3.</source>
+        <translation>%1: %2
+Sie wurde als %3 beiseitegelegt.</translation>
+    </message>
+    <message>
+        <source>%1: %2
+It could not be set aside: %3
+The next start offers it again.</source>
+        <translation>%1: %2
+Sie konnte nicht beiseitegelegt werden: %3
+Der nächste Start bietet sie erneut an.</translation>
     </message>
 </context>
 <context>

@@ -1659,16 +1659,6 @@ The saved file will not have them. No: keep the file as it is.</source>
 <context>
     <name>TRecoveryCopies</name>
     <message>
-        <source>A copy of unsaved edits cannot be read</source>
-        <translation>Не удаётся прочитать копию несохранённых изменений</translation>
-    </message>
-    <message>
-        <source>%1: %2
-It was set aside as %3.</source>
-        <translation>%1: %2
-Копия отложена как %3.</translation>
-    </message>
-    <message>
         <source>%1: cannot be removed: %2</source>
         <translation>%1: не удаётся удалить: %2</translation>
     </message>
@@ -1679,24 +1669,6 @@ It was set aside as %3.</source>
     <message>
         <source>%1: cannot be created: %2</source>
         <translation>%1: не удаётся создать: %2</translation>
-    </message>
-    <message>
-        <source>A copy of unsaved edits cannot be removed</source>
-        <translation>Не удаётся удалить копию несохранённых изменений</translation>
-    </message>
-    <message>
-        <source>%1
-The next start offers it again.</source>
-        <translation>%1
-При следующем запуске она будет предложена снова.</translation>
-    </message>
-    <message>
-        <source>%1: %2
-It could not be set aside: %3
-The next start offers it again.</source>
-        <translation>%1: %2
-Отложить копию не удалось: %3
-При следующем запуске она будет предложена снова.</translation>
     </message>
     <message>
         <source>%1: cannot be made private: %2</source>
@@ -1715,22 +1687,6 @@ The next start offers it again.</source>
 No copy of unsaved edits is written there, and none left there is offered: a crash loses unsaved edits.</source>
         <translation>%1
 Копии несохранённых изменений туда не записываются, и оставленные там не предлагаются: при сбое несохранённые изменения будут потеряны.</translation>
-    </message>
-    <message>
-        <source>A copy of unsaved edits is not offered</source>
-        <translation>Копия несохранённых изменений не предлагается</translation>
-    </message>
-    <message>
-        <source>Copies of unsaved edits are not offered</source>
-        <translation>Копии несохранённых изменений не предлагаются</translation>
-    </message>
-    <message>
-        <source>It stays where it is, untouched.</source>
-        <translation>Она остаётся на месте нетронутой.</translation>
-    </message>
-    <message>
-        <source>They stay where they are, untouched.</source>
-        <translation>Они остаются на месте нетронутыми.</translation>
     </message>
     <message>
         <source>Unsaved edits cannot be copied</source>
@@ -1796,6 +1752,53 @@ Until a copy is written, a crash loses the unsaved edits. Saving the skin keeps 
     <message>
         <source>&amp;Later</source>
         <translation>&amp;Позже</translation>
+    </message>
+</context>
+<context>
+    <name>TRecoveryOffer</name>
+    <message>
+        <source>A copy of unsaved edits cannot be removed</source>
+        <translation>Не удаётся удалить копию несохранённых изменений</translation>
+    </message>
+    <message>
+        <source>%1
+The next start offers it again.</source>
+        <translation>%1
+При следующем запуске она будет предложена снова.</translation>
+    </message>
+    <message>
+        <source>A copy of unsaved edits is not offered</source>
+        <translation>Копия несохранённых изменений не предлагается</translation>
+    </message>
+    <message>
+        <source>Copies of unsaved edits are not offered</source>
+        <translation>Копии несохранённых изменений не предлагаются</translation>
+    </message>
+    <message>
+        <source>It stays where it is, untouched.</source>
+        <translation>Она остаётся на месте нетронутой.</translation>
+    </message>
+    <message>
+        <source>They stay where they are, untouched.</source>
+        <translation>Они остаются на месте нетронутыми.</translation>
+    </message>
+    <message>
+        <source>A copy of unsaved edits cannot be read</source>
+        <translation>Не удаётся прочитать копию несохранённых изменений</translation>
+    </message>
+    <message>
+        <source>%1: %2
+It was set aside as %3.</source>
+        <translation>%1: %2
+Копия отложена как %3.</translation>
+    </message>
+    <message>
+        <source>%1: %2
+It could not be set aside: %3
+The next start offers it again.</source>
+        <translation>%1: %2
+Отложить копию не удалось: %3
+При следующем запуске она будет предложена снова.</translation>
     </message>
 </context>
 <context>

@@ -64,7 +64,6 @@ RULES = [
      # A string kept for it: named for the picture's file, or said to be it.
      r"QString\s+\w*[Pp]icture\w*(Path|File|Source)\w*\s*[;={]"
      r"|QString\s+\w*([Pp]ath|[Ff]ile)\w*\s*;[^\n]*\bpicture file"),
-     r'"(\.entry|\.reason|set-aside)"'),
     ("the question about recovery copies is asked by the offer alone", ["editor/recovery/recoveryoffer.cpp",
      "editor/recovery/recoverydialog.*"], r"\bTRecoveryDialog\b"),
     ("the boxes about recovery copies", ["editor/recovery/recoveryoffer.cpp"],
