@@ -355,7 +355,7 @@ void TForm1::ShowSkin()
 
 void TForm1::ShowProgram()
 {
-    TntComboBox1->setCurrentIndex(ProgramListIndex(TntComboBox1, Document->ProgramId()));
+    ShowListProgram(TntComboBox1, Document->ProgramId());
 }
 
 void TForm1::ShowText(int field)
