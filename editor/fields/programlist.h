@@ -14,7 +14,7 @@ void KeepOfferedPrograms(QComboBox* list);
 // The entry of the program with this id; -1 when the list has none.
 int ProgramListIndex(const QComboBox* list, std::int32_t programId);
 // Shows the program with this id: its entry chosen, or, for a program the list has no entry
-// for, none chosen and the program named in the list's placeholder ("Moss Desk", or
+// for, none chosen and the program named in the list's placeholder (its name, or
 // "Program 7" for an id no program has), so that nothing is added to the list.
 void ShowListProgram(QComboBox* list, std::int32_t programId);
 // The placeholder's words for a program the list has no entry for.
