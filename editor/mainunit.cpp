@@ -90,6 +90,7 @@ void TForm1::SetUpForm()
     Load1 = ui_->Load1;
     Recent1 = ui_->Recent1;
     Save1 = ui_->Save1;
+    SaveToSameFile1 = ui_->SaveToSameFile1;
     TransparentColour1 = ui_->TransparentColour1;
     Exit1 = ui_->Exit1;
     EditMenu1 = ui_->EditMenu1;
@@ -216,6 +217,8 @@ void TForm1::ConnectHandlers()
     connect(New1, &QAction::triggered, this, &TForm1::New1Click);
     connect(Load1, &QAction::triggered, this, &TForm1::Load1Click);
     connect(Save1, &QAction::triggered, this, &TForm1::Save1Click);
+    connect(SaveToSameFile1, &QAction::triggered, this, &TForm1::SaveToSameFile1Click);
+    TSkinSave::FollowSameFile(SaveToSameFile1, *Document);
     connect(TransparentColour1, &QAction::triggered, this, &TForm1::TntImage2Click);
     connect(ReloadPicture1, &QAction::triggered, this, &TForm1::ReloadPicture1Click);
     connect(RecoverUnsaved1, &QAction::triggered, this, &TForm1::RecoverUnsaved1Click);
@@ -357,7 +360,7 @@ void TForm1::ShowSkin()
 
 void TForm1::ShowProgram()
 {
-    TntComboBox1->setCurrentIndex(ProgramListIndex(TntComboBox1, Document->ProgramId()));
+    ShowListProgram(TntComboBox1, Document->ProgramId());
 }
 
 void TForm1::ShowText(int field)
@@ -611,20 +614,35 @@ void TForm1::Save1Click()
 {
     Guarded([&] {
         QString path;
-        if (!dialogs_.GetFileName(this, TFileDialogRequests::WithSkinFile(SkinSaveDialog(), Document->SkinFileName()), path) ||
-            !ChangedOnDiskBar->MayReplace(path, dialogs_, this))
-            return;
-        GatherSkin();
-        // A copy that holds what this save writes tells the next start, should the save be
-        // cut short, that the file it finishes is this editor's own.
-        TFileFacts facts;
-        if (!TSkinSave::Write(*SkinRecord, path, dialogs_, this, [this] { Recovery->Flush(); }, facts))
-            return;
-        Document->MarkSaved(path, facts);
-        ChangedOnDiskBar->Saved(path, facts);
-        Recent->Add(path);
-        RememberFolderOf(TRememberedFolder::Skin, path);
+        if (dialogs_.GetFileName(this, TFileDialogRequests::WithSkinFile(SkinSaveDialog(), Document->SkinFileName()), path))
+            SaveSkinTo(path);
     });
+}
+
+void TForm1::SaveToSameFile1Click()
+{
+    Guarded([&] {
+        const QString path = TSkinSave::SameFile(*Document);
+        if (!path.isEmpty())
+            SaveSkinTo(path);
+    });
+}
+
+// Runs inside the command's guard.
+void TForm1::SaveSkinTo(const QString& path)
+{
+    if (!ChangedOnDiskBar->MayReplace(path, dialogs_, this))
+        return;
+    GatherSkin();
+    // A copy that holds what this save writes tells the next start, should the save be
+    // cut short, that the file it finishes is this editor's own.
+    TFileFacts facts;
+    if (!TSkinSave::Write(*SkinRecord, path, dialogs_, this, [this] { Recovery->Flush(); }, facts))
+        return;
+    Document->MarkSaved(path, facts);
+    ChangedOnDiskBar->Saved(path, facts);
+    Recent->Add(path);
+    RememberFolderOf(TRememberedFolder::Skin, path);
 }
 
 void TForm1::Exit1Click()

@@ -71,6 +71,7 @@ public:
     QAction* Load1;
     QMenu* Recent1;
     QAction* Save1;
+    QAction* SaveToSameFile1;  // saves to the skin's own file, without the dialog
     QAction* TransparentColour1;
     QAction* N1;
     QAction* Exit1;
@@ -158,6 +159,8 @@ public:
     void New1Click();
     void Load1Click();
     void Save1Click();
+    // Saves to the skin's own file without the dialog; nothing while it has none.
+    void SaveToSameFile1Click();
     void ReloadPicture1Click();
     // Offers the copies of unsaved skins that editors no longer running left, as at start;
     // asks first when the skin in the window is unsaved.
@@ -197,6 +200,8 @@ private:
     void SetUpAccessibility();
     void SetUpEditMenu();
     void UpdateTitle();
+    // Save's steps once `path` is chosen: asks before replacing another program's change.
+    void SaveSkinTo(const QString& path);
     // Asks `question` while the skin holds unsaved changes: Yes saves (true once saved), No
     // drops them (true), Cancel keeps them (false).
     bool AskToSaveChanges(const QString& question);

@@ -14,9 +14,10 @@ struct TTargetProgram
     // The program's own name: the gallery and peltwright-skin show it as it is, the window's
     // program list in the user's language (WindowListText).
     const char* Name;
-    // The editor offers it: its list keeps it once the program has started, a skin for it is
-    // saved with its id (one for another program is saved with 0), and the gallery's program
-    // filter has a choice of it (the others fall under "Other").
+    // The editor offers it: the window's list keeps it once the program has started. A skin
+    // for another program keeps its id all the same (the list names it without an entry),
+    // and the gallery's program filter has a choice of every program here (ids of none fall
+    // under "Other").
     bool Offered;
 };
 

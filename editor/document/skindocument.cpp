@@ -287,9 +287,7 @@ std::unique_ptr<twJDSkin> TSkinDocument::Snapshot() const
 
 TSkinContent TSkinDocument::SnapshotContent() const
 {
-    TSkinContent saved = content_;
-    // The list can show no choice for a program the editor does not offer.
-    if (!IsOfferedProgram(saved.ProgramId))
-        saved.ProgramId = 0;
-    return saved;
+    // The program too is saved as the file had it until the user picks another, also one the
+    // window's list has no entry for.
+    return content_;
 }

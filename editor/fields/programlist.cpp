@@ -3,6 +3,7 @@
 #include "targetprograms.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 
 void FillProgramList(QComboBox* list)
 {
@@ -21,6 +22,20 @@ void KeepOfferedPrograms(QComboBox* list)
 int ProgramListIndex(const QComboBox* list, std::int32_t programId)
 {
     return list->findData(programId);
+}
+
+void ShowListProgram(QComboBox* list, std::int32_t programId)
+{
+    const int index = ProgramListIndex(list, programId);
+    list->setPlaceholderText(index < 0 ? UnlistedProgramText(programId) : QString());
+    list->setCurrentIndex(index);
+}
+
+QString UnlistedProgramText(std::int32_t programId)
+{
+    if (const TTargetProgram* program = FindTargetProgram(programId))
+        return WindowListText(*program);
+    return QCoreApplication::translate("TForm1", "Program %1").arg(programId);
 }
 
 std::int32_t ChosenProgramId(const QComboBox* list)

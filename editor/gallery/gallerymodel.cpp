@@ -244,7 +244,7 @@ bool TGalleryModel::Matches(const TEntry& entry) const
         const std::int32_t id = entry.Facts.ProgramId;
         if (program_.What == ProgramFilter::Kind::One && id != program_.Id)
             return false;
-        if (program_.What == ProgramFilter::Kind::Other && IsOfferedProgram(id))
+        if (program_.What == ProgramFilter::Kind::Other && FindTargetProgram(id))
             return false;
     }
     if (search_.isEmpty())

@@ -73,6 +73,8 @@ public:
     int ExaminedCount() const { return examined_; }
     int ThumbnailsKept() const { return int(thumbnails_.size()); }
 
+    // A program as the tiles and the program filter name it: its name, or "program 7" for an
+    // id no program has.
     static QString ProgramText(std::int32_t programId);
 
     // How many decoded thumbnails stay, the shown ones and a few screens about them; on a

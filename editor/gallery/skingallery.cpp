@@ -170,11 +170,11 @@ TSkinGallery::TSkinGallery(TUserDialogs& dialogs, QWidget* parent)
     connect(watch_, &TGalleryWatch::FollowingChanged, this, &TSkinGallery::ShowCounts);
 
     connect(ui_->SearchField, &QLineEdit::textChanged, model_, &TGalleryModel::SetSearch);
-    // Between "All" and "Other", a choice of each program the editor offers, by its name.
+    // Between "All" and "Other", a choice of each program, by the name its tiles show; "Other"
+    // holds the skins for an id no program has.
     int choice = 1;
     for (const TTargetProgram& program : TargetPrograms)
-        if (program.Offered)
-            ui_->ProgramBox->insertItem(choice++, QString::fromLatin1(program.Name), program.Id);
+        ui_->ProgramBox->insertItem(choice++, TGalleryModel::ProgramText(program.Id), program.Id);
     connect(ui_->ProgramBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         using Kind = TGalleryModel::ProgramFilter::Kind;
         const QVariant id = ui_->ProgramBox->itemData(index);

@@ -1,9 +1,11 @@
 #include "save/skinsave.h"
 
+#include "document/skindocument.h"
 #include "skinfile.h"
 #include "widgets/messageboxes.h"
 #include "widgets/userdialogs.h"
 
+#include <QAction>
 #include <new>
 
 bool TSkinSave::Write(twJDSkin& skin, const QString& path, TUserDialogs& dialogs, QWidget* parent,
@@ -42,4 +44,16 @@ bool TSkinSave::Write(twJDSkin& skin, const QString& path, TUserDialogs& dialogs
     }
     facts = written.Facts;
     return true;
+}
+
+QString TSkinSave::SameFile(const TSkinDocument& document)
+{
+    return document.SkinFileName();
+}
+
+void TSkinSave::FollowSameFile(QAction* command, const TSkinDocument& document)
+{
+    const auto follow = [command, &document] { command->setEnabled(!SameFile(document).isEmpty()); };
+    follow();
+    QObject::connect(&document, &TSkinDocument::SkinFileNameChanged, command, follow);
 }

@@ -9,7 +9,9 @@
 #include <QString>
 #include <functional>
 
+class QAction;
 class QWidget;
+class TSkinDocument;
 class TUserDialogs;
 class twJDSkin;
 
@@ -23,4 +25,11 @@ public:
     // `facts`; otherwise the error box has said why, and the file is as it was.
     static bool Write(twJDSkin& skin, const QString& path, TUserDialogs& dialogs, QWidget* parent,
                       const std::function<void()>& beforeWrite, TFileFacts& facts);
+
+    // Save to Same File: the file the skin was opened from or last saved to, written without
+    // the save dialog and its question whether to replace it; empty while the skin has no
+    // file, and then nothing is saved.
+    static QString SameFile(const TSkinDocument& document);
+    // Keeps `command` greyed while the document has no file to save to.
+    static void FollowSameFile(QAction* command, const TSkinDocument& document);
 };

@@ -88,9 +88,10 @@ void DocumentTest::snapshotProgram_data()
     QTest::addColumn<int>("saved");
     QTest::newRow("Jotter Desk") << 1 << 1;
     QTest::newRow("Rally Desk") << 2 << 2;
-    QTest::newRow("Moss Desk is not offered") << 3 << 0;
+    QTest::newRow("Moss Desk, which the list does not offer") << 3 << 3;
     QTest::newRow("0") << 0 << 0;
-    QTest::newRow("negative") << -5 << 0;
+    QTest::newRow("7, no program's id") << 7 << 7;
+    QTest::newRow("negative") << -5 << -5;
 }
 
 void DocumentTest::snapshotProgram()

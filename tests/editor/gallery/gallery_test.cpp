@@ -229,6 +229,7 @@ private slots:
     void folders_data();
     void folders();
     void searchFilterAndSort();
+    void programFilterNamesWhatTheTilesSay();
     void enterOpensThroughOpen();
     void openSkinIsMarked();
     void followsTheFolder();
@@ -363,8 +364,9 @@ void GalleryTest::searchFilterAndSort()
     QTest::keyClick(search, Qt::Key_Escape);
     QVERIFY(search->text().isEmpty());
 
-    const QStringList byProgram[] = {{"Autumn", "Blossom", "cobalt"}, {"Autumn"}, {"Blossom"}, {"cobalt"}};
-    for (int choice = 0; choice < 4; ++choice) {
+    const QStringList byProgram[] = {{"Autumn", "Blossom", "cobalt"}, {"Autumn"}, {"Blossom"}, {"cobalt"}, {}};
+    QCOMPARE(program->count(), 5);
+    for (int choice = 0; choice < 5; ++choice) {
         program->setCurrentIndex(choice);
         QCOMPARE(Shown(model), byProgram[choice]);
     }
@@ -386,6 +388,65 @@ void GalleryTest::searchFilterAndSort()
 }
 
 // Enter opens the current skin as Open does: asking first while the skin is unsaved.
+// Each tile names its program as the filter's choice that shows it does: a choice for every
+// program by its name, and "Other" for the ids no program has, which the tiles say by
+// number.
+void GalleryTest::programFilterNamesWhatTheTilesSay()
+{
+    TFormFixture fixture;
+    const QString folder = fixture.Path(QStringLiteral("skins"));
+    const struct {
+        const char* name;
+        std::int32_t program;
+        const char* tile;    // how its tile ends
+        const char* choice;  // the filter's choice that shows it
+    } skins[] = {
+        {"Jot", 1, "Jotter Desk", "Jotter Desk"},
+        {"Rally", 2, "Rally Desk", "Rally Desk"},
+        {"Moss", 3, "Moss Desk", "Moss Desk"},
+        {"Seven", 7, "program 7", "Other"},
+        {"Zero", 0, "program 0", "Other"},
+    };
+    for (const auto& skin : skins)
+        PutSkin(folder + u'/' + QString::fromLatin1(skin.name) + QStringLiteral(".tws"), QString::fromLatin1(skin.name),
+                QStringLiteral("Anna"), skin.program);
+    TForm1& form = fixture.Start();
+    TSkinGallery gallery(fixture.dialogs, &form);
+    gallery.show();
+    gallery.SetFolder(folder);
+    QVERIFY(WaitLoaded(gallery));
+    TGalleryModel& model = *gallery.Model();
+    auto* program = gallery.findChild<QComboBox*>(QStringLiteral("ProgramBox"));
+    QStringList choices;
+    for (int choice = 0; choice < program->count(); ++choice)
+        choices << program->itemText(choice);
+    QCOMPARE(choices, (QStringList{"All", "Jotter Desk", "Rally Desk", "Moss Desk", "Other"}));
+
+    const auto tileOf = [&](const QString& name) {
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.index(row).data(Qt::DisplayRole).toString() == name)
+                return model.index(row).data(TGalleryModel::DetailsRole).toString();
+        return QString();
+    };
+    for (const auto& skin : skins) {
+        const QString name = QString::fromLatin1(skin.name);
+        program->setCurrentIndex(0);
+        QVERIFY2(tileOf(name).endsWith(QStringLiteral(" · ") + QString::fromLatin1(skin.tile)), qPrintable(tileOf(name)));
+        program->setCurrentIndex(choices.indexOf(QString::fromLatin1(skin.choice)));
+        QVERIFY2(Shown(model).contains(name), skin.name);
+        // Every tile the choice shows names the choice's program, or, under "Other", none.
+        for (const QString& shown : Shown(model)) {
+            const QString tile = tileOf(shown);
+            if (program->currentText() == QStringLiteral("Other"))
+                QVERIFY2(tile.contains(QStringLiteral(" · program ")), qPrintable(tile));
+            else
+                QVERIFY2(tile.endsWith(QStringLiteral(" · ") + program->currentText()), qPrintable(tile));
+        }
+    }
+    program->setCurrentIndex(choices.indexOf(QStringLiteral("Other")));
+    QCOMPARE(Shown(model), (QStringList{"Seven", "Zero"}));
+}
+
 void GalleryTest::enterOpensThroughOpen()
 {
     TFormFixture fixture;

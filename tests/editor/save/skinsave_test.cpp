@@ -1,11 +1,19 @@
 // The save that asks: a plain save writes and gives the file's facts, a failed one says
 // which file and why and leaves the file as it was, and a save in place that could not be
-// protected goes on only when the user says so.
+// protected goes on only when the user says so. Save to Same File: the skin's own file,
+// written without the dialog, asking only before it replaces another program's change.
 #include "editortest.h"
 #include "fileresult.h"
 #include "inchild.h"
 #include "save/skinsave.h"
+#include "skinimage.h"
+#include "fields/unicodefields.h"
+#include "watch/changedondiskbar.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 #include <new>
 #include <unistd.h>
@@ -13,6 +21,25 @@
 namespace {
 
 const QString WriteError = QStringLiteral("File write error");
+
+QStringList FolderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The window shown and active, so that its keys reach its commands.
+void ShowActive(TForm1& form)
+{
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+void PressSaveToSameFile(TForm1& form)
+{
+    form.TntEdit1->setFocus();
+    QTest::keyClick(form.TntEdit1, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+}
 
 }  // namespace
 
@@ -26,6 +53,9 @@ private slots:
     void failureSaysWhyAndKeepsTheFile();
     void unprotectedSaveOnlyWhenTold_data();
     void unprotectedSaveOnlyWhenTold();
+    void saveToSameFile_data();
+    void saveToSameFile();
+    void sameFileFollowsTheSkin();
 };
 
 void SkinSaveTest::plainSaveWrites()
@@ -130,6 +160,113 @@ void SkinSaveTest::unprotectedSaveOnlyWhenTold()
     expected << (yes ? QStringLiteral("saved") : QStringLiteral("kept"));
     QCOMPARE(outcome, expected.join(u'|'));
     QCOMPARE(ReadFile(path), yes ? SkinFileBytes(*skin) : oldBytes);
+}
+
+void SkinSaveTest::saveToSameFile_data()
+{
+    QTest::addColumn<bool>("hasFile");
+    QTest::addColumn<bool>("changedByAnother");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");  // to the question, if asked
+    QTest::newRow("no file yet: greyed, nothing happens") << false << false << QMessageBox::NoButton;
+    QTest::newRow("unchanged on disk: saved, no question") << true << false << QMessageBox::NoButton;
+    QTest::newRow("changed by another program: No keeps its version") << true << true << QMessageBox::No;
+    QTest::newRow("changed by another program: the box closed keeps it") << true << true << QMessageBox::NoButton;
+    QTest::newRow("changed by another program: Yes replaces it") << true << true << QMessageBox::Yes;
+}
+
+void SkinSaveTest::saveToSameFile()
+{
+    QFETCH(bool, hasFile);
+    QFETCH(bool, changedByAnother);
+    QFETCH(QMessageBox::StandardButton, answer);
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    if (hasFile)
+        fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+    ShowActive(form);
+    const QString path = fixture.Path(QStringLiteral("default_jd.tws"));
+    QCOMPARE(form.SaveToSameFile1->isEnabled(), hasFile);
+    QTest::keyClicks(form.TntEdit1, QStringLiteral(" mine"));
+    const QStringList before = FolderEntries(fixture.folder.path());
+    QByteArray theirs;
+    if (changedByAnother) {
+        skin->SkinName = SkinTextFromQString(QStringLiteral("Theirs"));
+        theirs = SkinFileBytes(*skin);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(theirs), theirs.size());
+        QVERIFY(file.resize(theirs.size()));
+    }
+    if (answer != QMessageBox::NoButton)
+        fixture.dialogs.messageAnswers = {answer};
+
+    PressSaveToSameFile(form);
+
+    // Never the save dialog, nor its question whether to replace the file.
+    QVERIFY(fixture.dialogs.fileRequests.isEmpty());
+    if (!hasFile) {
+        QVERIFY(fixture.dialogs.messages.isEmpty());
+        QCOMPARE(FolderEntries(fixture.folder.path()), before);
+        QVERIFY(form.Document->SkinChanged());
+        QVERIFY(form.Document->SkinFileName().isEmpty());
+        // Not by its handler either.
+        form.SaveToSameFile1Click();
+        QVERIFY(fixture.dialogs.messages.isEmpty());
+        QCOMPARE(FolderEntries(fixture.folder.path()), before);
+        return;
+    }
+    QCOMPARE(fixture.dialogs.messages.size(), changedByAnother ? 1 : 0);
+    if (changedByAnother) {
+        const TMessageRequest& question = fixture.dialogs.messages.first();
+        QCOMPARE(question.Text, QDir::toNativeSeparators(path) +
+                                    QStringLiteral(" was changed by another program since it was opened. "
+                                                   "Replace it with this skin?"));
+        QCOMPARE(question.DefaultButton, QMessageBox::No);
+    }
+    const bool replaced = !changedByAnother || answer == QMessageBox::Yes;
+    if (replaced) {
+        QCOMPARE(QStringFromSkinText(ReadSkinFile(path)->SkinName), QStringLiteral("Blue Steel mine"));
+        QVERIFY(!form.Document->SkinChanged());
+        QVERIFY(form.ChangedOnDiskBar->isHidden());
+    } else {
+        QCOMPARE(ReadFile(path), theirs);
+        QVERIFY(form.Document->SkinChanged());
+    }
+    QCOMPARE(form.Document->SkinFileName(), path);
+    QCOMPARE(FolderEntries(fixture.folder.path()), before);
+}
+
+// Greyed exactly while the skin has no file: a new skin, until Save... gives it one; a skin
+// opened; and its own file again after another was opened.
+void SkinSaveTest::sameFileFollowsTheSkin()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    QVERIFY(!form.SaveToSameFile1->isEnabled());
+    const QString first = fixture.Path(QStringLiteral("first.tws"));
+    fixture.dialogs.fileAnswers = {first};
+    form.Save1Click();
+    QVERIFY(form.SaveToSameFile1->isEnabled());
+
+    ShowActive(form);
+    QTest::keyClicks(form.TntEdit1, QStringLiteral("A"));
+    PressSaveToSameFile(form);
+    QCOMPARE(QStringFromSkinText(ReadSkinFile(first)->SkinName), QStringLiteral("A"));
+    QCOMPARE(fixture.dialogs.fileRequests.size(), 1);
+
+    form.New1Click();
+    QVERIFY(!form.SaveToSameFile1->isEnabled());
+    auto skin = MakeSkin();
+    const QString second = fixture.Path(QStringLiteral("second.tws"));
+    WriteSkinFile(second, *skin);
+    form.OpenSkinFile(second);
+    QVERIFY(form.SaveToSameFile1->isEnabled());
+    QTest::keyClicks(form.TntEdit1, QStringLiteral("B"));
+    PressSaveToSameFile(form);
+    QCOMPARE(QStringFromSkinText(ReadSkinFile(second)->SkinName), QStringLiteral("Blue SteelB"));
+    QCOMPARE(QStringFromSkinText(ReadSkinFile(first)->SkinName), QStringLiteral("A"));
+    QVERIFY(fixture.dialogs.messages.isEmpty());
 }
 
 QTEST_MAIN(SkinSaveTest)

@@ -79,12 +79,13 @@ void StartupTest::programIds_data()
     QTest::addColumn<int>("recordId");
     QTest::addColumn<int>("shownIndex");
     QTest::addColumn<int>("gatheredId");
-    QTest::newRow("2 is Rally Desk") << 2 << 2 << 1 << 2;
-    QTest::newRow("1 is Jotter Desk") << 1 << 1 << 0 << 1;
-    QTest::newRow("0 becomes 1") << 0 << 1 << 0 << 1;
-    QTest::newRow("-5 becomes 1") << -5 << 1 << 0 << 1;
-    QTest::newRow("7 becomes 1") << 7 << 1 << 0 << 1;
-    QTest::newRow("3 passes, shows nothing and saves 0") << 3 << 3 << -1 << 0;
+    QTest::addColumn<QString>("placeholder");
+    QTest::newRow("2 is Rally Desk") << 2 << 2 << 1 << 2 << QString();
+    QTest::newRow("1 is Jotter Desk") << 1 << 1 << 0 << 1 << QString();
+    QTest::newRow("0 becomes 1") << 0 << 1 << 0 << 1 << QString();
+    QTest::newRow("-5 becomes 1") << -5 << 1 << 0 << 1 << QString();
+    QTest::newRow("7 becomes 1") << 7 << 1 << 0 << 1 << QString();
+    QTest::newRow("3 passes, named without an entry and kept") << 3 << 3 << -1 << 3 << QStringLiteral("Moss Desk");
 }
 
 void StartupTest::programIds()
@@ -93,6 +94,7 @@ void StartupTest::programIds()
     QFETCH(int, recordId);
     QFETCH(int, shownIndex);
     QFETCH(int, gatheredId);
+    QFETCH(QString, placeholder);
     TFormFixture fixture;
     auto skin = MakeSkin();
     skin->ProgramId = fileId;
@@ -101,6 +103,7 @@ void StartupTest::programIds()
 
     QCOMPARE(form.Document->ProgramId(), recordId);
     QCOMPARE(form.TntComboBox1->currentIndex(), shownIndex);
+    QCOMPARE(form.TntComboBox1->placeholderText(), placeholder);
     QVERIFY(!form.Document->SkinChanged());
     form.GatherSkin();
     QCOMPARE(form.SkinRecord->ProgramId, gatheredId);

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QtTest>
 
 namespace {
@@ -182,7 +183,7 @@ void MainWindowTest::menu()
     QCOMPARE(form.About1->objectName(), QStringLiteral("About1"));
     QCOMPARE(describe(form.Skin1->actions()),
              (QStringList{"New1 &New Ctrl+N", "Load1 &Open... Ctrl+O", "Open &Recent", "Save1 &Save... Ctrl+S",
-                          "RecoverUnsaved1 Reco&ver Unsaved Skins...", " -", "TransparentColour1 &Transparent Colour...", "N1 -", "Exit1 E&xit Ctrl+F4"}));
+                          "SaveToSameFile1 Save to Same &File Ctrl+Alt+S", "RecoverUnsaved1 Reco&ver Unsaved Skins...", " -", "TransparentColour1 &Transparent Colour...", "N1 -", "Exit1 E&xit Ctrl+F4"}));
     QCOMPARE(describe(form.EditMenu1->actions()),
              (QStringList{"Undo1 &Undo Ctrl+Z", "Redo1 &Redo Ctrl+Shift+Z", " -", "ReloadPicture1 Reload &Picture Ctrl+R",
                           "PlacePicture1 P&lace Picture..."}));
@@ -191,6 +192,23 @@ void MainWindowTest::menu()
     QCOMPARE(describe(form.About1->actions()),
              (QStringList{"AboutPeltwright1 &About Peltwright...", "Help1 Peltwright &Help F1", "N2 -",
                           "JotterDeskLink1 &Jotter Desk", "RallyDeskLink1 &Rally Desk"}));
+
+    // No key stands for two commands of the window.
+    QStringList keys;
+    QStringList twice;
+    const auto take = [&](const QKeySequence& key, const QString& owner) {
+        const QString text = key.toString(QKeySequence::PortableText);
+        if (keys.contains(text))
+            twice << text + QStringLiteral(" ") + owner;
+        keys << text;
+    };
+    for (QAction* action : form.findChildren<QAction*>())
+        for (const QKeySequence& key : action->shortcuts())
+            take(key, action->objectName());
+    for (QShortcut* shortcut : form.findChildren<QShortcut*>())
+        take(shortcut->key(), shortcut->objectName());
+    QCOMPARE(twice, QStringList());
+    QVERIFY(keys.contains(QStringLiteral("Ctrl+Alt+S")));
 }
 
 void MainWindowTest::onlyThePictureHasATooltip()

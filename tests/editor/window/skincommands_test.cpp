@@ -4,6 +4,7 @@
 #include "fileio.h"
 #include "inchild.h"
 #include "skinimage.h"
+#include "fields/programlist.h"
 #include "fields/unicodefields.h"
 #include "whatthefileis.h"
 
@@ -61,6 +62,8 @@ private slots:
     void failedOpenChangesNothing();
     void dialogsStartAtTheCurrentSkinFile();
     void saveWritesTheWindow();
+    void programKeptThroughOpenAndSave_data();
+    void programKeptThroughOpenAndSave();
     void saveCancelledGathersNothing();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
@@ -284,6 +287,84 @@ void SkinCommandsTest::saveWritesTheWindow()
     form.Save1Click();
     QVERIFY(QFile::exists(path));
     QVERIFY(!form.Document->SkinChanged());
+}
+
+// A skin's program is saved as its file has it until the user picks one in the list, also
+// one the list has no entry for, which the list names in its placeholder.
+void SkinCommandsTest::programKeptThroughOpenAndSave_data()
+{
+    QTest::addColumn<int>("programId");
+    QTest::addColumn<int>("shownIndex");
+    QTest::addColumn<QString>("placeholder");
+    QTest::addColumn<int>("pickKey");
+    QTest::addColumn<int>("pickedId");
+    QTest::newRow("0") << 0 << -1 << QStringLiteral("Program 0") << int(Qt::Key_Down) << 1;
+    QTest::newRow("1 Jotter Desk") << 1 << 0 << QString() << int(Qt::Key_Down) << 2;
+    QTest::newRow("2 Rally Desk") << 2 << 1 << QString() << int(Qt::Key_Up) << 1;
+    QTest::newRow("3 Moss Desk, not in the list") << 3 << -1 << QStringLiteral("Moss Desk") << int(Qt::Key_Down) << 1;
+    QTest::newRow("7, no program's") << 7 << -1 << QStringLiteral("Program 7") << int(Qt::Key_Down) << 1;
+}
+
+void SkinCommandsTest::programKeptThroughOpenAndSave()
+{
+    QFETCH(int, programId);
+    QFETCH(int, shownIndex);
+    QFETCH(QString, placeholder);
+    QFETCH(int, pickKey);
+    QFETCH(int, pickedId);
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    QCOMPARE(form.TntComboBox1->count(), 2);
+    auto skin = MakeSkin();
+    skin->ProgramId = programId;
+    const QString opened = fixture.Path(QStringLiteral("opened.tws"));
+    WriteSkinFile(opened, *skin);
+    const auto saveAs = [&](const QString& name) {
+        const QString path = fixture.Path(name);
+        fixture.dialogs.fileAnswers = {path};
+        form.Save1Click();
+        return path;
+    };
+    const auto shows = [&](int index, const QString& named) {
+        QCOMPARE(form.TntComboBox1->currentIndex(), index);
+        QCOMPARE(form.TntComboBox1->placeholderText(), named);
+        QCOMPARE(form.TntComboBox1->count(), 2);  // nothing added for it
+    };
+
+    form.OpenSkinFile(opened);
+    QCOMPARE(form.Document->ProgramId(), programId);
+    shows(shownIndex, placeholder);
+    QVERIFY(!form.Document->SkinChanged());
+    // Saved with the id it had, byte for byte as it was opened.
+    QCOMPARE(ReadFile(saveAs(QStringLiteral("kept.tws"))), ReadFile(opened));
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+    // And so again after another field's edit, and opened again from the saved file.
+    QTest::keyClicks(form.TntEdit1, QStringLiteral("x"));
+    QCOMPARE(ReadSkinFile(saveAs(QStringLiteral("edited.tws")))->ProgramId, programId);
+    form.OpenSkinFile(fixture.Path(QStringLiteral("edited.tws")));
+    QCOMPARE(form.Document->ProgramId(), programId);
+    shows(shownIndex, placeholder);
+
+    // A program picked in the list is saved.
+    form.TntComboBox1->setFocus();
+    QTest::keyClick(form.TntComboBox1, Qt::Key(pickKey));
+    QCOMPARE(form.Document->ProgramId(), pickedId);
+    QCOMPARE(ChosenProgramId(form.TntComboBox1), pickedId);
+    QVERIFY(form.Document->SkinChanged());
+    QCOMPARE(ReadSkinFile(saveAs(QStringLiteral("picked.tws")))->ProgramId, pickedId);
+
+    // Undo takes the pick back to the skin's own program, shown as before; redo picks again.
+    form.Undo1->trigger();
+    QCOMPARE(form.Document->ProgramId(), programId);
+    shows(shownIndex, placeholder);
+    QVERIFY(form.Document->SkinChanged());  // the pick was saved
+    QCOMPARE(ReadSkinFile(saveAs(QStringLiteral("undone.tws")))->ProgramId, programId);
+    form.Undo1->trigger();
+    form.Redo1->trigger();
+    QCOMPARE(form.Document->ProgramId(), pickedId);
+    QCOMPARE(form.TntComboBox1->currentIndex(), ProgramListIndex(form.TntComboBox1, pickedId));
+    QCOMPARE(ReadSkinFile(saveAs(QStringLiteral("redone.tws")))->ProgramId, pickedId);
+    QVERIFY(fixture.dialogs.messages.isEmpty());
 }
 
 void SkinCommandsTest::saveCancelledGathersNothing()
