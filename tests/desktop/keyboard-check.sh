@@ -39,10 +39,12 @@ tool=$bin/peltwright-skin
 "$tool" create "$bin/default_jd.tws" --program 1 --name "Start skin" --version 0.1 --transparent 00FF00
 
 # The picture: a red band on the left, blue elsewhere with a white box in the middle.
-# The cross-hair starts at the top-left (red); the colour picked is the blue at (32, 20).
+# The cross-hair starts at the top-left (red); the colour picked is the blue at (32, 20),
+# whose eight neighbours are green, so that a pick one pixel off picks green.
 picture=$work/keyboard-picture.png
-convert -size 308x90 xc:'#2050A0' -fill '#FF0000' -draw 'rectangle 0,0 19,89' \
-    -fill white -draw 'rectangle 100,30 200,60' "PNG24:$picture"
+convert -size 308x90 xc:'#2050A0' +antialias -fill '#FF0000' -draw 'rectangle 0,0 19,89' \
+    -fill white -draw 'rectangle 100,30 200,60' -fill '#30A050' -draw 'rectangle 31,19 33,21' \
+    -fill '#2050A0' -draw 'point 32,20' "PNG24:$picture"
 picked=A05020
 saved=$work/keyboard.tws
 
