@@ -550,11 +550,11 @@ QString TTntImage::SpokenDescription() const
         if (color == InvalidColor)
             parts << tr("Cross-hair at %1, %2, where the picture has no pixel.").arg(at.x()).arg(at.y());
         else
-            parts << tr("Cross-hair at %1, %2, colour %3.")
+            parts << tr("Cross-hair at %1, %2, color %3.")
                          .arg(at.x())
                          .arg(at.y())
                          .arg(QString::fromLatin1(ColorRefToText(color)));
-        parts << tr("The arrow keys move the cross-hair, with Shift ten pixels; Space or Enter picks its colour.");
+        parts << tr("The arrow keys move the cross-hair, with Shift ten pixels; Space or Enter picks its color.");
     }
     return parts.join(u'\n');
 }

@@ -105,7 +105,7 @@ if picture is not None:
         problems.append("the picture is not focusable")
     if not state.contains(pyatspi.STATE_FOCUSED):
         problems.append("the picture does not have the focus")
-    expected = "Cross-hair at %s, colour %s." % (cross_hair, colour)
+    expected = "Cross-hair at %s, color %s." % (cross_hair, colour)
     if expected not in description:
         problems.append("the picture's description %r does not say %r" % (description, expected))
 

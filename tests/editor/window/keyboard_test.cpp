@@ -364,17 +364,17 @@ void KeyboardTest::pictureDescriptionFollowsTheCrossHair()
     // The mouse's hint stays, and the keys are said.
     QVERIFY(fixture.Description().startsWith(form.TntImage1->toolTip()));
     QVERIFY(fixture.Description().contains(QStringLiteral("arrow keys")));
-    QVERIFY(fixture.Description().contains(QStringLiteral("Cross-hair at 0, 0, colour %1.").arg(Hex(TestPixel(0, 0)))));
+    QVERIFY(fixture.Description().contains(QStringLiteral("Cross-hair at 0, 0, color %1.").arg(Hex(TestPixel(0, 0)))));
     fixture.TabToThePicture();
     for (const TKey& key : Keys(QStringLiteral("shift+right*2 right*3 shift+down down*2")))
         QTest::keyClick(form.TntImage1, Qt::Key(key.key), key.modifiers);
-    QVERIFY2(fixture.Description().contains(QStringLiteral("Cross-hair at 23, 12, colour %1.").arg(Hex(TestPixel(23, 12)))),
+    QVERIFY2(fixture.Description().contains(QStringLiteral("Cross-hair at 23, 12, color %1.").arg(Hex(TestPixel(23, 12)))),
              qPrintable(fixture.Description()));
     // A new picture under it: the colour said is the new one.
     QImage white(308, 90, QImage::Format_RGB32);
     white.fill(Qt::white);
     form.Document->SetPicture(white);
-    QVERIFY2(fixture.Description().contains(QStringLiteral("Cross-hair at 23, 12, colour FFFFFF.")),
+    QVERIFY2(fixture.Description().contains(QStringLiteral("Cross-hair at 23, 12, color FFFFFF.")),
              qPrintable(fixture.Description()));
     // The picture as an image, the size of the control.
     QAccessibleImageInterface* image = picture->imageInterface();
