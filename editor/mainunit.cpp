@@ -192,6 +192,10 @@ void TForm1::SetUpForm()
     SetUpEditMenu();
     colourPicker_ = new TColourPicker(Document, TntImage1, Edit1, Undo, dialogs_, this);
     connect(colourPicker_, &TColourPicker::Picked, this, &TForm1::ShowTransparentColor);
+    // The picture by keyboard, last in the tab order.
+    TntImage1->SetKeyboardCursor(true);
+    QWidget::setTabOrder(Edit1, TntImage1);
+    connect(TntImage1, &TTntImage::KeyPick, colourPicker_, &TColourPicker::KeyPicked);
     SetUpAccessibility();
     new TFileDrop(this, TntImage1,
                   {[this](const QString& path) { OpenSkinFile(path); },

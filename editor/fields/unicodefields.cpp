@@ -2,6 +2,9 @@
 
 #include "skinimage.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -11,6 +14,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -455,16 +459,120 @@ void TTntMemo::inputMethodEvent(QInputMethodEvent* event)
     event->accept();
 }
 
+namespace {
+
+// The image as a screen reader sees it: a graphic, focusable when it has the keyboard
+// cursor, whose description says where the cross-hair is.
+class TTntImageAccessible : public QAccessibleWidget, public QAccessibleImageInterface
+{
+public:
+    explicit TTntImageAccessible(TTntImage* image) : QAccessibleWidget(image, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Description)
+            return Image()->SpokenDescription();
+        return QAccessibleWidget::text(kind);
+    }
+
+    void* interface_cast(QAccessible::InterfaceType kind) override
+    {
+        if (kind == QAccessible::ImageInterface)
+            return static_cast<QAccessibleImageInterface*>(this);
+        return QAccessibleWidget::interface_cast(kind);
+    }
+
+    QString imageDescription() const override { return text(QAccessible::Name); }
+    QSize imageSize() const override { return Image()->size(); }
+    QPoint imagePosition() const override { return Image()->mapToGlobal(QPoint(0, 0)); }
+
+private:
+    TTntImage* Image() const { return static_cast<TTntImage*>(widget()); }
+};
+
+QAccessibleInterface* ImageAccessibility(const QString& key, QObject* object)
+{
+    if (key == QLatin1String("TTntImage") && object && object->isWidgetType())
+        return new TTntImageAccessible(static_cast<TTntImage*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
 TTntImage::TTntImage(QWidget* parent) : QWidget(parent)
 {
+    static const bool accessibilityInstalled = [] {
+        QAccessible::installFactory(ImageAccessibility);
+        return true;
+    }();
+    Q_UNUSED(accessibilityInstalled);
     // Every pixel is painted: the picture, and white where it does not reach.
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TTntImage::SetKeyboardCursor(bool on)
+{
+    if (on == keyboardCursor_)
+        return;
+    keyboardCursor_ = on;
+    setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+    if (!on && hasFocus())
+        clearFocus();
+    update();
+}
+
+QPoint TTntImage::Inside(QPoint pixel) const
+{
+    return QPoint(std::clamp(pixel.x(), 0, std::max(0, width() - 1)),
+                  std::clamp(pixel.y(), 0, std::max(0, height() - 1)));
+}
+
+void TTntImage::SetCrossHair(QPoint pixel)
+{
+    const QPoint kept = Inside(pixel);
+    if (kept == crossHair_)
+        return;
+    crossHair_ = kept;
+    if (keyboardCursor_ && hasFocus())
+        update();
+    emit CrossHairMoved(crossHair_);
+    TellDescriptionChanged();
+}
+
+QString TTntImage::SpokenDescription() const
+{
+    QStringList parts;
+    if (!accessibleDescription().isEmpty())
+        parts << accessibleDescription();
+    if (keyboardCursor_) {
+        const QPoint at = CrossHair();
+        const COLORREF color = Pixel(at.x(), at.y());
+        if (color == InvalidColor)
+            parts << tr("Cross-hair at %1, %2, where the picture has no pixel.").arg(at.x()).arg(at.y());
+        else
+            parts << tr("Cross-hair at %1, %2, color %3.")
+                         .arg(at.x())
+                         .arg(at.y())
+                         .arg(QString::fromLatin1(ColorRefToText(color)));
+        parts << tr("The arrow keys move the cross-hair, with Shift ten pixels; Space or Enter picks its color.");
+    }
+    return parts.join(u'\n');
+}
+
+void TTntImage::TellDescriptionChanged()
+{
+    if (!keyboardCursor_ || !QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TTntImage::PictureChanged(const QRect& area)
 {
     update(area.intersected(rect()));
     emit Changed();
+    // The colour under the cross-hair may be another now.
+    TellDescriptionChanged();
 }
 
 void TTntImage::SetPicture(const QImage& picture)
@@ -534,6 +642,34 @@ void TTntImage::paintEvent(QPaintEvent*)
     } else {
         painter.drawImage(0, 0, picture_);
     }
+    if (keyboardCursor_ && hasFocus())
+        DrawCrossHair(painter);
+}
+
+// Lines through the cross-hair's pixel along the whole control and a box around it, all
+// in runs of two black and two white pixels, seen on any picture; the pixel itself and
+// its nearest neighbours stay uncovered.
+void TTntImage::DrawCrossHair(QPainter& painter) const
+{
+    const int x = CrossHair().x();
+    const int y = CrossHair().y();
+    const auto dashedRow = [&](int from, int to, int row) {
+        for (int i = from; i <= to; ++i)
+            painter.fillRect(i, row, 1, 1, (i / 2) % 2 ? Qt::black : Qt::white);
+    };
+    const auto dashedColumn = [&](int from, int to, int column) {
+        for (int i = from; i <= to; ++i)
+            painter.fillRect(column, i, 1, 1, (i / 2) % 2 ? Qt::black : Qt::white);
+    };
+    const int gap = 3;  // the box's distance from the pixel
+    dashedRow(0, x - gap - 1, y);
+    dashedRow(x + gap + 1, width() - 1, y);
+    dashedColumn(0, y - gap - 1, x);
+    dashedColumn(y + gap + 1, height() - 1, x);
+    dashedRow(x - gap, x + gap, y - gap);
+    dashedRow(x - gap, x + gap, y + gap);
+    dashedColumn(y - gap + 1, y + gap - 1, x - gap);
+    dashedColumn(y - gap + 1, y + gap - 1, x + gap);
 }
 
 namespace {
@@ -569,4 +705,67 @@ void TTntImage::mouseReleaseEvent(QMouseEvent* event)
     emit MouseUp();
     if (click)
         emit Click();
+}
+
+void TTntImage::keyPressEvent(QKeyEvent* event)
+{
+    if (!keyboardCursor_) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int step = modifiers == Qt::NoModifier ? 1 : modifiers == Qt::ShiftModifier ? 10 : 0;
+    QPoint move;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        move = QPoint(-step, 0);
+        break;
+    case Qt::Key_Right:
+        move = QPoint(step, 0);
+        break;
+    case Qt::Key_Up:
+        move = QPoint(0, -step);
+        break;
+    case Qt::Key_Down:
+        move = QPoint(0, step);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (modifiers == Qt::NoModifier) {
+            event->accept();
+            emit KeyPick(CrossHair().x(), CrossHair().y());
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (step == 0 || move.isNull()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    SetCrossHair(CrossHair() + move);
+}
+
+void TTntImage::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (keyboardCursor_)
+        update();
+}
+
+void TTntImage::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    if (keyboardCursor_)
+        update();
+}
+
+void TTntImage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The cross-hair stays on a pixel of the control.
+    SetCrossHair(crossHair_);
 }

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QPoint>
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <optional>
@@ -79,13 +80,26 @@ private:
 
 // An image control: shows its picture from the top-left corner, unscaled and opaque,
 // clipped to the control; where a smaller picture does not reach, it shows white, as a
-// skin saved from it holds there.
+// skin saved from it holds there. To a screen reader it is a graphic.
 class TTntImage : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit TTntImage(QWidget* parent = nullptr);
+
+    // The picture by keyboard: the control takes the focus by Tab (a click leaves the focus
+    // where it is) and, while it has it, shows a cross-hair over one pixel. The arrow keys
+    // move it a pixel, ten with Shift, never out of the control; Space or Enter asks for a
+    // pick there. Off at first.
+    void SetKeyboardCursor(bool on);
+    bool HasKeyboardCursor() const { return keyboardCursor_; }
+    // The pixel under the cross-hair, in the control's pixels; it starts at the top-left.
+    QPoint CrossHair() const { return Inside(crossHair_); }
+    void SetCrossHair(QPoint pixel);
+    // What a screen reader says of the control beside its name: the description it was
+    // given and, with the keyboard cursor, where the cross-hair is and the colour there.
+    QString SpokenDescription() const;
 
     const QImage& Picture() const { return picture_; }
     void SetPicture(const QImage& picture);
@@ -107,16 +121,29 @@ signals:
     void Click();
     // The picture was replaced or drawn on.
     void Changed();
+    // Space or Enter with the keyboard cursor: pick at the cross-hair's pixel.
+    void KeyPick(int x, int y);
+    void CrossHairMoved(QPoint pixel);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void PictureChanged(const QRect& area);
+    void DrawCrossHair(QPainter& painter) const;
+    // The nearest pixel of the control to `pixel`.
+    QPoint Inside(QPoint pixel) const;
+    void TellDescriptionChanged();
 
     QImage picture_;
     bool leftPressed_ = false;
+    bool keyboardCursor_ = false;
+    QPoint crossHair_;
 };

@@ -47,6 +47,12 @@ void TColourPicker::MouseMove(Qt::MouseButtons buttons, int x, int y)
     Guarded([&] { PickAt(x, y); });
 }
 
+void TColourPicker::KeyPicked(int x, int y)
+{
+    MouseDown(Qt::LeftButton, x, y);
+    undo_->EndDrag();
+}
+
 void TColourPicker::PreviewPicked(int x, int y)
 {
     undo_->PickWhileButtonHeld();

@@ -1,5 +1,6 @@
 // The transparent colour picked from the picture, by a click or a drag of the left
-// button over it or over the toolbar preview, or chosen in the colour dialog.
+// button over it or over the toolbar preview, by the picture's keyboard cursor, or chosen
+// in the colour dialog.
 #pragma once
 
 #include "colorref.h"
@@ -29,6 +30,9 @@ public:
     // held; the press of the left button and the drag after it are one step.
     void MouseDown(Qt::MouseButton button, int x, int y);
     void MouseMove(Qt::MouseButtons buttons, int x, int y);
+    // Space or Enter on the picture at (x, y): what a click of the left button there does,
+    // one step of its own.
+    void KeyPicked(int x, int y);
     // A pick in the toolbar preview, at the picture's (x, y): one step while the button
     // is held.
     void PreviewPicked(int x, int y);

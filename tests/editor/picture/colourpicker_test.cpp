@@ -57,6 +57,7 @@ private slots:
     void colourDialog_data();
     void colourDialog();
     void windowShowsThePickOverAHalfTypedField();
+    void keyPickOnlyWhereThePictureHasAPixel();
 };
 
 void ColourPickerTest::picksOnlyAPixelShown_data()
@@ -180,6 +181,43 @@ void ColourPickerTest::windowShowsThePickOverAHalfTypedField()
 
     QCOMPARE(form.Edit1->text(), whole);
     QCOMPARE(form.Document->TransparentColor(), TestPixel(5, 5));
+}
+
+// The keyboard cursor reaches every pixel of the control; where the picture has none a
+// pick by key picks nothing, as a click there does, and the screen reader hears so.
+void ColourPickerTest::keyPickOnlyWhereThePictureHasAPixel()
+{
+    TPickerFixture fixture;
+    fixture.picture->SetKeyboardCursor(true);
+    QObject::connect(fixture.picture, &TTntImage::KeyPick, &fixture.picker, &TColourPicker::KeyPicked);
+    const auto press = [&](Qt::Key key, int times, Qt::KeyboardModifiers modifiers = {}) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(fixture.picture, key, modifiers);
+    };
+    press(Qt::Key_Right, 1, Qt::ShiftModifier);
+    press(Qt::Key_Right, 9);
+    press(Qt::Key_Down, 9);
+    QCOMPARE(fixture.picture->CrossHair(), QPoint(19, 9));
+    press(Qt::Key_Space, 1);
+    QCOMPARE(fixture.document.TransparentColor(), TestPixel(19, 9));
+    QCOMPARE(fixture.undo.Stack()->count(), 1);
+
+    press(Qt::Key_Right, 1);
+    QCOMPARE(fixture.picture->CrossHair(), QPoint(20, 9));
+    QVERIFY(fixture.picture->SpokenDescription().contains(
+        QStringLiteral("Cross-hair at 20, 9, where the picture has no pixel.")));
+    press(Qt::Key_Return, 1);
+    press(Qt::Key_Down, 10, Qt::ShiftModifier);
+    press(Qt::Key_Right, 10, Qt::ShiftModifier);
+    QCOMPARE(fixture.picture->CrossHair(), QPoint(29, 14));
+    press(Qt::Key_Space, 1);
+    QCOMPARE(fixture.document.TransparentColor(), TestPixel(19, 9));
+    QCOMPARE(fixture.undo.Stack()->count(), 1);
+    QVERIFY(!fixture.document.Dragging());
+
+    // A smaller control keeps the cross-hair inside it.
+    fixture.picture->resize(10, 5);
+    QCOMPARE(fixture.picture->CrossHair(), QPoint(9, 4));
 }
 
 QTEST_MAIN(ColourPickerTest)

@@ -223,7 +223,8 @@ void MainWindowTest::onlyThePictureHasATooltip()
     QCOMPARE(form.TntImage1->toolTip(), QStringLiteral("Click on the colour that should be transparent"));
     QCOMPARE(form.TntImage1->cursor().shape(), Qt::CrossCursor);
     QCOMPARE(form.TntImage2->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(form.TntImage1->focusPolicy(), Qt::NoFocus);
+    // The picture takes the focus by Tab alone: a click leaves it where it was.
+    QCOMPARE(form.TntImage1->focusPolicy(), Qt::TabFocus);
     QCOMPARE(form.TntImage2->focusPolicy(), Qt::NoFocus);
 }
 
@@ -277,13 +278,27 @@ void MainWindowTest::tabOrder()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.TntComboBox1->setFocus();
 
+    // The picture comes last, after the hex field; the rest is the window's order as ever.
+    const QStringList order{"TntEdit1", "TntEdit2", "TntEdit3", "TntEdit4", "TntEdit5", "TntMemo1",
+                            "Button1",  "Button2",  "Edit1",    "TntImage1", "TntComboBox1"};
     QStringList visited;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(visited, (QStringList{"TntEdit1", "TntEdit2", "TntEdit3", "TntEdit4", "TntEdit5", "TntMemo1",
-                                   "Button1", "Button2", "Edit1", "TntComboBox1"}));
+    QCOMPARE(visited, order);
+    // Shift+Tab goes the same way back.
+    QStringList back;
+    for (int i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        back.prepend(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(back, QStringList(order.mid(order.size() - 1)) + order.mid(0, order.size() - 1));
+
+    // A click on the picture picks and leaves the focus in the field that had it.
+    form.TntEdit3->setFocus();
+    QTest::mouseClick(form.TntImage1, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(QApplication::focusWidget(), form.TntEdit3);
 }
 
 void MainWindowTest::shortcuts_data()
