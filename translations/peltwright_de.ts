@@ -1275,6 +1275,18 @@ JSON-Dokument (journal), mit denselben Schlüsseln, wie auch immer das Ergebnis 
         <source>Skin has been changed. Save it before recovering another skin?</source>
         <translation>Der Skin wurde geändert. Vor dem Wiederherstellen eines anderen Skins speichern?</translation>
     </message>
+    <message>
+        <source>Save to Same &amp;File</source>
+        <translation>In &amp;dieselbe Datei speichern</translation>
+    </message>
+    <message>
+        <source>Ctrl+Alt+S</source>
+        <translation>Ctrl+Alt+S</translation>
+    </message>
+    <message>
+        <source>Program %1</source>
+        <translation>Programm %1</translation>
+    </message>
 </context>
 <context>
     <name>TGalleryFactsCache</name>
@@ -1971,6 +1983,21 @@ Der nächste Start bietet sie erneut an.</translation>
     <message>
         <source>the picture cannot be made a PNG</source>
         <translation>das Bild lässt sich nicht als PNG speichern</translation>
+    </message>
+</context>
+<context>
+    <name>TTntImage</name>
+    <message>
+        <source>Cross-hair at %1, %2, where the picture has no pixel.</source>
+        <translation>Fadenkreuz bei %1, %2, wo das Bild kein Pixel hat.</translation>
+    </message>
+    <message>
+        <source>Cross-hair at %1, %2, color %3.</source>
+        <translation>Fadenkreuz bei %1, %2, Farbe %3.</translation>
+    </message>
+    <message>
+        <source>The arrow keys move the cross-hair, with Shift ten pixels; Space or Enter picks its color.</source>
+        <translation>Die Pfeiltasten bewegen das Fadenkreuz, mit Umschalt zehn Pixel; Leertaste oder Eingabetaste übernimmt seine Farbe.</translation>
     </message>
 </context>
 <context>

@@ -1284,6 +1284,18 @@ thumbnail). --json выводит по объекту JSON в строке на 
         <source>Skin has been changed. Save it before recovering another skin?</source>
         <translation>Скин изменён. Сохранить его перед восстановлением другого скина?</translation>
     </message>
+    <message>
+        <source>Save to Same &amp;File</source>
+        <translation>Сохранить в &amp;тот же файл</translation>
+    </message>
+    <message>
+        <source>Ctrl+Alt+S</source>
+        <translation>Ctrl+Alt+S</translation>
+    </message>
+    <message>
+        <source>Program %1</source>
+        <translation>Программа %1</translation>
+    </message>
 </context>
 <context>
     <name>TGalleryFactsCache</name>
@@ -1986,6 +1998,21 @@ The next start offers it again.</source>
     <message>
         <source>the picture cannot be made a PNG</source>
         <translation>изображение не удаётся сохранить в PNG</translation>
+    </message>
+</context>
+<context>
+    <name>TTntImage</name>
+    <message>
+        <source>Cross-hair at %1, %2, where the picture has no pixel.</source>
+        <translation>Перекрестие в точке %1, %2, где у рисунка нет пикселя.</translation>
+    </message>
+    <message>
+        <source>Cross-hair at %1, %2, color %3.</source>
+        <translation>Перекрестие в точке %1, %2, цвет %3.</translation>
+    </message>
+    <message>
+        <source>The arrow keys move the cross-hair, with Shift ten pixels; Space or Enter picks its color.</source>
+        <translation>Клавиши со стрелками двигают перекрестие, с Shift — на десять пикселей; Пробел или Enter выбирает его цвет.</translation>
     </message>
 </context>
 <context>
