@@ -346,6 +346,9 @@ void TForm1::showEvent(QShowEvent* event)
         if (!RestoreWindowPlace(*this))
             if (QScreen* screen = this->screen())
                 move(screen->availableGeometry().center() - rect().center());
+        // The first focus is marked as one moved by the keyboard is, so that the user sees
+        // where typing goes before pressing Tab.
+        setAttribute(Qt::WA_KeyboardFocusChange);
     }
     QMainWindow::showEvent(event);
 }

@@ -115,17 +115,27 @@ QImage TSkinDocument::BlankPicture()
     return picture;
 }
 
-void TSkinDocument::LoadContent(twJDSkin& skin, const QString& fileName, const TFileFacts& facts)
+QImage TSkinDocument::ShownPicture(twJDSkin& skin)
 {
     skin.Picture->SetWidth(skin.Width);
     skin.Picture->SetHeight(skin.Height);
     QImage picture = BlankPicture();
-    {
-        QPainter painter(&picture);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        // Only the part the window shows is converted: a skin's picture can be 16 MiB.
-        painter.drawImage(0, 0, SkinPictureToImage(*skin.Picture, picture.width(), picture.height()));
-    }
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // Only the part the window shows is converted: a skin's picture can be 16 MiB.
+    painter.drawImage(0, 0, SkinPictureToImage(*skin.Picture, picture.width(), picture.height()));
+    return picture;
+}
+
+bool TSkinDocument::HoldsBlankPicture() const
+{
+    static const QImage blank = ShownPicture(*BlankSkin());
+    return content_.Picture == blank;
+}
+
+void TSkinDocument::LoadContent(twJDSkin& skin, const QString& fileName, const TFileFacts& facts)
+{
+    QImage picture = ShownPicture(skin);
     content_.ProgramId = skin.ProgramId;
     content_.SkinName = QStringFromSkinText(skin.SkinName);
     content_.SkinVersion = QStringFromSkinText(skin.SkinVersion);

@@ -62,6 +62,10 @@ public:
     static std::unique_ptr<twJDSkin> BlankSkin();
     // A white 308 × 90 picture with a black border, on which a skin's picture is shown.
     static QImage BlankPicture();
+    // The picture the window shows of `skin` (its width and height set on its picture).
+    static QImage ShownPicture(twJDSkin& skin);
+    // The picture is the one a blank new skin shows.
+    bool HoldsBlankPicture() const;
 
     // Takes over the skin read from `fileName` (empty: none), with no unsaved changes and a
     // fresh history. The skin's picture is made its width × height first and shown from

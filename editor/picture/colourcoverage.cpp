@@ -16,9 +16,17 @@ TColourCoverage::TColourCoverage(QLabel* label, const TSkinDocument* document)
     // A translation longer than the line goes on to a second rather than being cut.
     label_->setWordWrap(true);
     label_->installEventFilter(this);
-    connect(document, &TSkinDocument::PictureChanged, this, &TColourCoverage::Update);
-    connect(document, &TSkinDocument::TransparentColorChanged, this, &TColourCoverage::Update);
-    connect(document, &TSkinDocument::Loaded, this, &TColourCoverage::Update);
+    const auto touched = [this] {
+        blank_ = false;
+        Update();
+    };
+    connect(document, &TSkinDocument::PictureChanged, this, touched);
+    connect(document, &TSkinDocument::TransparentColorChanged, this, touched);
+    connect(document, &TSkinDocument::Loaded, this, [this] {
+        blank_ = BlankSkin();
+        Update();
+    });
+    blank_ = BlankSkin();
     Update();
 }
 
@@ -46,17 +54,23 @@ bool TColourCoverage::eventFilter(QObject*, QEvent* event)
     return false;
 }
 
+bool TColourCoverage::BlankSkin() const
+{
+    return document_->SkinFileName().isEmpty() && document_->HoldsBlankPicture();
+}
+
 void TColourCoverage::Update()
 {
     const int count = TransparentPixelCount(document_->Picture(), document_->TransparentColor());
-    const QString text = Text(count);
+    const bool quiet = count == 0 && blank_;
+    const QString text = quiet ? QString() : Text(count);
     if (label_->text() != text) {
         label_->setText(text);
         emit Changed(text);
     }
-    if (warning_ == (count == 0))
+    if (warning_ == (count == 0 && !quiet))
         return;
-    warning_ = count == 0;
+    warning_ = count == 0 && !quiet;
     if (warning_) {
         ShowWarningColour();
     } else {

@@ -1,6 +1,8 @@
 // The line beside the transparent colour that says how much of the toolbar's 308 × 90 it
 // makes see-through, counted as a save stores the picture, and warns when it is nowhere in
-// it: a colour picked by hand or kept from another picture may match nothing.
+// it: a colour picked by hand or kept from another picture may match nothing. A blank new
+// skin has no warning until a picture is loaded or a colour picked: there is nothing to
+// warn of yet.
 #pragma once
 
 #include <QObject>
@@ -32,11 +34,14 @@ protected:
 
 private:
     void Update();
+    // The document holds the blank picture of a new skin that no file gave.
+    bool BlankSkin() const;
     // The warning in a red that reads on the window's background, light or dark.
     void ShowWarningColour();
 
     QLabel* label_;
     const TSkinDocument* document_;
     bool warning_ = false;
+    bool blank_ = false;  // a blank new skin, its picture and colour untouched since
     bool colouring_ = false;
 };

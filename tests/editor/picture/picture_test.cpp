@@ -87,6 +87,8 @@ private slots:
     void coverageTexts();
     void coverageFollowsColourAndPicture_data();
     void coverageFollowsColourAndPicture();
+    void blankSkinWarnsOnlyOnceTouched_data();
+    void blankSkinWarnsOnlyOnceTouched();
 };
 
 namespace ColourAction {
@@ -802,6 +804,41 @@ void PictureTest::coverageFollowsColourAndPicture()
              warning);
     QCOMPARE(form.Edit1->accessibleDescription(), form.ColourCoverage->text());
     QVERIFY(fixture.dialogs.messages.isEmpty());
+}
+
+// A blank new skin (no start-up skin, or New) says nothing of its colour until a picture
+// is loaded or a colour picked: its white picture and the colour it starts with would
+// warn before the user did anything.
+void PictureTest::blankSkinWarnsOnlyOnceTouched_data()
+{
+    QTest::addColumn<TFormAction>("action");
+    QTest::addColumn<bool>("warning");  // else the line is empty
+    using namespace Coverage;
+    QTest::newRow("blank at start") << TFormAction(Nothing) << false;
+    QTest::newRow("a picture loaded") << TFormAction(LoadAllShown) << true;
+    QTest::newRow("a colour picked in the dialog") << TFormAction(DialogNowhere) << true;
+    QTest::newRow("six digits typed") << TFormAction(TypeNowhere) << true;
+    QTest::newRow("loaded, then New") << TFormAction([](TForm1& form, TScriptedDialogs& dialogs, const QString& folder) {
+        LoadAllShown(form, dialogs, folder);
+        dialogs.messageAnswers = {QMessageBox::No};
+        form.New1Click();
+    }) << false;
+}
+
+void PictureTest::blankSkinWarnsOnlyOnceTouched()
+{
+    QFETCH(TFormAction, action);
+    QFETCH(bool, warning);
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    QVERIFY(form.Document->SkinFileName().isEmpty());
+    action(form, fixture.dialogs, fixture.folder.path());
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(form.ColourCoverage->text(), warning ? TColourCoverage::Text(0) : QString());
+    QCOMPARE(form.ColourCoverage->palette().color(QPalette::WindowText) != form.palette().color(QPalette::WindowText),
+             warning);
+    QCOMPARE(form.Edit1->accessibleDescription(), form.ColourCoverage->text());
 }
 
 QTEST_MAIN(PictureTest)

@@ -40,6 +40,7 @@ private slots:
     void menu();
     void onlyThePictureHasATooltip();
     void dialogSettings();
+    void firstFocusIsMarked();
     void tabOrder();
     void shortcuts_data();
     void shortcuts();
@@ -267,6 +268,21 @@ void MainWindowTest::dialogSettings()
     }
     QCOMPARE(fixture.dialogs.colorRequests, QList<COLORREF>{0});
     QVERIFY(fixture.dialogs.messages.isEmpty());
+}
+
+// The program list has the first focus, and shows it as a focus moved by Tab shows.
+void MainWindowTest::firstFocusIsMarked()
+{
+    TFormFixture fixture;
+    TForm1& form = fixture.Start();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTRY_COMPARE(QApplication::focusWidget(), form.TntComboBox1);
+    QStyleOption option;
+    option.initFrom(form.TntComboBox1);
+    QVERIFY(option.state & QStyle::State_HasFocus);
+    QVERIFY(option.state & QStyle::State_KeyboardFocusChange);
 }
 
 void MainWindowTest::tabOrder()
