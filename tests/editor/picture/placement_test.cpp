@@ -619,13 +619,16 @@ void PlacementTest::firstSizeShowsTheFrameLarge_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("zoom");       // on a screen of 800 × 800, the offscreen one
     QTest::addColumn<QString>("largeZoom");  // on one of 1600 × 1200
+    QTest::addColumn<TPlacementMode>("mode");
 
-    QTest::newRow("a little larger than the frame") << QSize(800, 400) << "Fit" << "Fit";
-    QTest::newRow("smaller than the frame") << QSize(100, 40) << "Fit" << "Fit";
-    QTest::newRow("a strip of 1200 x 300") << QSize(1200, 300) << "Fit" << "Fit";
-    QTest::newRow("a strip of 2000 x 300") << QSize(2000, 300) << "50%" << "Fit";
-    QTest::newRow("a tall picture") << QSize(400, 3000) << "50%" << "50%";
-    QTest::newRow("a photo") << QSize(4000, 3000) << "50%" << "50%";
+    QTest::newRow("a little larger than the frame") << QSize(800, 400) << "Fit" << "Fit" << TPlacementMode::TopLeft;
+    QTest::newRow("smaller than the frame") << QSize(100, 40) << "Fit" << "Fit" << TPlacementMode::TopLeft;
+    QTest::newRow("a strip of 1200 x 300") << QSize(1200, 300) << "Fit" << "Fit" << TPlacementMode::TopLeft;
+    QTest::newRow("a strip of 2000 x 300") << QSize(2000, 300) << "50%" << "Fit" << TPlacementMode::TopLeft;
+    QTest::newRow("a tall picture") << QSize(400, 3000) << "50%" << "50%" << TPlacementMode::TopLeft;
+    QTest::newRow("a photo") << QSize(4000, 3000) << "50%" << "50%" << TPlacementMode::TopLeft;
+    QTest::newRow("a photo, the frame in the middle")
+        << QSize(4000, 3000) << "50%" << "50%" << TPlacementMode::Centre;
 }
 
 // At its first size the dialog shows the frame at no less than half its size, all of it, and
@@ -635,11 +638,12 @@ void PlacementTest::firstSizeShowsTheFrameLarge()
     QFETCH(QSize, size);
     QFETCH(QString, zoom);
     QFETCH(QString, largeZoom);
+    QFETCH(TPlacementMode, mode);
 
     QWidget main;
     main.resize(300, 200);
     main.show();
-    TPicturePlacementDialog dialog(Picture(size), Transparent, TPicturePlacement(), &main);
+    TPicturePlacementDialog dialog(Picture(size), Transparent, {mode, DefaultOffset(mode, size)}, &main);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QRect screen = dialog.screen()->availableGeometry();
