@@ -1,7 +1,8 @@
 // The choice of the part of a picture that is not 308 × 90 which the toolbar shows: the
-// picture with the toolbar's frame over it, moved by dragging or with the arrow keys, the
-// way it is placed (from the top-left, in the middle, scaled to fit, scaled to fill), and
-// the toolbar as it comes out, at its real size. Shown through TUserDialogs::ShowModal.
+// picture with the toolbar's frame over it, moved by dragging, with the arrow keys or by its
+// offset in numbers, the way it is placed (from the top-left, in the middle, scaled to fit,
+// scaled to fill, or Custom where the user put the frame), and the toolbar as it comes out,
+// at its real size. Shown through TUserDialogs::ShowModal.
 #pragma once
 
 #include "colorref.h"
