@@ -11,6 +11,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
+#include <QShortcutEvent>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -23,6 +27,13 @@ constexpr int FarAway = 1 << 30;
 const QSize FittedRoom(560, 280);
 // The zoom box's entries: screen pixels for a pixel of the picture, 0 to fit.
 constexpr double Zooms[] = {0, 0.5, 1, 2, 4};
+// The least scale at which the dialog first shows the frame, one of the zooms: smaller, the
+// frame is too small to see what it holds.
+constexpr double ComfortableScale = 0.5;
+constexpr int ComfortableZoom = 1;
+static_assert(Zooms[ComfortableZoom] == ComfortableScale);
+// The radio button of a frame that none of the ways of placing puts where it is.
+constexpr int CustomChoice = 100;
 
 }  // namespace
 
@@ -113,6 +124,12 @@ QPointF TPlacementFrameView::ToScreen(QPointF at) const
     return corner + (at - world.topLeft()) * scale;
 }
 
+QRect TPlacementFrameView::FrameOnScreen() const
+{
+    const QRectF frameRect = FrameRect(placement_.Offset);
+    return QRectF(ToScreen(frameRect.topLeft()), frameRect.size() * Scale()).toRect();
+}
+
 void TPlacementFrameView::ForgetScaled()
 {
     scaledShown_ = QImage();
@@ -143,8 +160,7 @@ void TPlacementFrameView::paintEvent(QPaintEvent*)
     const double scale = Scale();
     const QRectF picture(ToScreen(QPointF(0, 0)), QSizeF(shown_.size()) * scale);
     const QRect pictureOnScreen = picture.toAlignedRect();
-    const QRectF frameRect = FrameRect(placement_.Offset);
-    const QRect frame = QRectF(ToScreen(frameRect.topLeft()), frameRect.size() * scale).toRect();
+    const QRect frame = FrameOnScreen();
     // See-through wherever the toolbar will be: in the frame where the picture does not
     // reach, and the picture's own pixels of the transparent colour.
     painter.save();
@@ -254,23 +270,32 @@ TPicturePlacementDialog::TPicturePlacementDialog(const QImage& source, COLORREF 
     toolbar->SetTransparentColor(transparent);
     toolbar->unsetCursor();
 
+    modes_->addButton(ui_->CustomButton, CustomChoice);
+    // A mnemonic takes its choice at once, not after the button's animation, so that Enter
+    // straight after it accepts the choice made.
+    for (QAbstractButton* button : modes_->buttons())
+        button->installEventFilter(this);
+    frameHelp_ = ui_->FrameView->accessibleDescription();
+
     ui_->FrameView->SetPlacement(initial);
-    modes_->button(static_cast<int>(Placement().Mode))->setChecked(true);
     ShowPlaced();
     ui_->FrameView->setFocus();
 
     connect(ui_->FrameView, &TPlacementFrameView::PlacementChanged, this,
             &TPicturePlacementDialog::ShowPlaced);
     connect(ui_->ZoomBox, &QComboBox::currentIndexChanged, this, &TPicturePlacementDialog::ChooseZoom);
-    connect(modes_, &QButtonGroup::idClicked, this,
-            [this](int id) { ChooseMode(static_cast<TPlacementMode>(id)); });
+    connect(modes_, &QButtonGroup::idClicked, this, [this](int id) {
+        if (id == CustomChoice)
+            ChooseCustom();
+        else
+            ChooseMode(static_cast<TPlacementMode>(id));
+    });
+    connect(ui_->XBox, &QSpinBox::valueChanged, this, &TPicturePlacementDialog::ChooseOffset);
+    connect(ui_->YBox, &QSpinBox::valueChanged, this, &TPicturePlacementDialog::ChooseOffset);
     connect(ui_->ButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(ui_->ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    // Large enough for the picture where the screen has room, and never larger than the
-    // screen, so that OK and Cancel stay in reach at any scale.
-    if (const QScreen* screen = parent ? parent->screen() : this->screen())
-        resize(sizeHint().boundedTo(screen->availableGeometry().size() * 9 / 10));
+    ChooseFirstSize();
 }
 
 TPicturePlacementDialog::~TPicturePlacementDialog() = default;
@@ -280,11 +305,78 @@ TPicturePlacement TPicturePlacementDialog::Placement() const
     return ui_->FrameView->Placement();
 }
 
+// Large enough for the picture where the screen has room, and never larger than the
+// screen, so that OK and Cancel stay in reach at any scale. Where the picture fitted into
+// the usual room would show the frame small (a long strip, a large photo), the view is made
+// as large as showing it at a comfortable scale needs, and where the screen has no room for
+// that, the picture is zoomed to that scale and scrolled to the frame.
+void TPicturePlacementDialog::ChooseFirstSize()
+{
+    const QWidget* parent = parentWidget();
+    const QScreen* screen = parent ? parent->screen() : this->screen();
+    if (!screen)
+        return;
+    const QSize room = screen->availableGeometry().size() * 9 / 10;
+    QSize size = sizeHint();
+    const QSizeF world = ui_->FrameView->World().size();
+    const QSize fitted = ui_->FrameView->sizeHint();
+    if (!world.isEmpty() && fitted.width() < world.width() * ComfortableScale &&
+        fitted.height() < world.height() * ComfortableScale) {
+        // What the dialog takes around the picture's view.
+        const QMargins margins = layout()->contentsMargins();
+        const int border = 2 * ui_->PictureArea->frameWidth();
+        const QSize around(margins.left() + margins.right() + border,
+                           size.height() - ui_->PictureArea->sizeHint().height() + border);
+        QSize wanted(static_cast<int>(std::ceil(world.width() * ComfortableScale)),
+                     static_cast<int>(std::ceil(world.height() * ComfortableScale)));
+        const QSize left = (room - around).expandedTo(QSize(0, 0));
+        if (wanted.width() > left.width() || wanted.height() > left.height()) {
+            const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+            wanted = (wanted + QSize(bar, bar)).boundedTo(left);
+            ui_->ZoomBox->setCurrentIndex(ComfortableZoom);
+        }
+        size = size.expandedTo(around + wanted);
+    }
+    resize(size.boundedTo(room));
+}
+
+void TPicturePlacementDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        KeepFrameInView(true);
+    }
+}
+
+bool TPicturePlacementDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Shortcut) {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button && button->group() == modes_ && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+            button->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 // Each mode starts from its own place: a choice of Centre centres the frame again.
 void TPicturePlacementDialog::ChooseMode(TPlacementMode mode)
 {
     ui_->FrameView->SetPlacement({mode, DefaultOffset(mode, source_.size())});
     SizeView();
+    KeepFrameInView(true);
+    ui_->FrameView->setFocus();
+}
+
+// Back to where the user last put the frame.
+void TPicturePlacementDialog::ChooseCustom()
+{
+    if (custom_)
+        ui_->FrameView->SetPlacement(*custom_);
+    SizeView();
+    KeepFrameInView(true);
     ui_->FrameView->setFocus();
 }
 
@@ -292,6 +384,27 @@ void TPicturePlacementDialog::ChooseZoom(int index)
 {
     ui_->FrameView->SetZoom(Zooms[std::clamp(index, 0, int(std::size(Zooms)) - 1)]);
     SizeView();
+    KeepFrameInView(true);
+}
+
+void TPicturePlacementDialog::ChooseOffset()
+{
+    ui_->FrameView->SetPlacement({Placement().Mode, QPoint(ui_->XBox->value(), ui_->YBox->value())});
+}
+
+// Zoomed, the frame stays in sight: in the middle after a change of zoom or of the way of
+// placing, and just inside the view's edge as the keys or the numbers move it (a drag moves
+// the frame under the pointer, which sees to that itself).
+void TPicturePlacementDialog::KeepFrameInView(bool centred)
+{
+    if (ui_->PictureArea->widgetResizable())
+        return;
+    const QRect frame = ui_->FrameView->FrameOnScreen();
+    const QSize viewport = ui_->PictureArea->viewport()->size();
+    constexpr int Room = 8;
+    const int across = centred ? viewport.width() / 2 : std::min(viewport.width() / 2, frame.width() / 2 + Room);
+    const int down = centred ? viewport.height() / 2 : std::min(viewport.height() / 2, frame.height() / 2 + Room);
+    ui_->PictureArea->ensureVisible(frame.center().x(), frame.center().y(), across, down);
 }
 
 // Fitted, the view takes the scroll area's room; zoomed, its own size, scrolled. Every
@@ -308,4 +421,40 @@ void TPicturePlacementDialog::ShowPlaced()
 {
     placed_ = PlacePicture(source_, Placement(), transparent_);
     ui_->ToolbarView->SetPicture(placed_);
+    ShowPlace();
+    if (!ui_->FrameView->Dragging())
+        KeepFrameInView(false);
+}
+
+// The choice the frame follows, Custom where it is not where its way of placing put it,
+// and its offset in numbers, each kept to the range the frame moves in.
+void TPicturePlacementDialog::ShowPlace()
+{
+    const TPicturePlacement placement = Placement();
+    const QSize size = source_.size();
+    const bool followsMode = placement.Offset == DefaultOffset(placement.Mode, size);
+    if (!followsMode)
+        custom_ = placement;
+    ui_->CustomButton->setEnabled(custom_.has_value());
+    modes_->button(followsMode ? static_cast<int>(placement.Mode) : CustomChoice)->setChecked(true);
+
+    const QPoint least = ClampedOffset(placement.Mode, size, {-FarAway, -FarAway});
+    const QPoint most = ClampedOffset(placement.Mode, size, {FarAway, FarAway});
+    const auto show = [](QSpinBox* box, int from, int to, int value) {
+        const QSignalBlocker blocked(box);
+        box->setRange(from, to);
+        if (box->value() != value)
+            box->setValue(value);
+        box->setEnabled(from != to);
+    };
+    show(ui_->XBox, least.x(), most.x(), placement.Offset.x());
+    show(ui_->YBox, least.y(), most.y(), placement.Offset.y());
+
+    const QSize placed = PlacedPictureSize(placement.Mode, size);
+    const QString place = tr("Frame at %1, %2 of %3 × %4")
+                              .arg(placement.Offset.x())
+                              .arg(placement.Offset.y())
+                              .arg(placed.width())
+                              .arg(placed.height());
+    ui_->FrameView->setAccessibleDescription(frameHelp_.isEmpty() ? place : place + QStringLiteral(". ") + frameHelp_);
 }

@@ -1,7 +1,8 @@
 // The choice of the part of a picture that is not 308 × 90 which the toolbar shows: the
-// picture with the toolbar's frame over it, moved by dragging or with the arrow keys, the
-// way it is placed (from the top-left, in the middle, scaled to fit, scaled to fill), and
-// the toolbar as it comes out, at its real size. Shown through TUserDialogs::ShowModal.
+// picture with the toolbar's frame over it, moved by dragging, with the arrow keys or by its
+// offset in numbers, the way it is placed (from the top-left, in the middle, scaled to fit,
+// scaled to fill, or Custom where the user put the frame), and the toolbar as it comes out,
+// at its real size. Shown through TUserDialogs::ShowModal.
 #pragma once
 
 #include "colorref.h"
@@ -13,6 +14,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 
@@ -38,6 +40,11 @@ public:
     void SetZoom(double zoom);
     // The scale drawn at now.
     double Scale() const;
+    // The frame as drawn, in the view's pixels.
+    QRect FrameOnScreen() const;
+    // The picture with every place of the frame, in the picture's own pixels.
+    QRectF World() const;
+    bool Dragging() const { return dragging_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -57,7 +64,6 @@ private:
     bool FrameMoves() const;
     // In the picture's own pixels: the frame, and the picture with every place of the frame.
     QRectF FrameRect(QPoint offset) const;
-    QRectF World() const;
     QPointF ToScreen(QPointF at) const;
     void ForgetScaled();
 
@@ -88,15 +94,28 @@ public:
     TPicturePlacement Placement() const;
     QImage Placed() const { return placed_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void ChooseMode(TPlacementMode mode);
+    void ChooseCustom();
     void ChooseZoom(int index);
+    void ChooseOffset();
     void SizeView();
     void ShowPlaced();
+    void ShowPlace();
+    void KeepFrameInView(bool centred);
+    void ChooseFirstSize();
 
     std::unique_ptr<Ui::TPicturePlacementDialog> ui_;
     QImage source_;
     COLORREF transparent_;
     QImage placed_;
     QButtonGroup* modes_;
+    // The last place the user put the frame that no choice puts it, for Custom to go back to.
+    std::optional<TPicturePlacement> custom_;
+    QString frameHelp_;
+    bool shown_ = false;
 };

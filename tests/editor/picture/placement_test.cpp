@@ -1,12 +1,17 @@
 // The dialog that chooses which part of a picture the toolbar shows, driven by real keys
 // and mouse drags: the frame moved and kept inside its range, each mode's start and its
-// toolbar, the zoom, and OK giving the very picture PlacePicture makes.
+// toolbar, the zoom, and OK giving the very picture PlacePicture makes; the choice and the
+// numbers that follow the frame, the frame kept in sight, the first size, the mnemonics and
+// what a screen reader is told.
 #include "editortest.h"
 #include "picture/pictureplacementdialog.h"
 #include "skinimage.h"
 #include "picture/toolbarpreview.h"
 
+#include <QAccessible>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QLabel>
 #include <QUndoStack>
 #include <functional>
@@ -19,6 +24,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TPlacementMode)
+Q_DECLARE_METATYPE(TPicturePlacement)
 
 namespace {
 
@@ -56,6 +62,33 @@ QImage KnockedOut(const QImage& placed)
     return shown;
 }
 
+QSpinBox* SpinBox(const TPicturePlacementDialog& dialog, const char* name)
+{
+    return dialog.findChild<QSpinBox*>(QLatin1String(name));
+}
+
+// The object name of the placement's checked radio button.
+QString Checked(const TPicturePlacementDialog& dialog)
+{
+    QString checked;
+    for (const QRadioButton* button : dialog.findChildren<QRadioButton*>())
+        if (button->isChecked())
+            checked += button->objectName();
+    return checked;
+}
+
+// The part of the frame the scroll area shows, and as much of the frame as it could show,
+// once the scroll bars that come and go with the view's size have settled.
+std::pair<QSize, QSize> FrameInSight(const TPicturePlacementDialog& dialog)
+{
+    QCoreApplication::processEvents();
+    const TPlacementFrameView* view = FrameView(dialog);
+    const QWidget* viewport = dialog.findChild<QScrollArea*>()->viewport();
+    const QRect frame = view->FrameOnScreen();
+    const QRect shown = QRect(view->mapTo(viewport, frame.topLeft()), frame.size()) & viewport->rect();
+    return {shown.size(), frame.size().boundedTo(viewport->size())};
+}
+
 void SetZoom(const TPicturePlacementDialog& dialog, const QString& text)
 {
     auto* zoom = dialog.findChild<QComboBox*>(QStringLiteral("ZoomBox"));
@@ -83,6 +116,18 @@ private slots:
     void frameShowsThePictureAndDimsTheRest();
     void okGivesThePlacedPictureCancelNothing();
     void everyControlIsNamed();
+    void choiceFollowsTheFrame_data();
+    void choiceFollowsTheFrame();
+    void customGoesBackToTheDraggedPlace();
+    void zoomKeepsTheFrameInSight_data();
+    void zoomKeepsTheFrameInSight();
+    void numbersFollowAndMoveTheFrame_data();
+    void numbersFollowAndMoveTheFrame();
+    void firstSizeShowsTheFrameLarge_data();
+    void firstSizeShowsTheFrameLarge();
+    void mnemonicThenEnterTakesTheChoice_data();
+    void mnemonicThenEnterTakesTheChoice();
+    void frameTellsItsPlace();
     void fitsOnTheScreen();
     void windowPlacesAsOneStepAndReloadKeepsIt();
     void otherPictureFileOrSkinForgetsThePlacement();
@@ -258,7 +303,8 @@ void PlacementTest::startsFromTheGivenPlacementClamped()
     const QImage source = Picture(QSize(800, 400));
     TPicturePlacementDialog dialog(source, Transparent, {TPlacementMode::Centre, {9999, -9999}});
     QCOMPARE(dialog.Placement(), (TPicturePlacement{TPlacementMode::Centre, {492, 0}}));
-    QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("CentreButton"))->isChecked());
+    // Not where Centre puts the frame.
+    QCOMPARE(Checked(dialog), QStringLiteral("CustomButton"));
     QCOMPARE(dialog.Placed(), PlacePicture(source, dialog.Placement(), Transparent));
 
     TPicturePlacementDialog fresh(source, Transparent, TPicturePlacement());
@@ -346,10 +392,345 @@ void PlacementTest::everyControlIsNamed()
     for (QWidget* control : dialog.findChildren<QWidget*>()) {
         if (control->focusPolicy() == Qt::NoFocus && !qobject_cast<TToolbarView*>(control))
             continue;
+        // A spin box's own line edit, which the spin box speaks for.
+        if (qobject_cast<QAbstractSpinBox*>(control->parentWidget()))
+            continue;
         const auto* button = qobject_cast<QAbstractButton*>(control);
         const bool named = !control->accessibleName().isEmpty() || (button && !button->text().isEmpty());
         QVERIFY2(named, qPrintable(control->metaObject()->className() + QStringLiteral(" ") +
                                    control->objectName()));
+    }
+}
+
+void PlacementTest::choiceFollowsTheFrame_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<bool>("customOffered");
+
+    const QKeyCombination right(Qt::Key_Right), left(Qt::Key_Left), down(Qt::Key_Down);
+    const QSize larger(800, 400), wider(600, 50);
+    QTest::newRow("Top-left moved") << "TopLeftButton" << larger << QList{down} << "CustomButton" << true;
+    QTest::newRow("Top-left held at its corner")
+        << "TopLeftButton" << larger << QList{left} << "TopLeftButton" << false;
+    QTest::newRow("Centre moved") << "CentreButton" << larger << QList{right} << "CustomButton" << true;
+    QTest::newRow("Centre moved and back")
+        << "CentreButton" << larger << QList{right, left} << "CentreButton" << true;
+    QTest::newRow("Scale to fill moved") << "ScaleToFillButton" << wider << QList{left} << "CustomButton" << true;
+    QTest::newRow("Scale to fit does not move")
+        << "ScaleToFitButton" << larger << QList{right, down} << "ScaleToFitButton" << false;
+}
+
+// The checked choice is the one that puts the frame where it is, Custom where none does;
+// the placement itself stays as the frame was moved.
+void PlacementTest::choiceFollowsTheFrame()
+{
+    QFETCH(QString, button);
+    QFETCH(QSize, size);
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(QString, checked);
+    QFETCH(bool, customOffered);
+
+    const QImage source = Picture(size);
+    TPicturePlacementDialog dialog(source, Transparent, TPicturePlacement());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* custom = dialog.findChild<QRadioButton*>(QStringLiteral("CustomButton"));
+    QVERIFY(custom);
+    QVERIFY(!custom->isEnabled());
+    QTest::mouseClick(dialog.findChild<QRadioButton*>(button), Qt::LeftButton);
+    QCOMPARE(Checked(dialog), button);
+    const TPicturePlacement chosen = dialog.Placement();
+    QPoint offset = chosen.Offset;
+    for (const QKeyCombination key : keys) {
+        QTest::keyClick(FrameView(dialog), key.key(), key.keyboardModifiers());
+        offset = ClampedOffset(chosen.Mode, size,
+                               offset + QPoint(key.key() == Qt::Key_Right ? 1 : key.key() == Qt::Key_Left ? -1 : 0,
+                                               key.key() == Qt::Key_Down ? 1 : 0));
+    }
+    QCOMPARE(dialog.Placement(), (TPicturePlacement{chosen.Mode, offset}));
+    QCOMPARE(Checked(dialog), checked);
+    // Custom is there to go back to once the frame was somewhere of its own.
+    QCOMPARE(custom->isEnabled(), customOffered);
+}
+
+// A drag leaves the frame at a place of its own; Top-left takes it back to the corner, and
+// Custom back to where it was dragged, and the toolbar shows each.
+void PlacementTest::customGoesBackToTheDraggedPlace()
+{
+    const QImage source = Picture(QSize(800, 400));
+    TPicturePlacementDialog dialog(source, Transparent, TPicturePlacement());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    SetZoom(dialog, QStringLiteral("100%"));
+    TPlacementFrameView* view = FrameView(dialog);
+    QCOMPARE(Checked(dialog), QStringLiteral("TopLeftButton"));
+    const QPoint from = view->rect().center();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(view, from + QPoint(30, 20));
+    // Custom while the drag goes on, not only once it ends.
+    QCOMPARE(Checked(dialog), QStringLiteral("CustomButton"));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, from + QPoint(30, 20));
+    const TPicturePlacement dragged{TPlacementMode::TopLeft, {30, 20}};
+    QCOMPARE(dialog.Placement(), dragged);
+
+    QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("TopLeftButton")), Qt::LeftButton);
+    QCOMPARE(dialog.Placement(), TPicturePlacement());
+    QCOMPARE(Checked(dialog), QStringLiteral("TopLeftButton"));
+    QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("CustomButton")), Qt::LeftButton);
+    QCOMPARE(dialog.Placement(), dragged);
+    QCOMPARE(Checked(dialog), QStringLiteral("CustomButton"));
+    QCOMPARE(PlacedPreview(dialog)->Shown(), KnockedOut(PlacePicture(source, dragged, Transparent)));
+    QCOMPARE(dialog.focusWidget(), view);
+
+    // A frame given at a place of its own starts as Custom, and Custom goes back to it.
+    const TPicturePlacement given{TPlacementMode::ScaleToFill, {5, 0}};
+    TPicturePlacementDialog again(Picture(QSize(600, 50)), Transparent, given);
+    QCOMPARE(Checked(again), QStringLiteral("CustomButton"));
+    again.findChild<QRadioButton*>(QStringLiteral("CentreButton"))->click();
+    again.findChild<QRadioButton*>(QStringLiteral("CustomButton"))->click();
+    QCOMPARE(again.Placement(), given);
+}
+
+void PlacementTest::zoomKeepsTheFrameInSight_data()
+{
+    QTest::addColumn<TPicturePlacement>("start");
+    QTest::addColumn<QString>("zoom");
+
+    // 2000 × 1500: the frame's far corner is at (1692, 1410).
+    using M = TPlacementMode;
+    for (const QString zoom : {"50%", "100%", "200%", "400%", "Fit"}) {
+        QTest::addRow("far corner, %s", qPrintable(zoom)) << TPicturePlacement{M::TopLeft, {1692, 1410}} << zoom;
+        QTest::addRow("middle, %s", qPrintable(zoom)) << TPicturePlacement{M::Centre, {846, 705}} << zoom;
+        QTest::addRow("top-left, %s", qPrintable(zoom)) << TPicturePlacement{M::TopLeft, {0, 0}} << zoom;
+        QTest::addRow("filled, at the bottom, %s", qPrintable(zoom))
+            << TPicturePlacement{M::ScaleToFill, {0, 141}} << zoom;
+    }
+}
+
+// Every zoom shows the frame, as much of it as the view can; the keys and the numbers that
+// move it keep it in sight too.
+void PlacementTest::zoomKeepsTheFrameInSight()
+{
+    QFETCH(TPicturePlacement, start);
+    QFETCH(QString, zoom);
+
+    TPicturePlacementDialog dialog(Picture(QSize(2000, 1500)), Transparent, start);
+    dialog.resize(600, 500);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    SetZoom(dialog, QStringLiteral("Fit"));
+    SetZoom(dialog, zoom);
+    QCOMPARE(dialog.Placement(), start);
+    auto [shown, whole] = FrameInSight(dialog);
+    QCOMPARE(shown, whole);
+
+    // Far along with the keys, then back with the numbers.
+    for (int press = 0; press < 40; ++press)
+        QTest::keyClick(FrameView(dialog), Qt::Key_Left, Qt::ShiftModifier);
+    std::tie(shown, whole) = FrameInSight(dialog);
+    QCOMPARE(shown, whole);
+    QSpinBox* x = SpinBox(dialog, "XBox");
+    if (x->isEnabled()) {
+        x->setValue(x->maximum());
+        std::tie(shown, whole) = FrameInSight(dialog);
+        QCOMPARE(shown, whole);
+    }
+}
+
+void PlacementTest::numbersFollowAndMoveTheFrame_data()
+{
+    QTest::addColumn<TPicturePlacement>("start");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("range");  // from the least offset to the most
+
+    using M = TPlacementMode;
+    QTest::newRow("larger, from the top-left")
+        << TPicturePlacement{M::TopLeft, {0, 0}} << QSize(800, 400) << QRect(QPoint(0, 0), QPoint(492, 310));
+    QTest::newRow("larger, centred")
+        << TPicturePlacement{M::Centre, {246, 155}} << QSize(800, 400) << QRect(QPoint(0, 0), QPoint(492, 310));
+    QTest::newRow("smaller, inside the frame")
+        << TPicturePlacement{M::Centre, {-104, -25}} << QSize(100, 40) << QRect(QPoint(-208, -50), QPoint(0, 0));
+    QTest::newRow("scaled to fill, across only")
+        << TPicturePlacement{M::ScaleToFill, {386, 0}} << QSize(600, 50) << QRect(QPoint(0, 0), QPoint(772, 0));
+    QTest::newRow("scaled to fit, fixed")
+        << TPicturePlacement{M::ScaleToFit, {-64, 0}} << QSize(800, 400) << QRect(QPoint(-64, 0), QPoint(-64, 0));
+}
+
+// X and Y say the frame's offset, with the frame's range, as the keys and a drag move it;
+// typed, they move the frame, held to the same range, and Enter takes what was typed.
+void PlacementTest::numbersFollowAndMoveTheFrame()
+{
+    QFETCH(TPicturePlacement, start);
+    QFETCH(QSize, size);
+    QFETCH(QRect, range);
+
+    const QImage source = Picture(size);
+    TPicturePlacementDialog dialog(source, Transparent, start);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QSpinBox* x = SpinBox(dialog, "XBox");
+    QSpinBox* y = SpinBox(dialog, "YBox");
+    QVERIFY(x && y);
+    QCOMPARE(QPoint(x->value(), y->value()), start.Offset);
+    QCOMPARE(QRect(QPoint(x->minimum(), y->minimum()), QPoint(x->maximum(), y->maximum())), range);
+    QCOMPARE(x->isEnabled(), range.left() != range.right());
+    QCOMPARE(y->isEnabled(), range.top() != range.bottom());
+
+    TPlacementFrameView* view = FrameView(dialog);
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Up);
+    QCOMPARE(QPoint(x->value(), y->value()), dialog.Placement().Offset);
+    SetZoom(dialog, QStringLiteral("100%"));
+    const QPoint from = view->rect().center();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(view, from + QPoint(-7, 5));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, from + QPoint(-7, 5));
+    QCOMPARE(QPoint(x->value(), y->value()), dialog.Placement().Offset);
+
+    // Typed with the keyboard, past the end too, then Enter.
+    for (QSpinBox* box : {x, y}) {
+        if (!box->isEnabled())
+            continue;
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("%1").arg(box->minimum() + 3));
+        QCOMPARE(box == x ? dialog.Placement().Offset.x() : dialog.Placement().Offset.y(), box->minimum() + 3);
+        box->setValue(box->maximum() + 1000);
+    }
+    const QPoint typed(x->isEnabled() ? range.right() : range.left(), y->isEnabled() ? range.bottom() : range.top());
+    QCOMPARE(dialog.Placement(), (TPicturePlacement{start.Mode, typed}));
+    QCOMPARE(PlacedPreview(dialog)->Shown(), KnockedOut(PlacePicture(source, {start.Mode, typed}, Transparent)));
+    if (x->isEnabled()) {
+        x->setFocus();
+        QTest::keyClick(x, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(x, QStringLiteral("%1").arg(range.left() + 1));
+        QTest::keyClick(x, Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.Placement().Offset.x(), range.left() + 1);
+        QCOMPARE(dialog.Placed(), PlacePicture(source, dialog.Placement(), Transparent));
+    }
+}
+
+void PlacementTest::firstSizeShowsTheFrameLarge_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("zoom");       // on a screen of 800 × 800, the offscreen one
+    QTest::addColumn<QString>("largeZoom");  // on one of 1600 × 1200
+    QTest::addColumn<TPlacementMode>("mode");
+
+    QTest::newRow("a little larger than the frame") << QSize(800, 400) << "Fit" << "Fit" << TPlacementMode::TopLeft;
+    QTest::newRow("smaller than the frame") << QSize(100, 40) << "Fit" << "Fit" << TPlacementMode::TopLeft;
+    QTest::newRow("a strip of 1200 x 300") << QSize(1200, 300) << "Fit" << "Fit" << TPlacementMode::TopLeft;
+    QTest::newRow("a strip of 2000 x 300") << QSize(2000, 300) << "50%" << "Fit" << TPlacementMode::TopLeft;
+    QTest::newRow("a tall picture") << QSize(400, 3000) << "50%" << "50%" << TPlacementMode::TopLeft;
+    QTest::newRow("a photo") << QSize(4000, 3000) << "50%" << "50%" << TPlacementMode::TopLeft;
+    QTest::newRow("a photo, the frame in the middle")
+        << QSize(4000, 3000) << "50%" << "50%" << TPlacementMode::Centre;
+}
+
+// At its first size the dialog shows the frame at no less than half its size, all of it, and
+// the dialog lies within the screen; a picture the usual room shows well keeps that room.
+void PlacementTest::firstSizeShowsTheFrameLarge()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, zoom);
+    QFETCH(QString, largeZoom);
+    QFETCH(TPlacementMode, mode);
+
+    QWidget main;
+    main.resize(300, 200);
+    main.show();
+    TPicturePlacementDialog dialog(Picture(size), Transparent, {mode, DefaultOffset(mode, size)}, &main);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect screen = dialog.screen()->availableGeometry();
+    const bool large = screen.width() >= 1600;
+    QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("ZoomBox"))->currentText(), large ? largeZoom : zoom);
+    QVERIFY(dialog.width() <= screen.width() && dialog.height() <= screen.height());
+    const QRect frame = FrameView(dialog)->FrameOnScreen();
+    QVERIFY2(frame.width() >= 154 && frame.height() >= 45,
+             qPrintable(QStringLiteral("%1 x %2").arg(frame.width()).arg(frame.height())));
+    const auto [shown, whole] = FrameInSight(dialog);
+    QCOMPARE(shown, frame.size());
+    if (size == QSize(800, 400))
+        QCOMPARE(dialog.size(), dialog.sizeHint());
+}
+
+void PlacementTest::mnemonicThenEnterTakesTheChoice_data()
+{
+    QTest::addColumn<TPicturePlacement>("start");
+    QTest::addColumn<QList<Qt::Key>>("mnemonics");
+    QTest::addColumn<TPicturePlacement>("expected");
+
+    using M = TPlacementMode;
+    const QSize size(800, 400);
+    QTest::newRow("Centre") << TPicturePlacement() << QList{Qt::Key_C}
+                            << TPicturePlacement{M::Centre, DefaultOffset(M::Centre, size)};
+    QTest::newRow("Scale to fit") << TPicturePlacement() << QList{Qt::Key_F}
+                                  << TPicturePlacement{M::ScaleToFit, DefaultOffset(M::ScaleToFit, size)};
+    QTest::newRow("Scale to fill") << TPicturePlacement() << QList{Qt::Key_S}
+                                   << TPicturePlacement{M::ScaleToFill, DefaultOffset(M::ScaleToFill, size)};
+    QTest::newRow("Top-left") << TPicturePlacement{M::Centre, {10, 10}} << QList{Qt::Key_T} << TPicturePlacement();
+    QTest::newRow("Custom after Top-left")
+        << TPicturePlacement{M::Centre, {10, 10}} << QList{Qt::Key_T, Qt::Key_U}
+        << TPicturePlacement{M::Centre, {10, 10}};
+}
+
+// Alt and a choice's letter, then Enter at once: OK takes the placement chosen.
+void PlacementTest::mnemonicThenEnterTakesTheChoice()
+{
+    QFETCH(TPicturePlacement, start);
+    QFETCH(QList<Qt::Key>, mnemonics);
+    QFETCH(TPicturePlacement, expected);
+
+    const QImage source = Picture(QSize(800, 400));
+    TPicturePlacementDialog dialog(source, Transparent, start);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    for (const Qt::Key key : mnemonics)
+        QTest::keyClick(dialog.focusWidget(), key, Qt::AltModifier);
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.Placement(), expected);
+    QCOMPARE(dialog.Placed(), PlacePicture(source, expected, Transparent));
+}
+
+namespace {
+
+QString Description(QWidget* widget)
+{
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+}
+
+}  // namespace
+
+// The frame's description says where it is on the placed picture, as it moves; the
+// numbers are named.
+void PlacementTest::frameTellsItsPlace()
+{
+    TPicturePlacementDialog dialog(Picture(QSize(2000, 300)), Transparent, {TPlacementMode::TopLeft, {120, 40}});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    TPlacementFrameView* view = FrameView(dialog);
+    QVERIFY(Description(view).startsWith(QStringLiteral("Frame at 120, 40 of 2000 × 300. ")));
+    // The way to move it stays told.
+    QVERIFY(Description(view).endsWith(QStringLiteral("Shift moves it by 10 pixels")));
+
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    QVERIFY(Description(view).startsWith(QStringLiteral("Frame at 130, 40 of 2000 × 300. ")));
+    SpinBox(dialog, "YBox")->setValue(7);
+    QVERIFY(Description(view).startsWith(QStringLiteral("Frame at 130, 7 of 2000 × 300. ")));
+    QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("ScaleToFillButton")), Qt::LeftButton);
+    // Scaled, in the pixels of the scaled picture.
+    QVERIFY(Description(view).startsWith(QStringLiteral("Frame at 146, 0 of 600 × 90. ")));
+
+    for (const char* name : {"XBox", "YBox"}) {
+        QSpinBox* box = SpinBox(dialog, name);
+        QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name),
+                 QStringLiteral("Frame %1").arg(QChar(name[0])));
     }
 }
 
