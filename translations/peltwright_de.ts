@@ -1573,7 +1573,7 @@ Die gespeicherte Datei wird sie nicht haben. Nein: die Datei bleibt, wie sie ist
     </message>
     <message>
         <source>Fit</source>
-        <translation>Einpassen</translation>
+        <translation>An Fenster anpassen</translation>
     </message>
     <message>
         <source>50%</source>
@@ -1622,6 +1622,38 @@ Die gespeicherte Datei wird sie nicht haben. Nein: die Datei bleibt, wie sie ist
     <message>
         <source>The picture as the toolbar shows it</source>
         <translation>Das Bild, wie die Symbolleiste es zeigt</translation>
+    </message>
+    <message>
+        <source>&amp;X:</source>
+        <translation>&amp;X:</translation>
+    </message>
+    <message>
+        <source>Frame X</source>
+        <translation>Rahmen X</translation>
+    </message>
+    <message>
+        <source>Where the frame&apos;s top-left corner lies on the placed picture, in pixels</source>
+        <translation>Wo die linke obere Ecke des Rahmens auf dem platzierten Bild liegt, in Pixeln</translation>
+    </message>
+    <message>
+        <source>&amp;Y:</source>
+        <translation>&amp;Y:</translation>
+    </message>
+    <message>
+        <source>Frame Y</source>
+        <translation>Rahmen Y</translation>
+    </message>
+    <message>
+        <source>C&amp;ustom</source>
+        <translation>&amp;Benutzerdefiniert</translation>
+    </message>
+    <message>
+        <source>The frame where you put it</source>
+        <translation>Der Rahmen dort, wo Sie ihn hingesetzt haben</translation>
+    </message>
+    <message>
+        <source>Frame at %1, %2 of %3 × %4</source>
+        <translation>Rahmen bei %1, %2 von %3 × %4</translation>
     </message>
 </context>
 <context>

@@ -1633,6 +1633,38 @@ The saved file will not have them. No: keep the file as it is.</source>
         <source>The picture as the toolbar shows it</source>
         <translation>Рисунок так, как его покажет панель</translation>
     </message>
+    <message>
+        <source>&amp;X:</source>
+        <translation>&amp;X:</translation>
+    </message>
+    <message>
+        <source>Frame X</source>
+        <translation>Рамка X</translation>
+    </message>
+    <message>
+        <source>Where the frame&apos;s top-left corner lies on the placed picture, in pixels</source>
+        <translation>Где лежит левый верхний угол рамки на размещённом рисунке, в пикселях</translation>
+    </message>
+    <message>
+        <source>&amp;Y:</source>
+        <translation>&amp;Y:</translation>
+    </message>
+    <message>
+        <source>Frame Y</source>
+        <translation>Рамка Y</translation>
+    </message>
+    <message>
+        <source>C&amp;ustom</source>
+        <translation>&amp;Произвольно</translation>
+    </message>
+    <message>
+        <source>The frame where you put it</source>
+        <translation>Рамка там, куда вы её поставили</translation>
+    </message>
+    <message>
+        <source>Frame at %1, %2 of %3 × %4</source>
+        <translation>Рамка в точке %1, %2 из %3 × %4</translation>
+    </message>
 </context>
 <context>
     <name>TPictureSizeNote</name>

@@ -233,6 +233,7 @@ private slots:
     void translationsKeepMnemonics();
     void mnemonicsDoNotClash();
     void quotesAreTheLanguages();
+    void distinctTextsStayDistinct();
 
 private:
     QList<QPair<QString, TTsFile>> Files();
@@ -399,6 +400,29 @@ void TranslationFilesTest::quotesAreTheLanguages()
         }
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+}
+
+// Two texts of one window that differ in English (not only in a mnemonic or in letter
+// case) differ in every language too: a zoom's "Fit" is not the placement's "Scale to fit".
+void TranslationFilesTest::distinctTextsStayDistinct()
+{
+    const auto plain = [](QString text) { return text.remove(u'&').toCaseFolded(); };
+    QStringList same;
+    for (const auto& [language, ts] : Files()) {
+        QHash<QString, const TTsMessage*> byTranslation;
+        for (const TTsMessage& message : ts.Messages) {
+            if (!message.Finished() || message.Numerus || message.Translations.size() != 1)
+                continue;
+            const QString key = message.Context + u'\n' + plain(message.Translations.first());
+            const TTsMessage* other = byTranslation.value(key);
+            if (other && plain(other->Source) != plain(message.Source))
+                same << language + QStringLiteral(": ") + other->Where() + QStringLiteral(" and \"") +
+                            message.Source + QStringLiteral("\" are both \"") + message.Translations.first() + u'"';
+            else if (!other)
+                byTranslation.insert(key, &message);
+        }
+    }
+    QVERIFY2(same.isEmpty(), qPrintable(same.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TranslationFilesTest)
