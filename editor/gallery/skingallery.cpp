@@ -469,9 +469,11 @@ bool TSkinGallery::eventFilter(QObject* watched, QEvent* event)
     if (watched == ui_->SkinList && event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // By the keyboard the list shows which skin Enter opens: the current one, or the
-        // first (a click makes its own current).
+        // first (a click makes its own current). Back from another window it stays where
+        // the user scrolled it.
         if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason)
-            ShowCurrent();
+            ShowCurrent(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                        reason == Qt::ShortcutFocusReason);
         return false;
     }
     if (watched == ui_->SkinList->viewport() && event->type() == QEvent::ToolTip) {
@@ -510,15 +512,21 @@ bool TSkinGallery::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void TSkinGallery::ShowCurrent()
+void TSkinGallery::ShowCurrent(bool scroll)
 {
     QListView* list = ui_->SkinList;
     if (model_->rowCount() == 0)
         return;
     const QModelIndex current = list->currentIndex().isValid() ? list->currentIndex() : model_->index(0);
-    if (current != list->currentIndex() || !list->selectionModel()->isSelected(current))
+    if (current != list->currentIndex() || !list->selectionModel()->isSelected(current)) {
+        // A new current item scrolls the view by itself.
+        const bool autoScroll = list->hasAutoScroll();
+        list->setAutoScroll(scroll && autoScroll);
         list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
-    list->scrollTo(current);
+        list->setAutoScroll(autoScroll);
+    }
+    if (scroll)
+        list->scrollTo(current);
 }
 
 void TSkinGallery::CheckToolTip()

@@ -72,8 +72,8 @@ private:
     void AddRecentFolder();
     void ShowContextMenu(const QPoint& at);
     void Open(const QModelIndex& index);
-    // Makes a skin current and selected, the first when none is, and scrolls to it.
-    void ShowCurrent();
+    // Makes a skin current and selected, the first when none is; with `scroll`, scrolls to it.
+    void ShowCurrent(bool scroll);
     // Hides the tooltip of a skin that is no longer where it was shown.
     void CheckToolTip();
     void SaveSettings() const;
