@@ -1170,6 +1170,15 @@ void GalleryTest::typedFolder()
         QCOMPARE(said, count + QStringLiteral(" | 2"));
     }
     QVERIFY(fixture.dialogs.MessageTexts().isEmpty());
+
+    // Typed again once it can be read, the folder is read again.
+    if (what == QLatin1String("missing")) {
+        TSkinGallery again(fixture.dialogs);
+        QVERIFY(TypeFolder(again, folder, Qt::Key(key), Qt::KeyboardModifiers(modifiers)).contains(u':'));
+        PutSkin(folder + QStringLiteral("/d.tws"), QStringLiteral("Dune"));
+        QCOMPARE(TypeFolder(again, folder, Qt::Key(key), Qt::KeyboardModifiers(modifiers)), QStringLiteral("1 skin"));
+        QCOMPARE(Shown(*again.Model()), QStringList{"Dune"});
+    }
 }
 
 void GalleryTest::tabIntoTheList_data()
