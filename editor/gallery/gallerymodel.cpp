@@ -65,6 +65,24 @@ QVariant TGalleryModel::data(const QModelIndex& index, int role) const
         parts << ProgramText(entry.Facts.ProgramId);
         return parts.join(QStringLiteral(" · "));
     }
+    case Qt::AccessibleDescriptionRole: {
+        // What the second line and the tooltip show, in words a screen reader can say.
+        QStringList parts;
+        if (!entry.Examined) {
+            parts << tr("Reading...");
+        } else if (!entry.Facts.Valid()) {
+            parts << tr("Cannot be read: %1").arg(entry.Facts.Verdict.Text());
+        } else {
+            if (!entry.Facts.Author.isEmpty())
+                parts << tr("Author: %1").arg(entry.Facts.Author);
+            if (!entry.Facts.Version.isEmpty())
+                parts << tr("Version: %1").arg(entry.Facts.Version);
+            parts << tr("Program: %1").arg(ProgramText(entry.Facts.ProgramId));
+        }
+        if (!openFile_.isEmpty() && entry.Path == openFile_)
+            parts << tr("Open in the editor");
+        return parts.join(QStringLiteral("; "));
+    }
     case Qt::ToolTipRole: {
         QStringList lines;
         lines << ShownFileName(entry.Path);

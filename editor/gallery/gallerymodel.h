@@ -26,7 +26,8 @@ public:
         ValidRole,       // false for a file that cannot be read as a skin
         ExaminedRole,    // the file's read has told its verdict
         VerdictRole,
-        DetailsRole,     // the second line: author, version and program
+        DetailsRole,     // the second line: author, version and program (for a screen reader
+                         // with their names: Qt::AccessibleDescriptionRole)
         OpenRole,        // the skin open in the editor
     };
     enum class Sort { Name, Author, Modified };

@@ -8,6 +8,8 @@
 #include "ui_skingallery.h"
 #include "widgets/userdialogs.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -22,6 +24,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 
 namespace {
@@ -106,12 +109,26 @@ public:
     }
 };
 
+// A screen reader's view of the gallery: a window of its own, as the main window is (a
+// plain widget would pass for a filler inside another window).
+QAccessibleInterface* GalleryAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TSkinGallery") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 }  // namespace
 
 TSkinGallery::TSkinGallery(TUserDialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), dialogs_(dialogs), ui_(std::make_unique<Ui::TSkinGallery>()),
       facts_(std::make_unique<TGalleryFactsCache>(TGalleryFactsCache::DefaultFile()))
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(GalleryAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
     loader_ = new TGalleryLoader(facts_.get(), this);
@@ -165,6 +182,10 @@ TSkinGallery::TSkinGallery(TUserDialogs& dialogs, QWidget* parent)
         });
         ShowCounts();
     });
+    // A tooltip stays only while its skin is still where it was shown.
+    connect(model_, &QAbstractItemModel::layoutChanged, this, &TSkinGallery::CheckToolTip);
+    connect(model_, &QAbstractItemModel::modelReset, this, &TSkinGallery::CheckToolTip);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &TSkinGallery::CheckToolTip);
     connect(watch_, &TGalleryWatch::FoldersChanged, this, &TSkinGallery::Relist);
     connect(watch_, &TGalleryWatch::FilesChanged, this, [this](const QStringList& paths) { loader_->Examine(paths); });
     connect(watch_, &TGalleryWatch::FollowingChanged, this, &TSkinGallery::ShowCounts);
@@ -192,7 +213,11 @@ TSkinGallery::TSkinGallery(TUserDialogs& dialogs, QWidget* parent)
     });
     connect(ui_->BrowseButton, &QPushButton::clicked, this, &TSkinGallery::Browse);
     connect(ui_->FolderBox, &QComboBox::activated, this, [this] { FolderEntered(); });
+    // The combo box has the keys of its field (the field's focus goes to it).
+    ui_->FolderBox->installEventFilter(this);
     ui_->FolderBox->lineEdit()->installEventFilter(this);
+    ui_->FolderBox->lineEdit()->setAccessibleName(tr("Folder"));
+    list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
     ui_->SearchField->installEventFilter(this);
 
@@ -239,7 +264,8 @@ void TSkinGallery::SetFolder(const QString& folder)
         const QSignalBlocker blocker(ui_->FolderBox);
         ui_->FolderBox->setEditText(QDir::toNativeSeparators(absolute));
     }
-    if (absolute == folder_)
+    // A folder that could not be read is tried again.
+    if (absolute == folder_ && folderError_.isEmpty())
         return;
     folder_ = absolute;
     folderError_.clear();
@@ -385,12 +411,7 @@ void TSkinGallery::FolderEntered()
     if (typed.isEmpty())
         return;
     const QString expanded = typed.startsWith(QLatin1Char('~')) ? QDir::homePath() + typed.mid(1) : typed;
-    if (!QFileInfo(expanded).isDir()) {
-        TMessageRequest message;
-        message.Text = tr("%1: not a folder").arg(ShownFileName(expanded));
-        dialogs_.ShowMessage(this, message);
-        return;
-    }
+    // As a folder chosen with Browse...: one that cannot be read says why over the list.
     SetFolder(expanded);
 }
 
@@ -445,6 +466,24 @@ bool TSkinGallery::eventFilter(QObject* watched, QEvent* event)
         model_->SetShownRows(first.isValid() ? first.row() : 0, last);
         return false;
     }
+    if (watched == ui_->SkinList && event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // By the keyboard the list shows which skin Enter opens: the current one, or the
+        // first (a click makes its own current). Back from another window it stays where
+        // the user scrolled it.
+        if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason)
+            ShowCurrent(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                        reason == Qt::ShortcutFocusReason);
+        return false;
+    }
+    if (watched == ui_->SkinList->viewport() && event->type() == QEvent::ToolTip) {
+        const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+        const QModelIndex index = ui_->SkinList->indexAt(at);
+        toolTipPath_ = index.data(TGalleryModel::PathRole).toString();
+        toolTipText_ = index.data(Qt::ToolTipRole).toString();
+        toolTipAt_ = at;
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -464,13 +503,42 @@ bool TSkinGallery::eventFilter(QObject* watched, QEvent* event)
             ui_->SearchField->clear();
             return true;
         }
-    } else if (watched == ui_->FolderBox->lineEdit()) {
+    } else if (watched == ui_->FolderBox || watched == ui_->FolderBox->lineEdit()) {
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             FolderEntered();
             return true;
         }
     }
     return false;
+}
+
+void TSkinGallery::ShowCurrent(bool scroll)
+{
+    QListView* list = ui_->SkinList;
+    if (model_->rowCount() == 0)
+        return;
+    const QModelIndex current = list->currentIndex().isValid() ? list->currentIndex() : model_->index(0);
+    if (current != list->currentIndex() || !list->selectionModel()->isSelected(current)) {
+        // A new current item scrolls the view by itself.
+        const bool autoScroll = list->hasAutoScroll();
+        list->setAutoScroll(scroll && autoScroll);
+        list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+        list->setAutoScroll(autoScroll);
+    }
+    if (scroll)
+        list->scrollTo(current);
+}
+
+void TSkinGallery::CheckToolTip()
+{
+    if (toolTipPath_.isEmpty())
+        return;
+    const int row = model_->RowOf(toolTipPath_);
+    if (row < 0 || !ui_->SkinList->visualRect(model_->index(row)).contains(toolTipAt_)) {
+        toolTipPath_.clear();
+        if (QToolTip::isVisible() && QToolTip::text() == toolTipText_)
+            QToolTip::hideText();
+    }
 }
 
 void TSkinGallery::SaveSettings() const

@@ -7,6 +7,7 @@
 
 #include "gallery/galleryfacts.h"
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -71,6 +72,10 @@ private:
     void AddRecentFolder();
     void ShowContextMenu(const QPoint& at);
     void Open(const QModelIndex& index);
+    // Makes a skin current and selected, the first when none is; with `scroll`, scrolls to it.
+    void ShowCurrent(bool scroll);
+    // Hides the tooltip of a skin that is no longer where it was shown.
+    void CheckToolTip();
     void SaveSettings() const;
 
     TUserDialogs& dialogs_;
@@ -86,4 +91,7 @@ private:
     QString currentBeforeReset_;
     int scrollBeforeReset_ = 0;
     bool placeRemembered_ = false;
+    QString toolTipPath_;  // the skin whose tooltip was asked for last, its text and where
+    QString toolTipText_;
+    QPoint toolTipAt_;
 };

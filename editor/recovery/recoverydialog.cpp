@@ -6,8 +6,11 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TRecoveryDialog::TRecoveryDialog(const QList<TRecoveryCopies::TCopy>& copies, QWidget* parent)
     : QDialog(parent), list_(new QTreeWidget)
@@ -28,13 +31,26 @@ TRecoveryDialog::TRecoveryDialog(const QList<TRecoveryCopies::TCopy>& copies, QW
                                                           : QDir::toNativeSeparators(copy.SkinFileName);
         const QString name = copy.SkinName.isEmpty() ? tr("[no name]") : copy.SkinName;
         auto* row = new QTreeWidgetItem(list_, {name, QLocale().toString(copy.Written, QLocale::ShortFormat), file});
+        row->setToolTip(0, name);
         row->setToolTip(2, file);
     }
     list_->setCurrentItem(list_->topLevelItem(0));
-    // A long path is cut in its middle, so that the name and the time always show.
-    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    list_->header()->setSectionResizeMode(2, QHeaderView::Stretch);
-    list_->header()->setStretchLastSection(true);
+    // A long path is cut in its middle, so that the name and the time always show; a long
+    // name is cut too, so that the path keeps most of the room.
+    list_->ensurePolished();
+    QHeaderView* header = list_->header();
+    const QAbstractItemView& view = *list_;
+    const int nameRoom = 30 * list_->fontMetrics().averageCharWidth();
+    const int widths[] = {
+        std::max(header->sectionSizeHint(0), std::min(view.sizeHintForColumn(0), nameRoom)),
+        std::max(header->sectionSizeHint(1), view.sizeHintForColumn(1)),
+        std::max(header->sectionSizeHint(2), view.sizeHintForColumn(2)),
+    };
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->resizeSection(0, widths[0]);
+    header->resizeSection(1, widths[1]);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
+    header->setStretchLastSection(true);
     list_->setTextElideMode(Qt::ElideMiddle);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setMinimumWidth(560);
@@ -53,6 +69,13 @@ TRecoveryDialog::TRecoveryDialog(const QList<TRecoveryCopies::TCopy>& copies, QW
     layout->addWidget(text);
     layout->addWidget(list_);
     layout->addWidget(buttons);
+    // Wide enough for every path whole, as far as the screen allows.
+    const QMargins margins = layout->contentsMargins();
+    const int listWidth = widths[0] + widths[1] + widths[2] + 2 * list_->frameWidth() +
+                          list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
+    const int room = screen() ? screen()->availableGeometry().width() * 9 / 10 : listWidth;
+    const int width = std::min(listWidth + margins.left() + margins.right(), room);
+    resize(std::max(width, sizeHint().width()), sizeHint().height());
 }
 
 int TRecoveryDialog::Chosen() const

@@ -13,8 +13,11 @@
 #include "skinreport.h"
 #include "skinthumbnail.h"
 #include "fields/unicodefields.h"
+#include "inchild.h"
+#include "targetprograms.h"
 #include "thumbnailcache.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -24,8 +27,10 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QThread>
+#include <QToolTip>
 #include <QtTest>
 #include <algorithm>
 #include <atomic>
@@ -245,6 +250,13 @@ private slots:
     void waysIn();
     void watchesThatCannotBeSet();
     void factsThatCannotBeSaved();
+    void typedFolder_data();
+    void typedFolder();
+    void tabIntoTheList_data();
+    void tabIntoTheList();
+    void toolTipGoesWithItsSkin_data();
+    void toolTipGoesWithItsSkin();
+    void screenReader();
 };
 
 void GalleryTest::folders_data()
@@ -1122,6 +1134,279 @@ void GalleryTest::factsThatCannotBeSaved()
     TGalleryFactsCache fromPipe(pipe);
     fromPipe.Load();
     QVERIFY(!fromPipe.Find(QStringLiteral("/x/a.tws"), identity));
+}
+
+namespace {
+
+// The folder typed into the gallery's folder field (reached by its mnemonic) and taken
+// with `key`: what the line over the list says then.
+QString TypeFolder(TSkinGallery& gallery, const QString& folder, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    gallery.show();
+    if (!QTest::qWaitForWindowActive(&gallery))
+        return QStringLiteral("(not active)");
+    QTest::keyClick(&gallery, Qt::Key_O, Qt::AltModifier);
+    QWidget* field = QApplication::focusWidget();
+    if (field != gallery.findChild<QComboBox*>(QStringLiteral("FolderBox")))
+        return QStringLiteral("(Alt+O reached %1)").arg(field ? field->objectName() : QStringLiteral("nothing"));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, folder);
+    QTest::keyClick(field, key, modifiers);
+    if (!WaitLoaded(gallery))
+        return QStringLiteral("(not loaded)");
+    return gallery.CountText();
+}
+
+// The same folder chosen with Browse...
+QString BrowseFolder(TSkinGallery& gallery, TScriptedDialogs& dialogs, const QString& folder)
+{
+    dialogs.fileAnswers = {folder};
+    gallery.findChild<QPushButton*>(QStringLiteral("BrowseButton"))->click();
+    if (!WaitLoaded(gallery))
+        return QStringLiteral("(not loaded)");
+    return gallery.CountText();
+}
+
+}  // namespace
+
+void GalleryTest::typedFolder_data()
+{
+    QTest::addColumn<QString>("what");  // the folder typed
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("count");  // what the gallery says of it
+    for (const char* what : {"skins", "missing", "a file", "unreadable"}) {
+        const QString count = qstrcmp(what, "skins") == 0 ? QStringLiteral("2 skins") : QString();
+        QTest::addRow("%s, Return", what) << what << int(Qt::Key_Return) << int(Qt::NoModifier) << count;
+        QTest::addRow("%s, keypad Enter", what) << what << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << count;
+    }
+}
+
+// A folder typed into the folder field and taken with Enter is shown as one chosen with
+// Browse... is, and one that cannot be shown gives the same words.
+void GalleryTest::typedFolder()
+{
+    QFETCH(QString, what);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, count);
+    TFormFixture fixture;
+    TNobodysFolder nobodys;
+    QVERIFY(nobodys.isValid());
+    QString folder = nobodys.path() + QStringLiteral("/skins");
+    PutSkin(folder + QStringLiteral("/a.tws"), QStringLiteral("Autumn"));
+    PutSkin(folder + QStringLiteral("/b.tws"), QStringLiteral("Blossom"));
+    OpenToNobody(folder);
+    if (what == QLatin1String("missing")) {
+        folder = nobodys.path() + QStringLiteral("/no such folder");
+    } else if (what == QLatin1String("a file")) {
+        folder += QStringLiteral("/a.tws");
+    } else if (what == QLatin1String("unreadable")) {
+        folder = nobodys.NewFolder(QStringLiteral("locked"), 0, 0700);
+        QVERIFY(!folder.isEmpty());
+        PutSkin(folder + QStringLiteral("/c.tws"), QStringLiteral("Cobalt"));
+    }
+    // As user nobody, to whom permissions count, also when the tests run as root; the
+    // gallery's cache in nobody's own folder, beside its journal.
+    const QString said = InChild(
+        [&] {
+            qputenv("XDG_CACHE_HOME", qgetenv("XDG_STATE_HOME"));
+            TSkinGallery typed(fixture.dialogs);
+            const QString typedSays = TypeFolder(typed, folder, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            if (typed.Folder() != folder)
+                return QStringLiteral("(typed: the gallery shows %1)").arg(typed.Folder());
+            TSkinGallery browsed(fixture.dialogs);
+            const QString browsedSays = BrowseFolder(browsed, fixture.dialogs, folder);
+            if (typedSays != browsedSays)
+                return QStringLiteral("(typed: %1; browsed: %2)").arg(typedSays, browsedSays);
+            return typedSays + QStringLiteral(" | ") + QString::number(typed.Model()->rowCount());
+        },
+        {{}, true, 0});
+    if (count.isEmpty()) {
+        // The folder named with the system's reason, over an empty list.
+        QVERIFY2(said.startsWith(ShownFileName(folder) + QStringLiteral(": ")), qPrintable(said));
+        QVERIFY2(said.endsWith(QStringLiteral(" | 0")), qPrintable(said));
+        QVERIFY2(!said.contains(QLatin1Char('(')), qPrintable(said));
+    } else {
+        QCOMPARE(said, count + QStringLiteral(" | 2"));
+    }
+    QVERIFY(fixture.dialogs.MessageTexts().isEmpty());
+
+    // Typed again once it can be read, the folder is read again.
+    if (what == QLatin1String("missing")) {
+        TSkinGallery again(fixture.dialogs);
+        QVERIFY(TypeFolder(again, folder, Qt::Key(key), Qt::KeyboardModifiers(modifiers)).contains(u':'));
+        PutSkin(folder + QStringLiteral("/d.tws"), QStringLiteral("Dune"));
+        QCOMPARE(TypeFolder(again, folder, Qt::Key(key), Qt::KeyboardModifiers(modifiers)), QStringLiteral("1 skin"));
+        QCOMPARE(Shown(*again.Model()), QStringList{"Dune"});
+    }
+}
+
+void GalleryTest::tabIntoTheList_data()
+{
+    QTest::addColumn<int>("current");  // the row current before, -1 for none
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("none current, Tab") << -1 << false;
+    QTest::newRow("none current, Shift+Tab") << -1 << true;
+    QTest::newRow("current out of sight, Tab") << 59 << false;
+    QTest::newRow("current out of sight, Shift+Tab") << 59 << true;
+}
+
+// Tab into the list shows which skin Enter opens: a current row, selected and in sight.
+void GalleryTest::tabIntoTheList()
+{
+    QFETCH(int, current);
+    QFETCH(bool, backwards);
+    TFormFixture fixture;
+    const QString folder = fixture.Path(QStringLiteral("skins"));
+    PutNumberedSkins(folder, 60);
+    TForm1& form = fixture.Start();
+    TSkinGallery gallery(fixture.dialogs, &form);
+    QVERIFY(ShowFolder(gallery, folder));
+    QVERIFY(QTest::qWaitForWindowActive(&gallery));
+    auto* list = gallery.findChild<QListView*>(QStringLiteral("SkinList"));
+    const TGalleryModel& model = *gallery.Model();
+    if (current >= 0) {
+        list->selectionModel()->setCurrentIndex(model.index(current), QItemSelectionModel::NoUpdate);
+        list->scrollToTop();
+    }
+    // The widget before the list, or after it, going round.
+    QWidget* from = gallery.findChild<QComboBox*>(QString::fromLatin1(backwards ? "FolderBox" : "SortBox"));
+    from->setFocus(Qt::TabFocusReason);
+    QVERIFY(from->hasFocus());
+    QTest::keyClick(from, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    QVERIFY(list->hasFocus());
+    const int expected = std::max(current, 0);
+    QCOMPARE(list->currentIndex().row(), expected);
+    QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{model.index(expected)});
+    QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(model.index(expected))));
+
+    QSignalSpy opened(&gallery, &TSkinGallery::OpenSkin);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.at(0).at(0).toString(), model.PathAt(expected));
+
+    // A click makes its own current: the row clicked, not the first.
+    from->setFocus(Qt::TabFocusReason);
+    list->selectionModel()->clear();
+    const int other = expected == 0 ? 1 : expected - 1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model.index(other)).center());
+    QVERIFY(list->hasFocus());
+    QCOMPARE(list->currentIndex().row(), other);
+    QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{model.index(other)});
+}
+
+void GalleryTest::toolTipGoesWithItsSkin_data()
+{
+    QTest::addColumn<QString>("search");  // empty: another program removes the skin's file
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("search hides it") << "autumn" << false;
+    QTest::newRow("search moves it") << "blos" << false;
+    QTest::newRow("search keeps it in place") << "leaf" << true;
+    QTest::newRow("search of nothing") << "nothing like it" << false;
+    QTest::newRow("file removed") << "" << false;
+}
+
+// A skin's tooltip stays only while the skin stays under it.
+void GalleryTest::toolTipGoesWithItsSkin()
+{
+    QFETCH(QString, search);
+    QFETCH(bool, stays);
+    TFormFixture fixture;
+    const QString folder = fixture.Path(QStringLiteral("skins"));
+    const QString anna = QStringLiteral("Anna");
+    const QString version = QStringLiteral("1.0");
+    PutSkin(folder + QStringLiteral("/a.tws"), QStringLiteral("Autumn"), anna, 1, version, QStringLiteral("leaf"));
+    PutSkin(folder + QStringLiteral("/b.tws"), QStringLiteral("Blossom"), anna, 1, version, QStringLiteral("leaf"));
+    PutSkin(folder + QStringLiteral("/c.tws"), QStringLiteral("Cobalt"));
+    TForm1& form = fixture.Start();
+    TSkinGallery gallery(fixture.dialogs, &form);
+    QVERIFY(ShowFolder(gallery, folder));
+    QVERIFY(QTest::qWaitForWindowActive(&gallery));
+    auto* list = gallery.findChild<QListView*>(QStringLiteral("SkinList"));
+    const TGalleryModel& model = *gallery.Model();
+    QCOMPARE(Shown(model), (QStringList{"Autumn", "Blossom", "Cobalt"}));
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    const QPoint at = list->visualRect(model.index(1)).center();
+    QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains(QStringLiteral("Name: Blossom")), qPrintable(QToolTip::text()));
+
+    // Set as a paste or a screen reader sets it: a key pressed hides any tooltip anyway.
+    if (search.isEmpty()) {
+        QVERIFY(QFile::remove(folder + QStringLiteral("/b.tws")));
+        QTRY_COMPARE(Shown(model), (QStringList{"Autumn", "Cobalt"}));
+    } else {
+        gallery.findChild<QLineEdit*>(QStringLiteral("SearchField"))->setText(search);
+    }
+    QVERIFY(!reset.isEmpty());
+    if (stays) {
+        // Longer than a tooltip takes to go.
+        QTest::qWait(500);
+        QVERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().contains(QStringLiteral("Name: Blossom")));
+    } else {
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+    QToolTip::hideText();
+}
+
+// What a screen reader hears of the gallery, through Qt's accessibility interface: a
+// window; every field named, the combo boxes by their labels; each skin by its name with
+// its author, version and program, or why it cannot be read.
+void GalleryTest::screenReader()
+{
+    TFormFixture fixture;
+    const QString folder = fixture.Path(QStringLiteral("skins"));
+    const std::int32_t offered = TargetPrograms[1].Id;
+    PutSkin(folder + QStringLiteral("/a.tws"), QStringLiteral("Autumn"), QStringLiteral("Zoe"), offered,
+            QStringLiteral("2.1"));
+    PutSkin(folder + QStringLiteral("/b.tws"), QStringLiteral("Blossom"), QString(), 7, QString());
+    WriteFile(folder + QStringLiteral("/c broken.tws"), "this is no skin at all");
+    TForm1& form = fixture.Start();
+    form.OpenSkinFile(folder + QStringLiteral("/a.tws"));
+    form.ShowGallery(folder);
+    TSkinGallery& gallery = *form.Gallery();
+    QVERIFY(WaitLoaded(gallery));
+
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&gallery);
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), gallery.windowTitle());
+
+    auto* folderBox = gallery.findChild<QComboBox*>(QStringLiteral("FolderBox"));
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(folderBox->lineEdit());
+    QCOMPARE(field->role(), QAccessible::EditableText);
+    QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Folder"));
+    QCOMPARE(field->text(QAccessible::Value), QDir::toNativeSeparators(folder));
+    for (const char* name : {"FolderBox", "ProgramBox", "SortBox"}) {
+        QWidget* box = gallery.findChild<QComboBox*>(QString::fromLatin1(name));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+        // Each pair names another object and what it is to this one: its label.
+        const auto labels = accessible->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        auto* label = qobject_cast<QLabel*>(labels.first().first->object());
+        QVERIFY2(label && label->buddy() == box, name);
+    }
+
+    auto* list = gallery.findChild<QListView*>(QStringLiteral("SkinList"));
+    QAccessibleInterface* skins = QAccessible::queryAccessibleInterface(list);
+    QCOMPARE(skins->text(QAccessible::Name), QStringLiteral("Skins"));
+    const QString reason = ReadSkinFileReport(folder + QStringLiteral("/c broken.tws")).verdict();
+    QVERIFY(!reason.isEmpty());
+    const QStringList expected = {
+        "Autumn\nAuthor: Zoe; Version: 2.1; Program: " + QString::fromLatin1(ProgramName(offered)) +
+            "; Open in the editor",
+        "Blossom\nProgram: program 7",
+        "c broken.tws\nCannot be read: " + reason,
+    };
+    QStringList heard;
+    for (int i = 0; i < skins->childCount(); ++i) {
+        QAccessibleInterface* item = skins->child(i);
+        heard << item->text(QAccessible::Name) + QLatin1Char('\n') + item->text(QAccessible::Description);
+    }
+    QCOMPARE(heard, expected);
 }
 
 QTEST_MAIN(GalleryTest)
