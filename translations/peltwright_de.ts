@@ -1946,10 +1946,6 @@ Der nächste Start bietet sie erneut an.</translation>
         </translation>
     </message>
     <message>
-        <source>%1: not a folder</source>
-        <translation>%1: kein Ordner</translation>
-    </message>
-    <message>
         <source>&amp;Open</source>
         <translation>&amp;Öffnen</translation>
     </message>
@@ -1971,6 +1967,10 @@ Der nächste Start bietet sie erneut an.</translation>
             <numerusform>%1; Änderungen anderer Programme an %n seiner Skins können nicht verfolgt werden: Das System hat keine Dateiüberwachungen mehr frei</numerusform>
             <numerusform>%1; Änderungen anderer Programme an %n seiner Skins können nicht verfolgt werden: Das System hat keine Dateiüberwachungen mehr frei</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
     </message>
 </context>
 <context>
@@ -2004,6 +2004,10 @@ Der nächste Start bietet sie erneut an.</translation>
     <message>
         <source>The web page could not be opened.</source>
         <translation>Die Webseite konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>The folder could not be shown: no file manager answered, and the desktop has no program that opens folders (xdg-open, of the package xdg-utils).</source>
+        <translation>Der Ordner konnte nicht gezeigt werden: kein Dateimanager hat geantwortet, und der Desktop hat kein Programm, das Ordner öffnet (xdg-open, aus dem Paket xdg-utils).</translation>
     </message>
 </context>
 <context>

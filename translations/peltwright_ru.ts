@@ -1960,10 +1960,6 @@ The next start offers it again.</source>
         </translation>
     </message>
     <message>
-        <source>%1: not a folder</source>
-        <translation>%1: это не папка</translation>
-    </message>
-    <message>
         <source>&amp;Open</source>
         <translation>&amp;Открыть</translation>
     </message>
@@ -1986,6 +1982,10 @@ The next start offers it again.</source>
             <numerusform>%1; изменения %n скинов другими программами не отслеживаются: в системе не осталось свободных наблюдений за файлами</numerusform>
             <numerusform>%1; изменения %n скинов другими программами не отслеживаются: в системе не осталось свободных наблюдений за файлами</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Папка</translation>
     </message>
 </context>
 <context>
@@ -2019,6 +2019,10 @@ The next start offers it again.</source>
     <message>
         <source>The web page could not be opened.</source>
         <translation>Не удалось открыть веб-страницу.</translation>
+    </message>
+    <message>
+        <source>The folder could not be shown: no file manager answered, and the desktop has no program that opens folders (xdg-open, of the package xdg-utils).</source>
+        <translation>Не удалось показать папку: ни один файловый менеджер не ответил, а в системе нет программы, открывающей папки (xdg-open из пакета xdg-utils).</translation>
     </message>
 </context>
 <context>

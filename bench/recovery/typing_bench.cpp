@@ -75,6 +75,7 @@ public:
     }
     int ShowModal(QDialog&) override { return 0; }
     void OpenUrl(QWidget*, const QUrl&) override {}
+    void ShowInFolder(QWidget*, const QString&) override {}
 };
 
 // Notes when the outermost dispatch that painted the watched field returns.

@@ -445,7 +445,7 @@ void TSkinGallery::ShowContextMenu(const QPoint& at)
     if (chosen == open)
         emit OpenSkin(path);
     else if (chosen == show)
-        dialogs_.OpenUrl(this, QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        dialogs_.ShowInFolder(this, path);
     else if (chosen == copy)
         QApplication::clipboard()->setText(QDir::toNativeSeparators(path));
 }

@@ -1,5 +1,7 @@
 #include "widgets/userdialogs.h"
 
+#include "widgets/showinfolder.h"
+
 #include "settings/editorsettings.h"
 #include "widgets/picturefiledialog.h"
 #include "skinimage.h"
@@ -239,6 +241,12 @@ void TStandardUserDialogs::OpenUrl(QWidget* parent, const QUrl& url)
 {
     if (!QDesktopServices::openUrl(url))
         ShowMessage(parent, UnopenedUrlMessage(url));
+}
+
+void TStandardUserDialogs::ShowInFolder(QWidget* parent, const QString& file)
+{
+    if (ShowFileInFolder(file) == TFolderShown::Nothing)
+        ShowMessage(parent, UnshownFolderMessage(file));
 }
 
 TMessageRequest UnopenedUrlMessage(const QUrl& url)

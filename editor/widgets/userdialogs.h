@@ -63,6 +63,9 @@ public:
     // Hands the address to the desktop's browser; where the desktop cannot open it, says
     // so in a box over `parent` that shows the address to copy.
     virtual void OpenUrl(QWidget* parent, const QUrl& url) = 0;
+    // Shows the file in its folder on the desktop; where that cannot be done, says so in a
+    // box over `parent` that shows the folder to copy.
+    virtual void ShowInFolder(QWidget* parent, const QString& file) = 0;
 };
 
 class TStandardUserDialogs : public TUserDialogs
@@ -73,6 +76,7 @@ public:
     QMessageBox::StandardButton ShowMessage(QWidget* parent, const TMessageRequest& request) override;
     int ShowModal(QDialog& dialog) override;
     void OpenUrl(QWidget* parent, const QUrl& url) override;
+    void ShowInFolder(QWidget* parent, const QString& file) override;
 };
 
 // The box that says a web page could not be opened, with its address to copy.

@@ -50,6 +50,11 @@ void TScriptedDialogs::OpenUrl(QWidget* parent, const QUrl& url)
     urlParents.append(parent);
 }
 
+void TScriptedDialogs::ShowInFolder(QWidget*, const QString& file)
+{
+    shownInFolder.append(file);
+}
+
 QStringList TScriptedDialogs::MessageTexts() const
 {
     QStringList texts;

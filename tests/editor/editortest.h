@@ -41,12 +41,14 @@ public:
     std::function<int(QDialog&)> modalAnswer;
     QList<QUrl> openedUrls;
     QList<QWidget*> urlParents;  // the window each address was opened over
+    QStringList shownInFolder;
 
     bool GetFileName(QWidget* parent, const TFileDialogRequest& request, QString& path) override;
     bool ChooseColor(QWidget* parent, COLORREF initial, COLORREF& chosen) override;
     QMessageBox::StandardButton ShowMessage(QWidget* parent, const TMessageRequest& request) override;
     int ShowModal(QDialog& dialog) override;
     void OpenUrl(QWidget* parent, const QUrl& url) override;
+    void ShowInFolder(QWidget* parent, const QString& file) override;
 
     // The texts of the message boxes shown so far.
     QStringList MessageTexts() const;

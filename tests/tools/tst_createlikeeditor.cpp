@@ -40,6 +40,7 @@ public:
     }
     int ShowModal(QDialog&) override { return 0; }
     void OpenUrl(QWidget*, const QUrl&) override {}
+    void ShowInFolder(QWidget*, const QString&) override {}
 };
 
 QByteArray ReadBytes(const QString& path)
