@@ -29,6 +29,7 @@
 #include "startup/startupskin.h"
 #include "widgets/captionfont.h"
 #include "widgets/messageboxes.h"
+#include "widgets/windowplace.h"
 #include "fields/unicodefields.h"
 #include "picture/toolbarpreview.h"
 #include "twskin.h"
@@ -339,6 +340,8 @@ void TForm1::showEvent(QShowEvent* event)
         if (!RestoreWindowPlace(*this))
             if (QScreen* screen = this->screen())
                 move(screen->availableGeometry().center() - rect().center());
+        (new TRunningEditorPlaces(*this))->StepAside();
+        KeepOnScreen(*this);
     }
     QMainWindow::showEvent(event);
 }

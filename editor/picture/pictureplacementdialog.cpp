@@ -5,6 +5,7 @@
 #include "knockout.h"
 #include "savedskin.h"
 #include "picture/toolbarpreview.h"
+#include "widgets/windowplace.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -271,6 +272,8 @@ TPicturePlacementDialog::TPicturePlacementDialog(const QImage& source, COLORREF 
     // screen, so that OK and Cancel stay in reach at any scale.
     if (const QScreen* screen = parent ? parent->screen() : this->screen())
         resize(sizeHint().boundedTo(screen->availableGeometry().size() * 9 / 10));
+    // Centred over the main window, and then whole on the screen once it has its frame.
+    KeepOnScreen(*this);
 }
 
 TPicturePlacementDialog::~TPicturePlacementDialog() = default;
