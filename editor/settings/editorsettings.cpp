@@ -147,10 +147,11 @@ bool RestoreWindowPlace(QWidget& window)
         return false;
     // The window's size is fixed by its contents; only the place is taken, and only where
     // the whole window, frame included, lands on the free area of a screen there now.
-    const QRect wanted(*saved, window.frameGeometry().size());
+    const QRect frame = window.frameGeometry();
+    const QRect wanted(*saved + frame.topLeft() - window.geometry().topLeft(), frame.size());
     for (const QScreen* screen : QGuiApplication::screens())
         if (screen->availableGeometry().contains(wanted)) {
-            window.setGeometry(QRect(wanted.topLeft(), window.size()));
+            window.setGeometry(QRect(*saved, window.size()));
             return true;
         }
     return false;
