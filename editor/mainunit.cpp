@@ -29,6 +29,7 @@
 #include "startup/startupskin.h"
 #include "widgets/captionfont.h"
 #include "widgets/messageboxes.h"
+#include "widgets/windowplace.h"
 #include "fields/unicodefields.h"
 #include "picture/toolbarpreview.h"
 #include "twskin.h"
@@ -346,6 +347,8 @@ void TForm1::showEvent(QShowEvent* event)
         if (!RestoreWindowPlace(*this))
             if (QScreen* screen = this->screen())
                 move(screen->availableGeometry().center() - rect().center());
+        (new TRunningEditorPlaces(*this))->StepAside();
+        KeepOnScreen(*this);
         // The first focus is marked as one moved by the keyboard is, so that the user sees
         // where typing goes before pressing Tab.
         setAttribute(Qt::WA_KeyboardFocusChange);

@@ -7,6 +7,7 @@
 #include "targetprograms.h"
 #include "ui_skingallery.h"
 #include "widgets/userdialogs.h"
+#include "widgets/windowplace.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -237,6 +238,8 @@ TSkinGallery::TSkinGallery(TUserDialogs& dialogs, QWidget* parent)
     placeRemembered_ = restoreGeometry(settings.Value(SettingKeys::GalleryGeometry));
     if (!placeRemembered_)
         resize(900, 640);
+    // Wherever it was placed or restored, whole on the screen, frame included.
+    KeepOnScreen(*this);
     // The skins take the keys first: the arrows move, Enter opens, Ctrl+F finds.
     list->setFocus(Qt::OtherFocusReason);
     ShowCounts();
@@ -373,8 +376,8 @@ void TSkinGallery::PlaceBeside(const QWidget& window)
         if (wanted.top() < free.top())
             wanted.moveTop(free.top());
         if (free.contains(wanted)) {
-            resize(size - frame);
-            move(wanted.topLeft());
+            // By its inside, which every window manager places as asked.
+            setGeometry(wanted.marginsRemoved(FrameMargins(window)));
             return;
         }
     }

@@ -5,6 +5,7 @@
 #include "knockout.h"
 #include "savedskin.h"
 #include "picture/toolbarpreview.h"
+#include "widgets/windowplace.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -296,6 +297,8 @@ TPicturePlacementDialog::TPicturePlacementDialog(const QImage& source, COLORREF 
     connect(ui_->ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     ChooseFirstSize();
+    // Centred over the main window, and then whole on the screen once it has its frame.
+    KeepOnScreen(*this);
 }
 
 TPicturePlacementDialog::~TPicturePlacementDialog() = default;

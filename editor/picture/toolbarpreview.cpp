@@ -1,6 +1,7 @@
 #include "picture/toolbarpreview.h"
 
 #include "settings/editorsettings.h"
+#include "widgets/windowplace.h"
 
 #include "knockout.h"
 #include "skinimage.h"
@@ -41,16 +42,6 @@ QImage CheckersTile()
     return tile;
 }
 
-QRect KeptInside(const QRect& available, const QRect& frame)
-{
-    const QSize size = frame.size().boundedTo(available.size());
-    const int x =
-        std::clamp(frame.x(), available.left(), available.left() + available.width() - size.width());
-    const int y =
-        std::clamp(frame.y(), available.top(), available.top() + available.height() - size.height());
-    return QRect(QPoint(x, y), size);
-}
-
 QRect PreviewPlacement(const QRect& available, const QRect& beside, const QRect& keepClear, QSize size)
 {
     size = size.boundedTo(available.size());
@@ -68,7 +59,7 @@ QRect PreviewPlacement(const QRect& available, const QRect& beside, const QRect&
     QRect best;
     std::pair<qint64, qint64> bestCover(-1, -1);
     for (const QRect& side : sides) {
-        const QRect place = KeptInside(available, side);
+        const QRect place = FittedFrame(side, {available});
         // Whole beside it: pushed along the main window's edge only, never onto it.
         if (!place.intersects(beside))
             return place;
@@ -208,6 +199,9 @@ TToolbarPreview::TToolbarPreview(QWidget* parent)
 {
     setObjectName(QStringLiteral("ToolbarPreview"));
     setWindowTitle(tr("Toolbar Preview"));
+    // Placed before the window manager frames it, by the main window's frame: the frame it
+    // then has is checked once more.
+    KeepOnScreen(*this);
 
     // The background and the zoom the user chose last, also in an earlier run.
     {
@@ -355,7 +349,7 @@ void TToolbarPreview::Place()
         movedByUser_ = true;
     QRect frame = geometry().marginsAdded(margins);
     if (movedByUser_) {
-        frame = KeptInside(available, frame);
+        frame = FittedFrame(frame, {available});
     } else {
         QRect keepClear;
         for (const QPointer<QWidget>& control : keepInSight_)

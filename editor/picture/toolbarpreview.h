@@ -70,9 +70,6 @@ private:
 // colour just picked), then the least of the main window, in that same order.
 QRect PreviewPlacement(const QRect& available, const QRect& beside, const QRect& keepClear, QSize size);
 
-// The frame `frame` moved inside `available` as far as it must, no larger than it.
-QRect KeptInside(const QRect& available, const QRect& frame);
-
 class TToolbarPreview : public QDialog
 {
     Q_OBJECT

@@ -134,7 +134,10 @@ void RememberFolderOf(TRememberedFolder which, const QString& filePath)
 
 void SaveWindowPlace(const QWidget& window)
 {
-    TEditorSettings().SetValue(SettingKeys::WindowPosition, std::optional<QPoint>(window.pos()));
+    // The inside's corner, which is what a restore asks for: a place asked for the frame of a
+    // window not yet framed lands on its inner corner under some window managers, so that
+    // the window would creep by its frame at every start.
+    TEditorSettings().SetValue(SettingKeys::WindowPosition, std::optional<QPoint>(window.geometry().topLeft()));
 }
 
 bool RestoreWindowPlace(QWidget& window)
@@ -144,10 +147,11 @@ bool RestoreWindowPlace(QWidget& window)
         return false;
     // The window's size is fixed by its contents; only the place is taken, and only where
     // the whole window, frame included, lands on the free area of a screen there now.
-    const QRect wanted(*saved, window.frameGeometry().size());
+    const QRect frame = window.frameGeometry();
+    const QRect wanted(*saved + frame.topLeft() - window.geometry().topLeft(), frame.size());
     for (const QScreen* screen : QGuiApplication::screens())
         if (screen->availableGeometry().contains(wanted)) {
-            window.move(wanted.topLeft());
+            window.setGeometry(QRect(*saved, window.size()));
             return true;
         }
     return false;

@@ -49,8 +49,11 @@ enum class TRememberedFolder { Skin, Picture };
 QString RememberedFolder(TRememberedFolder which);
 void RememberFolderOf(TRememberedFolder which, const QString& filePath);
 
-// The window's place as it was closed (its size is fixed by its contents).
+// The window's place as it was closed (its size is fixed by its contents): the corner of
+// its inside, which a restore asks for again, so that it comes back where it was at every
+// start.
 void SaveWindowPlace(const QWidget& window);
 // Moves `window` where it was last closed; false when nothing is remembered or that
-// place is on no screen now.
+// place is on no screen now. A place kept by earlier versions (the frame's corner) is taken
+// as it is.
 bool RestoreWindowPlace(QWidget& window);

@@ -22,8 +22,9 @@ namespace SettingKeys {
 // The folders of the last skin and the last picture opened or saved.
 inline const TSetting<QString> SkinFolder{QStringLiteral("Folders/Skin")};
 inline const TSetting<QString> PictureFolder{QStringLiteral("Folders/Picture")};
-// Where the main window was closed; nothing before the first close. A value that is no
-// place reads as nothing.
+// Where the main window was closed (the corner of its inside; earlier versions kept its
+// frame's, a few pixels off, read as it is); nothing before the first close. A value that
+// is no place reads as nothing.
 inline const TSetting<std::optional<QPoint>> WindowPosition{QStringLiteral("Window/Position")};
 // Skin ▸ Open Recent, newest first.
 inline const TSetting<QStringList> RecentSkins{QStringLiteral("RecentSkins")};

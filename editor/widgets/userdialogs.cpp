@@ -3,6 +3,7 @@
 #include "widgets/showinfolder.h"
 
 #include "settings/editorsettings.h"
+#include "widgets/windowplace.h"
 #include "widgets/picturefiledialog.h"
 #include "skinimage.h"
 
@@ -126,6 +127,9 @@ bool TStandardUserDialogs::GetFileName(QWidget* parent, const TFileDialogRequest
         dialog.restoreState(settings.Value(SettingKeys::FileDialogState(request.RememberAs)));
     else
         GiveRoom(dialog);
+    // A size remembered on a larger screen, or a place beside a main window near the edge:
+    // whole on the screen, frame included, once it shows.
+    KeepOnScreen(dialog);
     const auto remember = qScopeGuard([&] {
         if (request.RememberAs.isEmpty())
             return;

@@ -106,6 +106,11 @@ struct TestHome
             ::chmod(folder.c_str(), 0777);
             ::setenv(variable, folder.c_str(), 1);
         }
+        // The runtime folder, where running editors note their windows' places: the
+        // user's alone, as the system's is.
+        const std::string runtime = path + "/XDG_RUNTIME_DIR";
+        ::mkdir(runtime.c_str(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
 
     ~TestHome()

@@ -271,6 +271,8 @@ void HabitsTest::windowPlaceIsRemembered()
     // is not taken: the window lies wholly on the screen, as on a first start. One that
     // just fits is taken.
     const QSize frame = again.frameGeometry().size();
+    // What is kept is the corner of the inside; the places below are the frame's.
+    const QPoint inside = again.geometry().topLeft() - again.frameGeometry().topLeft();
     const struct
     {
         const char* name;
@@ -285,12 +287,12 @@ void HabitsTest::windowPlaceIsRemembered()
         {"in the bottom-right corner", free.bottomRight() - QPoint(frame.width(), frame.height()) + QPoint(1, 1), true},
     };
     for (const auto& [name, place, taken] : places) {
-        EditorSettings()->setValue(QStringLiteral("Window/Position"), place);
+        EditorSettings()->setValue(QStringLiteral("Window/Position"), place + inside);
         TForm1& restored = fixture.Start();
         restored.show();
         QVERIFY(QTest::qWaitForWindowExposed(&restored));
         QVERIFY2(free.contains(restored.frameGeometry()), name);
-        QVERIFY2((restored.pos() == place) == taken, name);
+        QVERIFY2((restored.frameGeometry().topLeft() == place) == taken, name);
         restored.close();
     }
 }
