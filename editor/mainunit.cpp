@@ -757,9 +757,9 @@ void TForm1::SetUpAccessibility()
     }
     TntImage1->setAccessibleName(tr("Picture"));
     TntImage1->setAccessibleDescription(TntImage1->toolTip());
-    TntImage2->setAccessibleName(tr("Transparent colour"));
-    TntImage2->setAccessibleDescription(tr("Click to choose the colour in the colour dialog"));
-    Edit1->setAccessibleName(tr("Transparent colour, BBGGRR"));
+    TntImage2->setAccessibleName(tr("Transparent color"));
+    TntImage2->setAccessibleDescription(tr("Click to choose the color in the color dialog"));
+    Edit1->setAccessibleName(tr("Transparent color, BBGGRR"));
 }
 
 // The About menu

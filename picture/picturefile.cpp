@@ -294,7 +294,7 @@ TFileResult CheckBitmap(QIODevice& device, const QString& name, qint64 maxPixels
         colorsUsed = ReadLE32(info + 32);
     }
     if (planes != 1)
-        return NotValid(name, Texts::tr("%1 has %n colour planes", nullptr, int(planes)));
+        return NotValid(name, Texts::tr("%1 has %n color planes", nullptr, int(planes)));
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         return NotValid(name, Texts::tr("%1 has %n bits per pixel", nullptr, int(bitCount)));
     const bool knownCoding = compression == Rgb || (bitCount == 4 && compression == Rle4) ||
@@ -317,7 +317,7 @@ TFileResult CheckBitmap(QIODevice& device, const QString& name, qint64 maxPixels
     if (bitCount <= 8) {
         const qint64 colors = colorsUsed ? colorsUsed : 1 << bitCount;
         if (colors > 256)
-            return NotValid(name, Texts::tr("%1 has a palette of %2 colours", nullptr, PluralCount(colors))
+            return NotValid(name, Texts::tr("%1 has a palette of %2 colors", nullptr, PluralCount(colors))
                                     .arg(QStringLiteral("%1"), QString::number(colors)));
         tables = colors * (core ? 3 : 4);
     }

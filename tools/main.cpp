@@ -237,7 +237,7 @@ struct FieldOptions
     QCommandLineOption icq{"icq", Tool::tr("Author's ICQ number."), "T"};
     QCommandLineOption comments{"comments", Tool::tr("Comments; each line break is stored as CR LF."), "T"};
     QCommandLineOption commentsFile{"comments-file", Tool::tr("Comments from a UTF-8 file, taken exactly."), "F"};
-    QCommandLineOption transparent{"transparent", Tool::tr("Transparent colour as six hex digits, blue first."),
+    QCommandLineOption transparent{"transparent", Tool::tr("Transparent color as six hex digits, blue first."),
                                    "BBGGRR"};
     QCommandLineOption picture{
         "picture", Tool::tr("Picture (BMP, PNG, GIF, JPEG, ...); its top-left 308 x 90 pixels are used."), "IMAGE"};
@@ -615,7 +615,7 @@ QString DescribeSkin(const QString& path, const SkinFileReport& report)
     const QString labels[] = {
         Tool::tr("File:"),           Tool::tr("File size:"),      Tool::tr("Signature:"), Tool::tr("Program:"),
         Tool::tr("Param1, Param2:"), Tool::tr("Param3, Param4:"), Tool::tr("Picture:"),
-        Tool::tr("Transparent colour:"), Tool::tr("Skin name:"),  Tool::tr("Skin version:"),
+        Tool::tr("Transparent color:"), Tool::tr("Skin name:"),  Tool::tr("Skin version:"),
         Tool::tr("Author:"),         Tool::tr("E-mail:"),         Tool::tr("ICQ:"),       Tool::tr("Comments:"),
         Tool::tr("Checksum:"),       Tool::tr("Verdict:")};
     // The values start in one column, two spaces past the longest label.
@@ -934,7 +934,7 @@ int Create(const QStringList& arguments)
             ParseCommand(parser, arguments,
                          {"OUT.tws", Tool::tr("The skin file to write."),
                           Tool::tr("Makes a skin file as the editor saves it: Jotter Desk, \"[no name]\", "
-                                   "transparent colour 000000 and a white picture unless given."),
+                                   "transparent color 000000 and a white picture unless given."),
                           1, 1},
                          files))
         return *done;
@@ -1004,7 +1004,7 @@ int Thumbnail(const QStringList& arguments)
             parser, arguments,
             {"FILE.tws OUT.png", Tool::tr("The skin file and the PNG file to write; - for FILE.tws reads standard "
                                           "input, - for OUT.png writes standard output."),
-             Tool::tr("Draws the skin's picture, its transparent colour see-through, as a PNG for file "
+             Tool::tr("Draws the skin's picture, its transparent color see-through, as a PNG for file "
                       "managers."),
              2, 2},
             files))
@@ -1209,7 +1209,7 @@ const char* const Description = QT_TRANSLATE_NOOP(
     "                            the texts\n"
     "  --comments T | --comments-file F\n"
     "                            the comments, or those of a UTF-8 file\n"
-    "  --transparent BBGGRR      the transparent colour, blue first\n"
+    "  --transparent BBGGRR      the transparent color, blue first\n"
     "  --picture IMAGE           the picture, its top-left 308 x 90 pixels\n"
     "  --no-journal              a write in place may go on without its journal\n"
     "                            entry\n"

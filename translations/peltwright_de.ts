@@ -31,13 +31,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 has %n colour planes</source>
-        <translation>
-            <numerusform>%1 hat %n Farbebene</numerusform>
-            <numerusform>%1 hat %n Farbebenen</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%1 has %n bits per pixel</source>
         <translation>
             <numerusform>%1 hat %n Bit pro Pixel</numerusform>
@@ -51,13 +44,6 @@
     <message>
         <source>%1 has a width of %2 and a height of %3</source>
         <translation>%1 hat eine Breite von %2 und eine Höhe von %3</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 has a palette of %2 colours</source>
-        <translation>
-            <numerusform>%1 hat eine Palette mit %2 Farbe</numerusform>
-            <numerusform>%1 hat eine Palette mit %2 Farben</numerusform>
-        </translation>
     </message>
     <message numerus="yes">
         <source>%1 has %2 scans (at most %3)</source>
@@ -105,6 +91,20 @@
     <message>
         <source>at most %L1&#xa0;pixels</source>
         <translation>höchstens %L1&#xa0;Pixel</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 has %n color planes</source>
+        <translation>
+            <numerusform>%1 hat %n Farbebene</numerusform>
+            <numerusform>%1 hat %n Farbebenen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 has a palette of %2 colors</source>
+        <translation>
+            <numerusform>%1 hat eine Palette mit %2 Farbe</numerusform>
+            <numerusform>%1 hat eine Palette mit %2 Farben</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -172,10 +172,6 @@
         <translation>Kommentare aus einer UTF-8-Datei, unverändert übernommen.</translation>
     </message>
     <message>
-        <source>Transparent colour as six hex digits, blue first.</source>
-        <translation>Transparente Farbe als sechs Hexadezimalziffern, Blau zuerst.</translation>
-    </message>
-    <message>
         <source>Picture (BMP, PNG, GIF, JPEG, ...); its top-left 308 x 90 pixels are used.</source>
         <translation>Bild (BMP, PNG, GIF, JPEG …); verwendet werden seine 308 x 90 Pixel oben links.</translation>
     </message>
@@ -230,10 +226,6 @@
     <message>
         <source>Picture:</source>
         <translation>Bild:</translation>
-    </message>
-    <message>
-        <source>Transparent colour:</source>
-        <translation>Transparente Farbe:</translation>
     </message>
     <message>
         <source>Skin name:</source>
@@ -303,10 +295,6 @@
         <translation>Die zu schreibende Skin-Datei.</translation>
     </message>
     <message>
-        <source>Makes a skin file as the editor saves it: Jotter Desk, &quot;[no name]&quot;, transparent colour 000000 and a white picture unless given.</source>
-        <translation>Erstellt eine Skin-Datei, wie der Editor sie speichert: Jotter Desk, „[no name]“, transparente Farbe 000000 und ein weißes Bild, sofern nicht anders angegeben.</translation>
-    </message>
-    <message>
         <source>The skin file to change.</source>
         <translation>Die zu ändernde Skin-Datei.</translation>
     </message>
@@ -317,10 +305,6 @@
     <message>
         <source>Largest width and height in pixels (default 128).</source>
         <translation>Größte Breite und Höhe in Pixeln (Vorgabe 128).</translation>
-    </message>
-    <message>
-        <source>Draws the skin&apos;s picture, its transparent colour see-through, as a PNG for file managers.</source>
-        <translation>Zeichnet das Bild des Skins als PNG für Dateimanager, seine transparente Farbe durchsichtig.</translation>
     </message>
     <message>
         <source>--size takes 1 to 4096, not &quot;%1&quot;</source>
@@ -637,6 +621,22 @@ error; null, wo unbekannt.
         <translation>die Datei wurde nie angerührt; Abschließen verwirft den Eintrag</translation>
     </message>
     <message>
+        <source>Transparent color as six hex digits, blue first.</source>
+        <translation>Transparente Farbe als sechs Hexadezimalziffern, Blau zuerst.</translation>
+    </message>
+    <message>
+        <source>Transparent color:</source>
+        <translation>Transparente Farbe:</translation>
+    </message>
+    <message>
+        <source>Makes a skin file as the editor saves it: Jotter Desk, &quot;[no name]&quot;, transparent color 000000 and a white picture unless given.</source>
+        <translation>Erstellt eine Skin-Datei, wie der Editor sie speichert: Jotter Desk, „[no name]“, transparente Farbe 000000 und ein weißes Bild, sofern nicht anders angegeben.</translation>
+    </message>
+    <message>
+        <source>Draws the skin&apos;s picture, its transparent color see-through, as a PNG for file managers.</source>
+        <translation>Zeichnet das Bild des Skins als PNG für Dateimanager, seine transparente Farbe durchsichtig.</translation>
+    </message>
+    <message>
         <source>Inspects, checks, makes and edits Peltwright skin files (.tws).
 
 Commands:
@@ -658,7 +658,7 @@ Fields, for create and set (see create --help):
                             the texts
   --comments T | --comments-file F
                             the comments, or those of a UTF-8 file
-  --transparent BBGGRR      the transparent colour, blue first
+  --transparent BBGGRR      the transparent color, blue first
   --picture IMAGE           the picture, its top-left 308 x 90 pixels
   --no-journal              a write in place may go on without its journal
                             entry
@@ -1088,10 +1088,6 @@ JSON-Dokument (journal), mit denselben Schlüsseln, wie auch immer das Ergebnis 
         <translation>Bild:</translation>
     </message>
     <message>
-        <source>Click on the colour that should be transparent</source>
-        <translation>Klicken Sie auf die Farbe, die transparent sein soll</translation>
-    </message>
-    <message>
         <source>Load Picture</source>
         <translation>Bild laden</translation>
     </message>
@@ -1140,18 +1136,6 @@ JSON-Dokument (journal), mit denselben Schlüsseln, wie auch immer das Ergebnis 
         <translation>Bild</translation>
     </message>
     <message>
-        <source>Transparent colour</source>
-        <translation>Transparente Farbe</translation>
-    </message>
-    <message>
-        <source>Click to choose the colour in the colour dialog</source>
-        <translation>Klicken, um die Farbe im Farbdialog zu wählen</translation>
-    </message>
-    <message>
-        <source>Transparent colour, BBGGRR</source>
-        <translation>Transparente Farbe, BBGGRR</translation>
-    </message>
-    <message>
         <source>&amp;Skin</source>
         <translation>&amp;Skin</translation>
     </message>
@@ -1186,10 +1170,6 @@ JSON-Dokument (journal), mit denselben Schlüsseln, wie auch immer das Ergebnis 
     <message>
         <source>&amp;Save...</source>
         <translation>&amp;Speichern…</translation>
-    </message>
-    <message>
-        <source>&amp;Transparent Colour...</source>
-        <translation>&amp;Transparente Farbe…</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
@@ -1287,6 +1267,26 @@ JSON-Dokument (journal), mit denselben Schlüsseln, wie auch immer das Ergebnis 
         <source>Program %1</source>
         <translation>Programm %1</translation>
     </message>
+    <message>
+        <source>Click on the color that should be transparent</source>
+        <translation>Klicken Sie auf die Farbe, die transparent sein soll</translation>
+    </message>
+    <message>
+        <source>&amp;Transparent Color...</source>
+        <translation>&amp;Transparente Farbe…</translation>
+    </message>
+    <message>
+        <source>Transparent color</source>
+        <translation>Transparente Farbe</translation>
+    </message>
+    <message>
+        <source>Click to choose the color in the color dialog</source>
+        <translation>Klicken, um die Farbe im Farbdialog zu wählen</translation>
+    </message>
+    <message>
+        <source>Transparent color, BBGGRR</source>
+        <translation>Transparente Farbe, BBGGRR</translation>
+    </message>
 </context>
 <context>
     <name>TGalleryFactsCache</name>
@@ -1377,10 +1377,6 @@ JSON-Dokument (journal), mit denselben Schlüsseln, wie auch immer das Ergebnis 
         <translation>Ansicht ▸ Symbolleistenvorschau…</translation>
     </message>
     <message>
-        <source>The colour dialog: Skin ▸ Transparent Colour...</source>
-        <translation>Der Farbdialog: Skin ▸ Transparente Farbe…</translation>
-    </message>
-    <message>
         <source>This help: About ▸ Peltwright Help</source>
         <translation>Diese Hilfe: Hilfe ▸ Peltwright-Hilfe</translation>
     </message>
@@ -1397,36 +1393,8 @@ JSON-Dokument (journal), mit denselben Schlüsseln, wie auch immer das Ergebnis 
         <translation>Tasten</translation>
     </message>
     <message>
-        <source>The transparent colour</source>
-        <translation>Die transparente Farbe</translation>
-    </message>
-    <message>
-        <source>The notes program shows every pixel of the transparent colour as transparent: its window shows through the toolbar there.</source>
-        <translation>Das Notizprogramm zeigt jedes Pixel der transparenten Farbe durchsichtig: Dort scheint sein Fenster durch die Symbolleiste.</translation>
-    </message>
-    <message>
-        <source>To pick it, click a pixel of the picture, or drag over the picture until the colour is the one you want. A click or a drag in the Toolbar Preview picks it the same way.</source>
-        <translation>Um sie aufzunehmen, klicken Sie auf ein Pixel des Bildes oder ziehen Sie über das Bild, bis die gewünschte Farbe gewählt ist. Ein Klick oder Ziehen in der Symbolleistenvorschau nimmt sie ebenso auf.</translation>
-    </message>
-    <message>
-        <source>To choose it in the colour dialog, click the colour swatch under “Transparent Color:”, or use Skin ▸ Transparent Colour...</source>
-        <translation>Um sie im Farbdialog zu wählen, klicken Sie auf das Farbfeld unter „Transparente Farbe:“ oder wählen Sie Skin ▸ Transparente Farbe…</translation>
-    </message>
-    <message>
-        <source>To type it, use the field marked BBGGRR: six hex digits, two each for blue, green and red, in that order. That is the reverse of the web&apos;s RRGGBB: pure red is 0000FF, pure blue is FF0000, and the web colour #336699 is 996633 here.</source>
-        <translation>Um sie einzugeben, nutzen Sie das Feld BBGGRR: sechs Hexadezimalziffern, je zwei für Blau, Grün und Rot, in dieser Reihenfolge. Das ist die Umkehrung des im Web üblichen RRGGBB: Reines Rot ist 0000FF, reines Blau FF0000, und die Webfarbe #336699 ist hier 996633.</translation>
-    </message>
-    <message>
-        <source>View ▸ Toolbar Preview (%1) shows the toolbar as the notes program draws it, with the transparent colour left out, on a light, dark or checkered background, at 1×, 2× or 4×.</source>
-        <translation>Ansicht ▸ Symbolleistenvorschau (%1) zeigt die Symbolleiste so, wie das Notizprogramm sie zeichnet, ohne die transparente Farbe, auf hellem, dunklem oder Schachbrett-Hintergrund, in 1×, 2× oder 4×.</translation>
-    </message>
-    <message>
         <source>What a skin holds</source>
         <translation>Was ein Skin enthält</translation>
-    </message>
-    <message>
-        <source>The toolbar&apos;s picture is %1&#xa0;×&#xa0;%2&#xa0;pixels. Of a larger picture a skin keeps the top-left %1&#xa0;×&#xa0;%2; where a smaller one does not reach, the toolbar is white. A note under the colour says so when a picture is not %1&#xa0;×&#xa0;%2.</source>
-        <translation>Das Bild der Symbolleiste ist %1&#xa0;×&#xa0;%2&#xa0;Pixel groß. Von einem größeren Bild behält ein Skin die linken oberen %1&#xa0;×&#xa0;%2; wo ein kleineres nicht hinreicht, ist die Symbolleiste weiß. Ein Hinweis unter der Farbe sagt es, wenn ein Bild nicht %1&#xa0;×&#xa0;%2 groß ist.</translation>
     </message>
     <message>
         <source>Where the editor keeps its files</source>
@@ -1465,14 +1433,6 @@ JSON-Dokument (journal), mit denselben Schlüsseln, wie auch immer das Ergebnis 
         <translation>Ein beim Start des Editors genannter (peltwright FOLDER) oder auf sein Fenster gezogener Ordner öffnet sich in der Galerie. Die Galerie folgt dem Ordner, wenn andere Programme ihn ändern.</translation>
     </message>
     <message>
-        <source>To use another part, or the whole picture scaled, choose Edit ▸ Place Picture... (or the link in the note): move the frame over the picture with the mouse or the arrow keys (Shift moves ten pixels at a time), or choose Centre, Scale to fit or Scale to fill. Where the picture does not cover the toolbar, it gets the transparent colour. Reload Picture places the picture file the same way.</source>
-        <translation>Um einen anderen Teil oder das ganze Bild verkleinert zu verwenden, wählen Sie Bearbeiten ▸ Bild platzieren... (oder den Link im Hinweis): Verschieben Sie den Rahmen mit der Maus oder den Pfeiltasten über das Bild (mit Umschalt um zehn Pixel), oder wählen Sie Mitte, Einpassen oder Ausfüllen. Wo das Bild die Symbolleiste nicht bedeckt, erhält sie die transparente Farbe. „Bild neu laden“ platziert die Bilddatei auf dieselbe Weise.</translation>
-    </message>
-    <message>
-        <source>Beside the transparent colour, a line says how many of the toolbar&apos;s pixels have it, and warns when none do: then nothing of the toolbar is see-through.</source>
-        <translation>Neben der transparenten Farbe steht, wie viele Pixel der Symbolleiste sie haben, mit einer Warnung, wenn es keine sind: Dann ist nichts an der Symbolleiste durchsichtig.</translation>
-    </message>
-    <message>
         <source>Load Picture reads %1 files of %2 (%3&#xa0;×&#xa0;%4, for example). Save Picture writes BMP or PNG.</source>
         <translation>„Bild laden“ liest %1-Dateien (%2, zum Beispiel %3&#xa0;×&#xa0;%4). „Bild speichern“ schreibt BMP oder PNG.</translation>
     </message>
@@ -1480,19 +1440,59 @@ JSON-Dokument (journal), mit denselben Schlüsseln, wie auch immer das Ergebnis 
         <source>While a skin has unsaved changes, a copy of it is kept in %1 until you save or drop them; after a crash, the next start offers to recover it, and Skin ▸ Recover Unsaved Skins... offers it again after Later.</source>
         <translation>Solange ein Skin ungespeicherte Änderungen hat, wird eine Kopie davon in %1 aufbewahrt, bis Sie sie speichern oder verwerfen; nach einem Absturz bietet der nächste Start an, sie wiederherzustellen, und Skin ▸ Ungespeicherte Skins wiederherstellen... bietet sie nach „Später“ erneut an.</translation>
     </message>
+    <message>
+        <source>The color dialog: Skin ▸ Transparent Color...</source>
+        <translation>Der Farbdialog: Skin ▸ Transparente Farbe…</translation>
+    </message>
+    <message>
+        <source>The transparent color</source>
+        <translation>Die transparente Farbe</translation>
+    </message>
+    <message>
+        <source>The notes program shows every pixel of the transparent color as transparent: its window shows through the toolbar there.</source>
+        <translation>Das Notizprogramm zeigt jedes Pixel der transparenten Farbe durchsichtig: Dort scheint sein Fenster durch die Symbolleiste.</translation>
+    </message>
+    <message>
+        <source>To pick it, click a pixel of the picture, or drag over the picture until the color is the one you want. A click or a drag in the Toolbar Preview picks it the same way.</source>
+        <translation>Um sie aufzunehmen, klicken Sie auf ein Pixel des Bildes oder ziehen Sie über das Bild, bis die gewünschte Farbe gewählt ist. Ein Klick oder Ziehen in der Symbolleistenvorschau nimmt sie ebenso auf.</translation>
+    </message>
+    <message>
+        <source>To choose it in the color dialog, click the color swatch under “Transparent Color:”, or use Skin ▸ Transparent Color...</source>
+        <translation>Um sie im Farbdialog zu wählen, klicken Sie auf das Farbfeld unter „Transparente Farbe:“ oder wählen Sie Skin ▸ Transparente Farbe…</translation>
+    </message>
+    <message>
+        <source>To type it, use the field marked BBGGRR: six hex digits, two each for blue, green and red, in that order. That is the reverse of the web&apos;s RRGGBB: pure red is 0000FF, pure blue is FF0000, and the web color #336699 is 996633 here.</source>
+        <translation>Um sie einzugeben, nutzen Sie das Feld BBGGRR: sechs Hexadezimalziffern, je zwei für Blau, Grün und Rot, in dieser Reihenfolge. Das ist die Umkehrung des im Web üblichen RRGGBB: Reines Rot ist 0000FF, reines Blau FF0000, und die Webfarbe #336699 ist hier 996633.</translation>
+    </message>
+    <message>
+        <source>View ▸ Toolbar Preview (%1) shows the toolbar as the notes program draws it, with the transparent color left out, on a light, dark or checkered background, at 1×, 2× or 4×.</source>
+        <translation>Ansicht ▸ Symbolleistenvorschau (%1) zeigt die Symbolleiste so, wie das Notizprogramm sie zeichnet, ohne die transparente Farbe, auf hellem, dunklem oder Schachbrett-Hintergrund, in 1×, 2× oder 4×.</translation>
+    </message>
+    <message>
+        <source>The toolbar&apos;s picture is %1&#xa0;×&#xa0;%2&#xa0;pixels. Of a larger picture a skin keeps the top-left %1&#xa0;×&#xa0;%2; where a smaller one does not reach, the toolbar is white. A note under the color says so when a picture is not %1&#xa0;×&#xa0;%2.</source>
+        <translation>Das Bild der Symbolleiste ist %1&#xa0;×&#xa0;%2&#xa0;Pixel groß. Von einem größeren Bild behält ein Skin die linken oberen %1&#xa0;×&#xa0;%2; wo ein kleineres nicht hinreicht, ist die Symbolleiste weiß. Ein Hinweis unter der Farbe sagt es, wenn ein Bild nicht %1&#xa0;×&#xa0;%2 groß ist.</translation>
+    </message>
+    <message>
+        <source>To use another part, or the whole picture scaled, choose Edit ▸ Place Picture... (or the link in the note): move the frame over the picture with the mouse or the arrow keys (Shift moves ten pixels at a time), or choose Centre, Scale to fit or Scale to fill. Where the picture does not cover the toolbar, it gets the transparent color. Reload Picture places the picture file the same way.</source>
+        <translation>Um einen anderen Teil oder das ganze Bild verkleinert zu verwenden, wählen Sie Bearbeiten ▸ Bild platzieren... (oder den Link im Hinweis): Verschieben Sie den Rahmen mit der Maus oder den Pfeiltasten über das Bild (mit Umschalt um zehn Pixel), oder wählen Sie Mitte, Einpassen oder Ausfüllen. Wo das Bild die Symbolleiste nicht bedeckt, erhält sie die transparente Farbe. „Bild neu laden“ platziert die Bilddatei auf dieselbe Weise.</translation>
+    </message>
+    <message>
+        <source>Beside the transparent color, a line says how many of the toolbar&apos;s pixels have it, and warns when none do: then nothing of the toolbar is see-through.</source>
+        <translation>Neben der transparenten Farbe steht, wie viele Pixel der Symbolleiste sie haben, mit einer Warnung, wenn es keine sind: Dann ist nichts an der Symbolleiste durchsichtig.</translation>
+    </message>
 </context>
 <context>
     <name>THexFieldMark</name>
+    <message>
+        <source>“%1” is not a hex digit: type six of 0–9 and A–F, blue first (BBGGRR)</source>
+        <translation>„%1“ ist keine Hexadezimalziffer: Geben Sie sechs aus 0–9 und A–F ein, Blau zuerst (BBGGRR)</translation>
+    </message>
     <message numerus="yes">
-        <source>%n of 6 hex digits typed: the colour changes at the sixth (BBGGRR)</source>
+        <source>%n of 6 hex digits typed: the color changes at the sixth (BBGGRR)</source>
         <translation>
             <numerusform>%n von 6 Hexadezimalziffern eingegeben: Die Farbe ändert sich bei der sechsten (BBGGRR)</numerusform>
             <numerusform>%n von 6 Hexadezimalziffern eingegeben: Die Farbe ändert sich bei der sechsten (BBGGRR)</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>“%1” is not a hex digit: type six of 0–9 and A–F, blue first (BBGGRR)</source>
-        <translation>„%1“ ist keine Hexadezimalziffer: Geben Sie sechs aus 0–9 und A–F ein, Blau zuerst (BBGGRR)</translation>
     </message>
 </context>
 <context>
@@ -1995,7 +1995,7 @@ Der nächste Start bietet sie erneut an.</translation>
         <translation>Bild</translation>
     </message>
     <message>
-        <source>Transparent Colour</source>
+        <source>Transparent Color</source>
         <translation>Transparente Farbe</translation>
     </message>
 </context>
@@ -2070,7 +2070,7 @@ Der nächste Start bietet sie erneut an.</translation>
         </translation>
     </message>
     <message>
-        <source>Click or drag on the toolbar to pick the transparent colour.</source>
+        <source>Click or drag on the toolbar to pick the transparent color.</source>
         <translation>Klicken oder ziehen Sie auf der Symbolleiste, um die transparente Farbe zu wählen.</translation>
     </message>
 </context>
@@ -2081,7 +2081,7 @@ Der nächste Start bietet sie erneut an.</translation>
         <translation>Symbolleistenvorschau</translation>
     </message>
     <message>
-        <source>Click or drag to pick the transparent colour</source>
+        <source>Click or drag to pick the transparent color</source>
         <translation>Klicken oder ziehen, um die transparente Farbe zu wählen</translation>
     </message>
 </context>

@@ -32,14 +32,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 has %n colour planes</source>
-        <translation>
-            <numerusform>в файле %1 %n цветовая плоскость</numerusform>
-            <numerusform>в файле %1 %n цветовые плоскости</numerusform>
-            <numerusform>в файле %1 %n цветовых плоскостей</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%1 has %n bits per pixel</source>
         <translation>
             <numerusform>в файле %1 %n бит на пиксель</numerusform>
@@ -54,14 +46,6 @@
     <message>
         <source>%1 has a width of %2 and a height of %3</source>
         <translation>в файле %1 ширина %2 и высота %3</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 has a palette of %2 colours</source>
-        <translation>
-            <numerusform>в файле %1 палитра из %2 цвета</numerusform>
-            <numerusform>в файле %1 палитра из %2 цветов</numerusform>
-            <numerusform>в файле %1 палитра из %2 цветов</numerusform>
-        </translation>
     </message>
     <message numerus="yes">
         <source>%1 has %2 scans (at most %3)</source>
@@ -110,6 +94,22 @@
     <message>
         <source>at most %L1&#xa0;pixels</source>
         <translation>не более %L1&#xa0;пикселей</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 has %n color planes</source>
+        <translation>
+            <numerusform>в файле %1 %n цветовая плоскость</numerusform>
+            <numerusform>в файле %1 %n цветовые плоскости</numerusform>
+            <numerusform>в файле %1 %n цветовых плоскостей</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 has a palette of %2 colors</source>
+        <translation>
+            <numerusform>в файле %1 палитра из %2 цвета</numerusform>
+            <numerusform>в файле %1 палитра из %2 цветов</numerusform>
+            <numerusform>в файле %1 палитра из %2 цветов</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -177,10 +177,6 @@
         <translation>Комментарии из файла в UTF-8, без изменений.</translation>
     </message>
     <message>
-        <source>Transparent colour as six hex digits, blue first.</source>
-        <translation>Прозрачный цвет: шесть шестнадцатеричных цифр, синий первым.</translation>
-    </message>
-    <message>
         <source>Picture (BMP, PNG, GIF, JPEG, ...); its top-left 308 x 90 pixels are used.</source>
         <translation>Рисунок (BMP, PNG, GIF, JPEG…); используется его левая верхняя часть 308 x 90 пикселей.</translation>
     </message>
@@ -235,10 +231,6 @@
     <message>
         <source>Picture:</source>
         <translation>Рисунок:</translation>
-    </message>
-    <message>
-        <source>Transparent colour:</source>
-        <translation>Прозрачный цвет:</translation>
     </message>
     <message>
         <source>Skin name:</source>
@@ -309,10 +301,6 @@
         <translation>Записываемый файл скина.</translation>
     </message>
     <message>
-        <source>Makes a skin file as the editor saves it: Jotter Desk, &quot;[no name]&quot;, transparent colour 000000 and a white picture unless given.</source>
-        <translation>Создаёт файл скина так, как его сохраняет редактор: Jotter Desk, «[no name]», прозрачный цвет 000000 и белый рисунок, если не указано иное.</translation>
-    </message>
-    <message>
         <source>The skin file to change.</source>
         <translation>Изменяемый файл скина.</translation>
     </message>
@@ -323,10 +311,6 @@
     <message>
         <source>Largest width and height in pixels (default 128).</source>
         <translation>Наибольшая ширина и высота в пикселях (по умолчанию 128).</translation>
-    </message>
-    <message>
-        <source>Draws the skin&apos;s picture, its transparent colour see-through, as a PNG for file managers.</source>
-        <translation>Сохраняет рисунок скина в PNG для файловых менеджеров, делая его прозрачный цвет прозрачным.</translation>
     </message>
     <message>
         <source>--size takes 1 to 4096, not &quot;%1&quot;</source>
@@ -643,6 +627,22 @@ error; null там, где значение неизвестно.
         <translation>файл не был затронут; при завершении запись удаляется</translation>
     </message>
     <message>
+        <source>Transparent color as six hex digits, blue first.</source>
+        <translation>Прозрачный цвет: шесть шестнадцатеричных цифр, синий первым.</translation>
+    </message>
+    <message>
+        <source>Transparent color:</source>
+        <translation>Прозрачный цвет:</translation>
+    </message>
+    <message>
+        <source>Makes a skin file as the editor saves it: Jotter Desk, &quot;[no name]&quot;, transparent color 000000 and a white picture unless given.</source>
+        <translation>Создаёт файл скина так, как его сохраняет редактор: Jotter Desk, «[no name]», прозрачный цвет 000000 и белый рисунок, если не указано иное.</translation>
+    </message>
+    <message>
+        <source>Draws the skin&apos;s picture, its transparent color see-through, as a PNG for file managers.</source>
+        <translation>Сохраняет рисунок скина в PNG для файловых менеджеров, делая его прозрачный цвет прозрачным.</translation>
+    </message>
+    <message>
         <source>Inspects, checks, makes and edits Peltwright skin files (.tws).
 
 Commands:
@@ -664,7 +664,7 @@ Fields, for create and set (see create --help):
                             the texts
   --comments T | --comments-file F
                             the comments, or those of a UTF-8 file
-  --transparent BBGGRR      the transparent colour, blue first
+  --transparent BBGGRR      the transparent color, blue first
   --picture IMAGE           the picture, its top-left 308 x 90 pixels
   --no-journal              a write in place may go on without its journal
                             entry
@@ -1097,10 +1097,6 @@ thumbnail). --json выводит по объекту JSON в строке на 
         <translation>Рисунок:</translation>
     </message>
     <message>
-        <source>Click on the colour that should be transparent</source>
-        <translation>Щёлкните по цвету, который должен стать прозрачным</translation>
-    </message>
-    <message>
         <source>Load Picture</source>
         <translation>Загрузить</translation>
     </message>
@@ -1149,18 +1145,6 @@ thumbnail). --json выводит по объекту JSON в строке на 
         <translation>Рисунок</translation>
     </message>
     <message>
-        <source>Transparent colour</source>
-        <translation>Прозрачный цвет</translation>
-    </message>
-    <message>
-        <source>Click to choose the colour in the colour dialog</source>
-        <translation>Щёлкните, чтобы выбрать цвет в окне выбора цвета</translation>
-    </message>
-    <message>
-        <source>Transparent colour, BBGGRR</source>
-        <translation>Прозрачный цвет, BBGGRR</translation>
-    </message>
-    <message>
         <source>&amp;Skin</source>
         <translation>&amp;Скин</translation>
     </message>
@@ -1195,10 +1179,6 @@ thumbnail). --json выводит по объекту JSON в строке на 
     <message>
         <source>&amp;Save...</source>
         <translation>&amp;Сохранить…</translation>
-    </message>
-    <message>
-        <source>&amp;Transparent Colour...</source>
-        <translation>&amp;Прозрачный цвет…</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
@@ -1296,6 +1276,26 @@ thumbnail). --json выводит по объекту JSON в строке на 
         <source>Program %1</source>
         <translation>Программа %1</translation>
     </message>
+    <message>
+        <source>Click on the color that should be transparent</source>
+        <translation>Щёлкните по цвету, который должен стать прозрачным</translation>
+    </message>
+    <message>
+        <source>&amp;Transparent Color...</source>
+        <translation>&amp;Прозрачный цвет…</translation>
+    </message>
+    <message>
+        <source>Transparent color</source>
+        <translation>Прозрачный цвет</translation>
+    </message>
+    <message>
+        <source>Click to choose the color in the color dialog</source>
+        <translation>Щёлкните, чтобы выбрать цвет в окне выбора цвета</translation>
+    </message>
+    <message>
+        <source>Transparent color, BBGGRR</source>
+        <translation>Прозрачный цвет, BBGGRR</translation>
+    </message>
 </context>
 <context>
     <name>TGalleryFactsCache</name>
@@ -1386,10 +1386,6 @@ thumbnail). --json выводит по объекту JSON в строке на 
         <translation>Вид ▸ Предпросмотр панели…</translation>
     </message>
     <message>
-        <source>The colour dialog: Skin ▸ Transparent Colour...</source>
-        <translation>Диалог выбора цвета: Скин ▸ Прозрачный цвет…</translation>
-    </message>
-    <message>
         <source>This help: About ▸ Peltwright Help</source>
         <translation>Эта справка: Справка ▸ Справка Peltwright</translation>
     </message>
@@ -1406,36 +1402,8 @@ thumbnail). --json выводит по объекту JSON в строке на 
         <translation>Клавиши</translation>
     </message>
     <message>
-        <source>The transparent colour</source>
-        <translation>Прозрачный цвет</translation>
-    </message>
-    <message>
-        <source>The notes program shows every pixel of the transparent colour as transparent: its window shows through the toolbar there.</source>
-        <translation>Программа заметок показывает каждый пиксель прозрачного цвета прозрачным: в этих местах сквозь панель видно её окно.</translation>
-    </message>
-    <message>
-        <source>To pick it, click a pixel of the picture, or drag over the picture until the colour is the one you want. A click or a drag in the Toolbar Preview picks it the same way.</source>
-        <translation>Чтобы взять цвет, щёлкните по пикселю рисунка или ведите мышью по рисунку, пока не получится нужный цвет. Щелчок или перетаскивание в предпросмотре панели берёт цвет так же.</translation>
-    </message>
-    <message>
-        <source>To choose it in the colour dialog, click the colour swatch under “Transparent Color:”, or use Skin ▸ Transparent Colour...</source>
-        <translation>Чтобы выбрать цвет в диалоге, щёлкните по образцу цвета под надписью «Прозрачный цвет:» или выберите Скин ▸ Прозрачный цвет…</translation>
-    </message>
-    <message>
-        <source>To type it, use the field marked BBGGRR: six hex digits, two each for blue, green and red, in that order. That is the reverse of the web&apos;s RRGGBB: pure red is 0000FF, pure blue is FF0000, and the web colour #336699 is 996633 here.</source>
-        <translation>Чтобы ввести цвет, используйте поле BBGGRR: шесть шестнадцатеричных цифр, по две на синий, зелёный и красный, именно в этом порядке. Это обратный порядок по сравнению с веб-форматом RRGGBB: чистый красный — 0000FF, чистый синий — FF0000, а веб-цвет #336699 здесь записывается как 996633.</translation>
-    </message>
-    <message>
-        <source>View ▸ Toolbar Preview (%1) shows the toolbar as the notes program draws it, with the transparent colour left out, on a light, dark or checkered background, at 1×, 2× or 4×.</source>
-        <translation>Вид ▸ Предпросмотр панели (%1) показывает панель так, как её рисует программа заметок, без прозрачного цвета, на светлом, тёмном или шахматном фоне, в масштабе 1×, 2× или 4×.</translation>
-    </message>
-    <message>
         <source>What a skin holds</source>
         <translation>Что содержит скин</translation>
-    </message>
-    <message>
-        <source>The toolbar&apos;s picture is %1&#xa0;×&#xa0;%2&#xa0;pixels. Of a larger picture a skin keeps the top-left %1&#xa0;×&#xa0;%2; where a smaller one does not reach, the toolbar is white. A note under the colour says so when a picture is not %1&#xa0;×&#xa0;%2.</source>
-        <translation>Рисунок панели имеет размер %1&#xa0;×&#xa0;%2&#xa0;пикселей. От большего рисунка скин сохраняет левую верхнюю часть %1&#xa0;×&#xa0;%2; там, куда не достаёт меньший, панель белая. Если рисунок не %1&#xa0;×&#xa0;%2, об этом говорит примечание под цветом.</translation>
     </message>
     <message>
         <source>Where the editor keeps its files</source>
@@ -1474,14 +1442,6 @@ thumbnail). --json выводит по объекту JSON в строке на 
         <translation>Папка, указанная при запуске редактора (peltwright FOLDER) или перетащенная на его окно, открывается в галерее. Галерея следит за папкой, когда её меняют другие программы.</translation>
     </message>
     <message>
-        <source>To use another part, or the whole picture scaled, choose Edit ▸ Place Picture... (or the link in the note): move the frame over the picture with the mouse or the arrow keys (Shift moves ten pixels at a time), or choose Centre, Scale to fit or Scale to fill. Where the picture does not cover the toolbar, it gets the transparent colour. Reload Picture places the picture file the same way.</source>
-        <translation>Чтобы взять другую часть или весь рисунок в уменьшенном виде, выберите Правка ▸ Разместить рисунок... (или ссылку в примечании): передвигайте рамку по рисунку мышью или клавишами со стрелками (с Shift — на десять пикселей), или выберите «По центру», «Вписать» или «Заполнить». Где рисунок не покрывает панель, она получает прозрачный цвет. «Перезагрузить рисунок» размещает файл рисунка так же.</translation>
-    </message>
-    <message>
-        <source>Beside the transparent colour, a line says how many of the toolbar&apos;s pixels have it, and warns when none do: then nothing of the toolbar is see-through.</source>
-        <translation>Рядом с прозрачным цветом строка сообщает, сколько пикселей панели имеют этот цвет, и предупреждает, если ни одного: тогда ничто на панели не будет прозрачным.</translation>
-    </message>
-    <message>
         <source>Load Picture reads %1 files of %2 (%3&#xa0;×&#xa0;%4, for example). Save Picture writes BMP or PNG.</source>
         <translation>Кнопка «Загрузить» читает файлы %1 размером %2 (например, %3&#xa0;×&#xa0;%4). Кнопка «Сохранить» записывает BMP или PNG.</translation>
     </message>
@@ -1489,20 +1449,60 @@ thumbnail). --json выводит по объекту JSON в строке на 
         <source>While a skin has unsaved changes, a copy of it is kept in %1 until you save or drop them; after a crash, the next start offers to recover it, and Skin ▸ Recover Unsaved Skins... offers it again after Later.</source>
         <translation>Пока в скине есть несохранённые изменения, его копия хранится в %1, пока вы не сохраните или не отбросите их; после сбоя следующий запуск предложит восстановить её, а Скин ▸ Восстановить несохранённые скины... предложит её снова после «Позже».</translation>
     </message>
+    <message>
+        <source>The color dialog: Skin ▸ Transparent Color...</source>
+        <translation>Диалог выбора цвета: Скин ▸ Прозрачный цвет…</translation>
+    </message>
+    <message>
+        <source>The transparent color</source>
+        <translation>Прозрачный цвет</translation>
+    </message>
+    <message>
+        <source>The notes program shows every pixel of the transparent color as transparent: its window shows through the toolbar there.</source>
+        <translation>Программа заметок показывает каждый пиксель прозрачного цвета прозрачным: в этих местах сквозь панель видно её окно.</translation>
+    </message>
+    <message>
+        <source>To pick it, click a pixel of the picture, or drag over the picture until the color is the one you want. A click or a drag in the Toolbar Preview picks it the same way.</source>
+        <translation>Чтобы взять цвет, щёлкните по пикселю рисунка или ведите мышью по рисунку, пока не получится нужный цвет. Щелчок или перетаскивание в предпросмотре панели берёт цвет так же.</translation>
+    </message>
+    <message>
+        <source>To choose it in the color dialog, click the color swatch under “Transparent Color:”, or use Skin ▸ Transparent Color...</source>
+        <translation>Чтобы выбрать цвет в диалоге, щёлкните по образцу цвета под надписью «Прозрачный цвет:» или выберите Скин ▸ Прозрачный цвет…</translation>
+    </message>
+    <message>
+        <source>To type it, use the field marked BBGGRR: six hex digits, two each for blue, green and red, in that order. That is the reverse of the web&apos;s RRGGBB: pure red is 0000FF, pure blue is FF0000, and the web color #336699 is 996633 here.</source>
+        <translation>Чтобы ввести цвет, используйте поле BBGGRR: шесть шестнадцатеричных цифр, по две на синий, зелёный и красный, именно в этом порядке. Это обратный порядок по сравнению с веб-форматом RRGGBB: чистый красный — 0000FF, чистый синий — FF0000, а веб-цвет #336699 здесь записывается как 996633.</translation>
+    </message>
+    <message>
+        <source>View ▸ Toolbar Preview (%1) shows the toolbar as the notes program draws it, with the transparent color left out, on a light, dark or checkered background, at 1×, 2× or 4×.</source>
+        <translation>Вид ▸ Предпросмотр панели (%1) показывает панель так, как её рисует программа заметок, без прозрачного цвета, на светлом, тёмном или шахматном фоне, в масштабе 1×, 2× или 4×.</translation>
+    </message>
+    <message>
+        <source>The toolbar&apos;s picture is %1&#xa0;×&#xa0;%2&#xa0;pixels. Of a larger picture a skin keeps the top-left %1&#xa0;×&#xa0;%2; where a smaller one does not reach, the toolbar is white. A note under the color says so when a picture is not %1&#xa0;×&#xa0;%2.</source>
+        <translation>Рисунок панели имеет размер %1&#xa0;×&#xa0;%2&#xa0;пикселей. От большего рисунка скин сохраняет левую верхнюю часть %1&#xa0;×&#xa0;%2; там, куда не достаёт меньший, панель белая. Если рисунок не %1&#xa0;×&#xa0;%2, об этом говорит примечание под цветом.</translation>
+    </message>
+    <message>
+        <source>To use another part, or the whole picture scaled, choose Edit ▸ Place Picture... (or the link in the note): move the frame over the picture with the mouse or the arrow keys (Shift moves ten pixels at a time), or choose Centre, Scale to fit or Scale to fill. Where the picture does not cover the toolbar, it gets the transparent color. Reload Picture places the picture file the same way.</source>
+        <translation>Чтобы взять другую часть или весь рисунок в уменьшенном виде, выберите Правка ▸ Разместить рисунок... (или ссылку в примечании): передвигайте рамку по рисунку мышью или клавишами со стрелками (с Shift — на десять пикселей), или выберите «По центру», «Вписать» или «Заполнить». Где рисунок не покрывает панель, она получает прозрачный цвет. «Перезагрузить рисунок» размещает файл рисунка так же.</translation>
+    </message>
+    <message>
+        <source>Beside the transparent color, a line says how many of the toolbar&apos;s pixels have it, and warns when none do: then nothing of the toolbar is see-through.</source>
+        <translation>Рядом с прозрачным цветом строка сообщает, сколько пикселей панели имеют этот цвет, и предупреждает, если ни одного: тогда ничто на панели не будет прозрачным.</translation>
+    </message>
 </context>
 <context>
     <name>THexFieldMark</name>
+    <message>
+        <source>“%1” is not a hex digit: type six of 0–9 and A–F, blue first (BBGGRR)</source>
+        <translation>«%1» — не шестнадцатеричная цифра: введите шесть цифр из 0–9 и A–F, синий первым (BBGGRR)</translation>
+    </message>
     <message numerus="yes">
-        <source>%n of 6 hex digits typed: the colour changes at the sixth (BBGGRR)</source>
+        <source>%n of 6 hex digits typed: the color changes at the sixth (BBGGRR)</source>
         <translation>
             <numerusform>Введена %n шестнадцатеричная цифра из 6: цвет изменится на шестой (BBGGRR)</numerusform>
             <numerusform>Введены %n шестнадцатеричные цифры из 6: цвет изменится на шестой (BBGGRR)</numerusform>
             <numerusform>Введено %n шестнадцатеричных цифр из 6: цвет изменится на шестой (BBGGRR)</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>“%1” is not a hex digit: type six of 0–9 and A–F, blue first (BBGGRR)</source>
-        <translation>«%1» — не шестнадцатеричная цифра: введите шесть цифр из 0–9 и A–F, синий первым (BBGGRR)</translation>
     </message>
 </context>
 <context>
@@ -2010,7 +2010,7 @@ The next start offers it again.</source>
         <translation>Рисунок</translation>
     </message>
     <message>
-        <source>Transparent Colour</source>
+        <source>Transparent Color</source>
         <translation>Прозрачный цвет</translation>
     </message>
 </context>
@@ -2086,7 +2086,7 @@ The next start offers it again.</source>
         </translation>
     </message>
     <message>
-        <source>Click or drag on the toolbar to pick the transparent colour.</source>
+        <source>Click or drag on the toolbar to pick the transparent color.</source>
         <translation>Щёлкните по панели или проведите по ней мышью, чтобы выбрать прозрачный цвет.</translation>
     </message>
 </context>
@@ -2097,7 +2097,7 @@ The next start offers it again.</source>
         <translation>Предпросмотр панели инструментов</translation>
     </message>
     <message>
-        <source>Click or drag to pick the transparent colour</source>
+        <source>Click or drag to pick the transparent color</source>
         <translation>Щёлкните или проведите мышью, чтобы выбрать прозрачный цвет</translation>
     </message>
 </context>

@@ -231,7 +231,7 @@ void TSkinDocument::SetTransparentColor(COLORREF color, bool change)
         PutTransparentColor(color);
         return;
     }
-    history_->push(new TFieldEdit<COLORREF>(this, QT_TRANSLATE_NOOP("TSkinUndo", "Transparent Colour"), ColorField, content_.TransparentColor, color,
+    history_->push(new TFieldEdit<COLORREF>(this, QT_TRANSLATE_NOOP("TSkinUndo", "Transparent Color"), ColorField, content_.TransparentColor, color,
                                             dragging_ ? session_ : -1));
 }
 

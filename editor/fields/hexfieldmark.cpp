@@ -31,7 +31,7 @@ QString THexFieldMark::Problem(const QString& text)
                 .arg(c);
     if (text.size() < 6)
         return QCoreApplication::translate(
-            "THexFieldMark", "%n of 6 hex digits typed: the colour changes at the sixth (BBGGRR)", nullptr,
+            "THexFieldMark", "%n of 6 hex digits typed: the color changes at the sixth (BBGGRR)", nullptr,
             int(text.size()));
     return {};
 }

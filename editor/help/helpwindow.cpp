@@ -180,7 +180,7 @@ QString THelpWindow::PageHtml(const TFacts& facts)
         {tr("The picture's file again: Edit ▸ Reload Picture"), Keys(facts.ReloadPictureKeys)},
         {tr("View ▸ Toolbar Preview..."), Keys(facts.PreviewKeys)},
         {tr("View ▸ Skin Gallery..."), Keys(facts.GalleryKeys)},
-        {tr("The colour dialog: Skin ▸ Transparent Colour..."),
+        {tr("The color dialog: Skin ▸ Transparent Color..."),
          QStringList{facts.SkinMenu, facts.TransparentColourItem}.join(QStringLiteral(", "))},
         {tr("This help: About ▸ Peltwright Help"), Keys(facts.HelpKeys)},
         {tr("The menu bar"), Key(Qt::Key_F10)},
@@ -199,19 +199,19 @@ QString THelpWindow::PageHtml(const TFacts& facts)
                     .arg(what.toHtmlEscaped(), key.toHtmlEscaped());
     page += QStringLiteral("</table>\n");
 
-    page += Heading(tr("The transparent colour"));
-    page += Paragraph(tr("The notes program shows every pixel of the transparent colour as transparent: its "
+    page += Heading(tr("The transparent color"));
+    page += Paragraph(tr("The notes program shows every pixel of the transparent color as transparent: its "
                          "window shows through the toolbar there."));
     page +=
-        Paragraph(tr("To pick it, click a pixel of the picture, or drag over the picture until the colour "
+        Paragraph(tr("To pick it, click a pixel of the picture, or drag over the picture until the color "
                      "is the one you want. A click or a drag in the Toolbar Preview picks it the same way."));
-    page += Paragraph(tr("To choose it in the colour dialog, click the colour swatch under “Transparent "
-                         "Color:”, or use Skin ▸ Transparent Colour..."));
+    page += Paragraph(tr("To choose it in the color dialog, click the color swatch under “Transparent "
+                         "Color:”, or use Skin ▸ Transparent Color..."));
     page += Paragraph(tr("To type it, use the field marked BBGGRR: six hex digits, two each for blue, green "
                          "and red, in that order. That is the reverse of the web's RRGGBB: pure red is "
-                         "0000FF, pure blue is FF0000, and the web colour #336699 is 996633 here."));
+                         "0000FF, pure blue is FF0000, and the web color #336699 is 996633 here."));
     page += Paragraph(tr("View ▸ Toolbar Preview (%1) shows the toolbar as the notes program draws it, "
-                         "with the transparent colour left out, on a light, dark or checkered background, at "
+                         "with the transparent color left out, on a light, dark or checkered background, at "
                          "1×, 2× or 4×.")
                           .arg(Keys(facts.PreviewKeys)));
 
@@ -219,15 +219,15 @@ QString THelpWindow::PageHtml(const TFacts& facts)
     page +=
         Paragraph(tr("The toolbar's picture is %1 × %2 pixels. Of a larger picture a "
                      "skin keeps the top-left %1 × %2; where a smaller one does not reach, "
-                     "the toolbar is white. A note under the colour says so when a picture is not "
+                     "the toolbar is white. A note under the color says so when a picture is not "
                      "%1 × %2.")
                       .arg(width, height));
     page += Paragraph(tr("To use another part, or the whole picture scaled, choose Edit ▸ Place Picture... "
                          "(or the link in the note): move the frame over the picture with the mouse or "
                          "the arrow keys (Shift moves ten pixels at a time), or choose Centre, Scale to "
                          "fit or Scale to fill. Where the picture does not cover the toolbar, it gets the "
-                         "transparent colour. Reload Picture places the picture file the same way."));
-    page += Paragraph(tr("Beside the transparent colour, a line says how many of the toolbar's pixels "
+                         "transparent color. Reload Picture places the picture file the same way."));
+    page += Paragraph(tr("Beside the transparent color, a line says how many of the toolbar's pixels "
                          "have it, and warns when none do: then nothing of the toolbar is see-through."));
     page +=
         Paragraph(tr("Load Picture reads %1 files of %2 (%3 × %4, for example). Save Picture "

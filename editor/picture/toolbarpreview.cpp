@@ -77,7 +77,7 @@ TToolbarView::TToolbarView(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
     setAccessibleName(tr("Toolbar preview"));
-    setAccessibleDescription(tr("Click or drag to pick the transparent colour"));
+    setAccessibleDescription(tr("Click or drag to pick the transparent color"));
 }
 
 void TToolbarView::SetPicture(const QImage& picture)
@@ -247,7 +247,7 @@ TToolbarPreview::TToolbarPreview(QWidget* parent)
     scroll_->setAlignment(Qt::AlignCenter);
     scroll_->setFocusPolicy(Qt::NoFocus);
 
-    auto* hint = new QLabel(tr("Click or drag on the toolbar to pick the transparent colour."));
+    auto* hint = new QLabel(tr("Click or drag on the toolbar to pick the transparent color."));
     hint->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);

@@ -18,7 +18,7 @@
 # Last, on a screen of 1280 × 1024, by keyboard alone: Alt+S opens the Skin menu; New,
 # typing, then Open Recent ▸ 1 asks first (Escape keeps the typing, No opens the skin); Load
 # Picture from the keyboard, undone by Ctrl+Z, and the skin saved then is byte for byte the
-# skin saved before the load; Skin ▸ Transparent Colour... opens the colour dialog; the
+# skin saved before the load; Skin ▸ Transparent Color... opens the colour dialog; the
 # preview at 4× stays on the screen; a 400 × 120 PNG placed by keyboard (Edit ▸ Place
 # Picture..., the frame moved by 25, 3) and saved, its pixels compared, with the colour's
 # warning seen; typing right after each of six saves over the file landing in the name
@@ -489,7 +489,7 @@ log "typed after six saves over the file: Saved123456"
 
 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers alt+s t
-colours=$(focused_window_other_than "$window") || fail "Skin ▸ Transparent Colour... opened no dialog"
+colours=$(focused_window_other_than "$window") || fail "Skin ▸ Transparent Color... opened no dialog"
 log "colour dialog \"$(xdotool getwindowname "$colours")\""
 shoot "$colours" colour-dialog.png
 xdotool key --clearmodifiers Escape

@@ -1552,10 +1552,10 @@ void TestBitmapFile::otherFileIsNotValid_data()
                                   << "%1 has a width of 5 and a height of -2147483648";
     QTest::newRow("palette over 256 colours")
         << BitmapFile(40, W, H, 8, 0, PaletteTable(Palette(300, 0xFF000000)), pixels, 300)
-        << "%1 has a palette of 300 colours";
+        << "%1 has a palette of 300 colors";
     QByteArray twoPlanes = Rgb24(W, H);
     twoPlanes[14 + 12] = 2;
-    QTest::newRow("two planes") << twoPlanes << "%1 has 2 colour planes";
+    QTest::newRow("two planes") << twoPlanes << "%1 has 2 color planes";
     const QByteArray png = PngBytes();
     QTest::newRow("PNG with a broken header checksum") << QByteArray(png).replace(29, 1, "\xAA") << "%1: ";
     QTest::newRow("GIF without an image")

@@ -422,9 +422,9 @@ void UndoTest::menuNamesTheStep()
     QVERIFY(!form.Undo1->isEnabled());
     QVERIFY(!form.Redo1->isEnabled());
     form.Document->SetTransparentColor(0x00010203);
-    QCOMPARE(form.Undo1->text(), QStringLiteral("&Undo Transparent Colour"));
+    QCOMPARE(form.Undo1->text(), QStringLiteral("&Undo Transparent Color"));
     form.Undo1->trigger();
-    QCOMPARE(form.Redo1->text(), QStringLiteral("&Redo Transparent Colour"));
+    QCOMPARE(form.Redo1->text(), QStringLiteral("&Redo Transparent Color"));
     QCOMPARE(form.Undo1->text(), QStringLiteral("&Undo"));
 }
 

@@ -173,7 +173,7 @@ void HelpTest::keysInTheirRows_data()
     QTest::newRow("Toolbar Preview") << QStringLiteral("View \u25B8 Toolbar Preview...")
                                      << Key(Qt::CTRL | Qt::Key_T);
     QTest::newRow("Transparent Colour")
-        << QStringLiteral("Skin \u25B8 Transparent Colour...") << altS + QStringLiteral(", T");
+        << QStringLiteral("Skin \u25B8 Transparent Color...") << altS + QStringLiteral(", T");
     QTest::newRow("Help") << QStringLiteral("About \u25B8 Peltwright Help") << Key(Qt::Key_F1);
     QTest::newRow("menu bar") << QStringLiteral("The menu bar") << Key(Qt::Key_F10);
     QTest::newRow("menus") << QStringLiteral("The Skin, Edit, View and About menus")
@@ -199,7 +199,7 @@ void HelpTest::factsOfTheRunningProgram_data()
     QTest::addColumn<QString>("said");
     QTest::newRow("BBGGRR") << QStringLiteral("BBGGRR: six hex digits, two each for blue, green and red");
     QTest::newRow("pure red") << QStringLiteral("pure red is 0000FF");
-    QTest::newRow("the preview") << QStringLiteral("with the transparent colour left out");
+    QTest::newRow("the preview") << QStringLiteral("with the transparent color left out");
     QTest::newRow("picture size") << QStringLiteral("%1\u00A0\u00D7\u00A0%2\u00A0pixels").arg(308).arg(90);
     QTest::newRow("largest picture") << QStringLiteral("%1\u00A0M\u00A0pixels").arg(MaxPicturePixels >> 20);
     QTest::newRow("typing limits") << QStringLiteral(
@@ -252,7 +252,7 @@ void HelpTest::menuKeysAsTheMenusGiveThem()
     const auto rows = KeyRows(THelpWindow::PageHtml(facts));
     QVERIFY(rows.contains({QStringLiteral("One of the last skins: Skin \u25B8 Open Recent"),
                            Key(Qt::ALT | Qt::Key_K) + QStringLiteral(", G, then 1\u20139 or 0")}));
-    QVERIFY(rows.contains({QStringLiteral("The colour dialog: Skin \u25B8 Transparent Colour..."),
+    QVERIFY(rows.contains({QStringLiteral("The color dialog: Skin \u25B8 Transparent Color..."),
                            Key(Qt::ALT | Qt::Key_K) + QStringLiteral(", P")}));
 }
 

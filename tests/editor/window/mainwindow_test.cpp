@@ -184,7 +184,7 @@ void MainWindowTest::menu()
     QCOMPARE(form.About1->objectName(), QStringLiteral("About1"));
     QCOMPARE(describe(form.Skin1->actions()),
              (QStringList{"New1 &New Ctrl+N", "Load1 &Open... Ctrl+O", "Open &Recent", "Save1 &Save... Ctrl+S",
-                          "SaveToSameFile1 Save to Same &File Ctrl+Alt+S", "RecoverUnsaved1 Reco&ver Unsaved Skins...", " -", "TransparentColour1 &Transparent Colour...", "N1 -", "Exit1 E&xit Ctrl+F4"}));
+                          "SaveToSameFile1 Save to Same &File Ctrl+Alt+S", "RecoverUnsaved1 Reco&ver Unsaved Skins...", " -", "TransparentColour1 &Transparent Color...", "N1 -", "Exit1 E&xit Ctrl+F4"}));
     QCOMPARE(describe(form.EditMenu1->actions()),
              (QStringList{"Undo1 &Undo Ctrl+Z", "Redo1 &Redo Ctrl+Shift+Z", " -", "ReloadPicture1 Reload &Picture Ctrl+R",
                           "PlacePicture1 P&lace Picture..."}));
@@ -221,7 +221,7 @@ void MainWindowTest::onlyThePictureHasATooltip()
             continue;
         QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
     }
-    QCOMPARE(form.TntImage1->toolTip(), QStringLiteral("Click on the colour that should be transparent"));
+    QCOMPARE(form.TntImage1->toolTip(), QStringLiteral("Click on the color that should be transparent"));
     QCOMPARE(form.TntImage1->cursor().shape(), Qt::CrossCursor);
     QCOMPARE(form.TntImage2->cursor().shape(), Qt::PointingHandCursor);
     // The picture takes the focus by Tab alone: a click leaves it where it was.
