@@ -107,24 +107,6 @@ close_editor() {
     log "editor closed with 0"
 }
 
-window_shown() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-window_gone() { ! window_shown "$1"; }
-# The window that has the focus once it is none of the ones given (a dialog or a question
-# that the last key opened): shown and titled, so neither the root nor a window going
-# away; fails after 20 s.
-focused_window_other_than() {
-    local deadline=$((SECONDS + 20)) id
-    while :; do
-        id=$(xdotool getwindowfocus 2>/dev/null) || id=
-        if [ -n "$id" ] && [[ " $* " != *" $id "* ]] && window_shown "$id" &&
-            [ -n "$(xdotool getwindowname "$id" 2>/dev/null)" ]; then
-            echo "$id"
-            return 0
-        fi
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.2
-    done
-}
 # Ctrl+S, then Enter in the save dialog, which proposes the current file, then Yes to the
 # dialog's own question about replacing an existing file. Sets `save_dialog`.
 save_over_current_file() {

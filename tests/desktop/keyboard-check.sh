@@ -53,22 +53,6 @@ start_display 1600x1200
 /usr/libexec/at-spi-bus-launcher --launch-immediately >>"$work/atspi-bus.log" 2>&1 &
 atspi_pid=$!
 
-
-focused_window_other_than() {
-    local deadline=$((SECONDS + 20)) id
-    while :; do
-        id=$(xdotool getwindowfocus 2>/dev/null) || id=
-        if [ -n "$id" ] && [[ " $* " != *" $id "* ]] &&
-            xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' &&
-            [ -n "$(xdotool getwindowname "$id" 2>/dev/null)" ]; then
-            echo "$id"
-            return 0
-        fi
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.2
-    done
-}
-window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 # Keys for the editor's window: the window manager gives it the focus, no pointer moves.
 keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
 # Replaces the focused field's text with `text`.

@@ -34,8 +34,6 @@ main_window() { xdotool search --all --onlyvisible --pid "$editor_pid" --name 'P
 window_named() { xdotool search --all --onlyvisible --pid "$editor_pid" --name "$1" 2>/dev/null | head -n 1; }
 shown_named() { [ -n "$(window_named "$1")" ]; }
 main_shown() { [ -n "$(main_window)" ]; }
-window_shown() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-window_gone() { ! window_shown "$1"; }
 focus_other_than() {
     local id
     id=$(xdotool getwindowfocus 2>/dev/null) || return 1

@@ -12,6 +12,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QtTest>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 bool TScriptedDialogs::GetFileName(QWidget*, const TFileDialogRequest& request, QString& path)
 {
@@ -196,4 +200,19 @@ QStringList WindowState(const TForm1& form)
             .arg(skin.Param4)
             .arg(QStringFromSkinText(skin.SkinName)),
     };
+}
+
+bool SetImmutable(const QString& path, bool immutable)
+{
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(file);
+    return done;
 }

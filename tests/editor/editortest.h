@@ -112,3 +112,7 @@ public:
     bool refuseAll = false;
     int tries = 0;  // calls of addPaths
 };
+
+// Makes the file at `path` immutable, or not: not even its owner may remove, rename or
+// change it then. Only the superuser may, on file systems that keep the flag.
+bool SetImmutable(const QString& path, bool immutable);

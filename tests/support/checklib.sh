@@ -86,6 +86,25 @@ shoot() {
     log "$file with $colours colours"
 }
 
+window_shown() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+window_gone() { ! window_shown "$1"; }
+# The window that has the focus once it is none of the ones given (a dialog or a question
+# that the last key opened): shown and titled, so neither the root nor a window going
+# away; fails after 20 s.
+focused_window_other_than() {
+    local deadline=$((SECONDS + 20)) id
+    while :; do
+        id=$(xdotool getwindowfocus 2>/dev/null) || id=
+        if [ -n "$id" ] && [[ " $* " != *" $id "* ]] && window_shown "$id" &&
+            [ -n "$(xdotool getwindowname "$id" 2>/dev/null)" ]; then
+            echo "$id"
+            return 0
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.2
+    done
+}
+
 editor_exited() { ! kill -0 "$editor_pid" 2>/dev/null; }
 # Waits up to 20 s for the editor to end (fails with `message` if it does not), then fails
 # unless it exited with 0.

@@ -86,22 +86,6 @@ bool GiveTo(const QString& path, uid_t owner, mode_t mode)
     return ::chown(local.constData(), owner, owner) == 0 && ::chmod(local.constData(), mode) == 0;
 }
 
-// Makes the file at `path` immutable, or not: not even its owner may remove, rename or
-// change it then. Only the superuser may, on file systems that keep the flag.
-bool SetImmutable(const QString& path, bool immutable)
-{
-    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(file);
-    return done;
-}
 
 // The warnings of a child, where QTest::ignoreMessage does not reach.
 QStringList* ChildWarnings = nullptr;

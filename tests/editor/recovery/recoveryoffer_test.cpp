@@ -61,22 +61,6 @@ QStringList CopyIds()
     return ids;
 }
 
-// Makes the file at `path` immutable, or not: not even root may remove it then. Only the
-// superuser may, on file systems that keep the flag.
-bool SetImmutable(const QString& path, bool immutable)
-{
-    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(file);
-    return done;
-}
 
 // The file layer's warnings about copies, which these cases bring about on purpose.
 void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
