@@ -1202,10 +1202,19 @@ void GalleryTest::typedFolder()
     } else if (what == QLatin1String("a file")) {
         folder += QStringLiteral("/a.tws");
     } else if (what == QLatin1String("unreadable")) {
-        folder = nobodys.NewFolder(QStringLiteral("locked"), 0, 0700);
+        // Root's folder to the child as nobody; a user who is not root can give no folder
+        // away, so the child stays that user and the folder is closed to its own owner.
+        const bool root = ::geteuid() == 0;
+        folder = nobodys.NewFolder(QStringLiteral("locked"), root ? 0 : ::geteuid(), 0700);
         QVERIFY(!folder.isEmpty());
         PutSkin(folder + QStringLiteral("/c.tws"), QStringLiteral("Cobalt"));
+        if (!root)
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions()));
     }
+    const auto reopen = qScopeGuard([&] {
+        if (what == QLatin1String("unreadable"))
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
     // As user nobody, to whom permissions count, also when the tests run as root; the
     // gallery's cache in nobody's own folder, beside its journal.
     const QString said = InChild(
