@@ -39,3 +39,11 @@ inline std::string FormatRatio(const char* label, const RatioSummary& s)
     std::snprintf(text, sizeof text, "%s %.2f (%.2f-%.2f)", label, s.median, s.low, s.high);
     return text;
 }
+
+// "LABEL  1.42 (1.30-1.71)  bound 1.50  PASS  NOTE": a figure beside the bound its median
+// should keep to, and a note on the bound when there is one.
+inline void PrintFigure(const char* label, const RatioSummary& s, double bound, const std::string& note = {})
+{
+    std::printf("%-64s %5.2f (%.2f-%.2f)  bound %.2f  %s%s%s\n", label, s.median, s.low, s.high, bound,
+                s.median <= bound ? "PASS" : "OVER", note.empty() ? "" : "  ", note.c_str());
+}

@@ -308,12 +308,6 @@ double Median(std::vector<double> values)
     return Summarize(std::move(values)).median;
 }
 
-void PrintFigure(const char* label, const RatioSummary& s, double bound)
-{
-    std::printf("%-64s %5.2f (%.2f-%.2f)  bound %.2f  %s\n", label, s.median, s.low, s.high, bound,
-                s.median <= bound ? "PASS" : "OVER");
-}
-
 }  // namespace
 
 int main(int argc, char** argv)

@@ -5,6 +5,9 @@
 // first paint and exits; the time counts from just before the process is started. Runs
 // are interleaved round by round, and each figure is the median of the per-round ratios
 // with the 10th-90th percentile, so that other work on the machine falls on both sides.
+// The minimal window is started several times in each round and its fastest start is the
+// round's baseline: its start is short, so one slow start would swing every ratio of the
+// round. Figures with a bound print it and whether the median keeps to it.
 // Peak memory is each run's maxrss from wait4.
 #include "display.h"
 #include "ratios.h"
@@ -55,16 +58,19 @@ struct SkinCase
     std::int32_t width;
     std::int32_t height;
     std::size_t commentUnits;
+    double boundToMinimal;   // first paint / the minimal window's
+    double boundToSmallest;  // first paint / the editor's on the 110 KB skin
 };
 
 // 110,966 bytes: what the editor saves for a new skin; then pictures of 1, 4 and 16 MiB
 // (the last exactly at MaxContentSize) and 2,000,000 comment characters without a blank.
+// A bound of 0 is none.
 const SkinCase SkinCases[] = {
-    {"110 KB", 308, 90, 0},
-    {"1 MiB", 512, 512, 0},
-    {"4 MiB", 1024, 1024, 0},
-    {"16 MiB", 2048, 2047, 4064 - 9},
-    {"comments 2 M", 308, 90, 2000000},
+    {"110 KB", 308, 90, 0, 1.2, 0},
+    {"1 MiB", 512, 512, 0, 0, 0},
+    {"4 MiB", 1024, 1024, 0, 0, 0},
+    {"16 MiB", 2048, 2047, 4064 - 9, 0, 0},
+    {"comments 2 M", 308, 90, 2000000, 0, 2.5},
 };
 
 void WriteSkin(const SkinCase& c, const fs::path& path)
@@ -182,14 +188,17 @@ double Median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     int rounds = 15;
+    int minimalStarts = 5;
     bool offscreen = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--minimal-starts") == 0 && i + 1 < argc)
+            minimalStarts = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--offscreen") == 0)
             offscreen = true;
         else {
-            std::fprintf(stderr, "usage: startup_bench [--rounds N] [--offscreen]\n");
+            std::fprintf(stderr, "usage: startup_bench [--rounds N] [--minimal-starts N] [--offscreen]\n");
             return 2;
         }
     }
@@ -243,7 +252,12 @@ int main(int argc, char** argv)
     std::vector<double> toMinimal[Cases], toSmallest[Cases];
     std::vector<double> peaks[Cases], minimalPeaks;
     for (int round = 0; round < rounds; ++round) {
-        const Run base = Launch(minimal, environment, timeout);
+        Run base = Launch(minimal, environment, timeout);
+        for (int start = 1; start < minimalStarts; ++start) {
+            const Run again = Launch(minimal, environment, timeout);
+            if (again.seconds < base.seconds)
+                base = again;
+        }
         minimalPeaks.push_back(base.peakMiB);
         double smallest = 0;
         for (std::size_t i = 0; i < Cases; ++i) {
@@ -257,15 +271,26 @@ int main(int argc, char** argv)
     }
     fs::remove_all(scratch);
 
-    std::printf("startup_bench: launch to first paint on %s, %d rounds; median of the per-round ratios "
-                "(10th-90th percentile)\n",
-                platform.Name(), rounds);
+    std::printf("startup_bench: launch to first paint on %s, %d rounds, the minimal window the fastest of %d "
+                "starts in each; median of the per-round ratios (10th-90th percentile)\n",
+                platform.Name(), rounds, minimalStarts);
     std::printf("minimal window: peak memory %.1f MiB\n", Median(minimalPeaks));
     for (std::size_t i = 0; i < Cases; ++i) {
         std::printf("editor, skin %-12s %s, %s; peak memory %.1f MiB (%.2f x minimal)\n", SkinCases[i].label,
                     FormatRatio("/minimal", Summarize(toMinimal[i])).c_str(),
                     FormatRatio("/editor 110 KB", Summarize(toSmallest[i])).c_str(), Median(peaks[i]),
                     Median(peaks[i]) / Median(minimalPeaks));
+    }
+    std::printf("against their bounds:\n");
+    for (std::size_t i = 0; i < Cases; ++i) {
+        const SkinCase& c = SkinCases[i];
+        const std::string skin = std::string("editor, skin ") + c.label;
+        if (c.boundToMinimal > 0)
+            PrintFigure((skin + ", first paint / minimal window").c_str(), Summarize(toMinimal[i]),
+                        c.boundToMinimal);
+        if (c.boundToSmallest > 0)
+            PrintFigure((skin + ", first paint / editor, skin 110 KB").c_str(), Summarize(toSmallest[i]),
+                        c.boundToSmallest);
     }
     return 0;
 }
