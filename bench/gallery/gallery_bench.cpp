@@ -2,17 +2,22 @@
 // varied names, authors, programs and pictures), started as "peltwright FOLDER", each
 // figure against a baseline measured in the same round:
 //   1. launch to the first screenful of thumbnails painted, with empty thumbnail and
-//      verdict caches, against launch to first paint of a minimal Qt Widgets window;
+//      verdict caches, against launch to first paint of a minimal Qt Widgets window (the
+//      fastest of several starts in the round, so that one slow start of so short a
+//      program does not swing the round's ratios);
 //   2. launch to every file known (the gallery's AllKnown), cold, against reading the
 //      folder's bytes with cat; again with the page cache dropped when this may drop it;
-//   3. the same from the caches the cold start left, against the cold start;
+//   3. the same from the caches the cold start left, against the cold start; and the
+//      first screenful from those caches against the cold one's;
 //   4. a key typed into the search field while the folder is read, against the same key
-//      once all is known (measured inside the program, median of many presses);
+//      once all is known (measured inside the program; as many starts in a round as it
+//      takes to press at least --presses keys while loading, the round's figure the
+//      median of them against the median of the keys once known);
 //   5. peak memory of the gallery with all known, over the editor started on one skin.
 // The editor is the real sources plus galleryprobe.cpp; the minimal window is the start-up
 // benchmark's. Runs are interleaved round by round; each figure is the median of the
-// per-round ratios with the 10th-90th percentile. Every program started gets a home and
-// XDG folders of the run's own.
+// per-round ratios with the 10th-90th percentile, printed beside its bound. Every program
+// started gets a home and XDG folders of the run's own.
 #include "display.h"
 #include "ratios.h"
 #include "twskin.h"
@@ -32,12 +37,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -314,6 +321,8 @@ int main(int argc, char** argv)
 {
     int files = 1000;
     int rounds = 3;
+    int minimalStarts = 5;
+    int pressesWanted = 20;
     bool offscreen = !XvfbAvailable();
     bool dropCaches = true;
     bool verbose = false;
@@ -322,6 +331,10 @@ int main(int argc, char** argv)
             files = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--minimal-starts") == 0 && i + 1 < argc)
+            minimalStarts = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--presses") == 0 && i + 1 < argc)
+            pressesWanted = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--offscreen") == 0)
             offscreen = true;
         else if (std::strcmp(argv[i], "--keep-page-cache") == 0)
@@ -330,8 +343,8 @@ int main(int argc, char** argv)
             verbose = true;
         else {
             std::fprintf(stderr,
-                         "usage: gallery_bench [--files N] [--rounds N] [--offscreen] [--keep-page-cache] "
-                         "[--verbose]\n");
+                         "usage: gallery_bench [--files N] [--rounds N] [--minimal-starts N] [--presses N] "
+                         "[--offscreen] [--keep-page-cache] [--verbose]\n");
             return 2;
         }
     }
@@ -407,7 +420,17 @@ int main(int argc, char** argv)
             Fail("unreadable report from the minimal window");
         return static_cast<double>(seconds) + 1e-9 * static_cast<double>(nanoseconds) - run.start;
     };
+    // The round's baseline: the fastest of several starts of the minimal window.
+    const auto fastestMinimal = [&](const fs::path& cache) {
+        double fastest = minimalFirstPaint(minimalRun(cache));
+        for (int start = 1; start < minimalStarts; ++start)
+            fastest = std::min(fastest, minimalFirstPaint(minimalRun(cache)));
+        return fastest;
+    };
 
+    // Whether the page cache can be dropped is tried before the warm-up, so that the warm-up
+    // reads back whatever the try dropped and the first round starts as warm as the others.
+    const bool canDrop = dropCaches && DropPageCache();
     // One start of each before timing, so that the programs and their libraries are read.
     {
         const fs::path cache = freshCache();
@@ -416,14 +439,14 @@ int main(int argc, char** argv)
         readFolder();
         fs::remove_all(cache);
     }
-    const bool canDrop = dropCaches && DropPageCache();
 
     std::vector<double> firstScreen, allKnown, warm, keys, memory, warmFirstScreen, dropped, droppedRead;
     std::vector<double> editorFirstPaint, galleryFirstPaint;
-    std::vector<double> galleryPeaks, editorPeaks, loadingPresses, idlePresses, loadingCounts;
+    std::vector<double> galleryPeaks, editorPeaks, loadingPresses, idlePresses, loadingCounts, idleCounts, typingStarts;
+    std::vector<double> warmScreenToCold;
     for (int round = 0; round < rounds; ++round) {
         const fs::path cold = freshCache();
-        const double window = minimalFirstPaint(minimalRun(cold));
+        const double window = fastestMinimal(cold);
         const double read = readFolder();
         const Run first = galleryRun(cold, "load", folder.string());
         const double coldScreen = Reported(first, "firstscreen");
@@ -431,11 +454,24 @@ int main(int argc, char** argv)
         const Run second = galleryRun(cold, "load", folder.string());
         const double warmKnown = Reported(second, "allknown");
         const Run alone = galleryRun(cold, "settle", skinFiles.front());
-        const fs::path typing = freshCache();
-        const Run typed = galleryRun(typing, "keys", folder.string());
-        const std::vector<double> loading = Presses(typed, "loading"), idle = Presses(typed, "idle");
-        if (loading.empty())
-            Fail("the folder was all known before a key could be pressed; more --files");
+        // The folder is read in a short time, in which only a few keys fit: the typing
+        // start is made again, each time with empty caches, until enough have been pressed.
+        std::vector<double> loading, idle;
+        int starts = 0;
+        const int startsAtMost = std::max(40, 4 * pressesWanted);
+        while (static_cast<int>(loading.size()) < pressesWanted) {
+            if (starts == startsAtMost)
+                Fail(std::to_string(loading.size()) + " keys pressed while loading in " + std::to_string(starts) +
+                     " starts, " + std::to_string(pressesWanted) + " wanted; more --files or fewer --presses");
+            const fs::path typing = freshCache();
+            const Run typed = galleryRun(typing, "keys", folder.string());
+            ++starts;
+            for (const auto& [phase, into] : {std::pair{"loading", &loading}, std::pair{"idle", &idle}}) {
+                const std::vector<double> pressed = Presses(typed, phase);
+                into->insert(into->end(), pressed.begin(), pressed.end());
+            }
+            fs::remove_all(typing);
+        }
 
         firstScreen.push_back(coldScreen / window);
         editorFirstPaint.push_back(Reported(alone, "firstpaint") / window);
@@ -443,10 +479,13 @@ int main(int argc, char** argv)
         allKnown.push_back(coldKnown / read);
         warm.push_back(warmKnown / coldKnown);
         warmFirstScreen.push_back(Reported(second, "firstscreen") / window);
+        warmScreenToCold.push_back(Reported(second, "firstscreen") / coldScreen);
         keys.push_back(Median(loading) / Median(idle));
         loadingPresses.insert(loadingPresses.end(), loading.begin(), loading.end());
         idlePresses.insert(idlePresses.end(), idle.begin(), idle.end());
         loadingCounts.push_back(static_cast<double>(loading.size()));
+        idleCounts.push_back(static_cast<double>(idle.size()));
+        typingStarts.push_back(starts);
         memory.push_back(first.peakMiB - alone.peakMiB);
         galleryPeaks.push_back(first.peakMiB);
         editorPeaks.push_back(alone.peakMiB);
@@ -459,13 +498,12 @@ int main(int argc, char** argv)
                             1e3 * Reported(*run, "firstscreen"));
         if (verbose)
             std::printf("round %d: minimal window %.0f ms, cat %.0f ms, cold first screen %.0f ms, all known %.0f "
-                        "ms, warm all known %.0f ms; key %.1f ms loading (%zu), %.1f ms idle (%zu); peak %.1f / "
-                        "%.1f MiB\n",
+                        "ms, warm all known %.0f ms; key %.1f ms loading (%zu), %.1f ms idle (%zu) in %d starts; "
+                        "peak %.1f / %.1f MiB\n",
                         round + 1, 1e3 * window, 1e3 * read, 1e3 * coldScreen, 1e3 * coldKnown, 1e3 * warmKnown,
-                        1e3 * Median(loading), loading.size(), 1e3 * Median(idle), idle.size(), first.peakMiB,
-                        alone.peakMiB);
+                        1e3 * Median(loading), loading.size(), 1e3 * Median(idle), idle.size(), starts,
+                        first.peakMiB, alone.peakMiB);
         fs::remove_all(cold);
-        fs::remove_all(typing);
 
         if (canDrop) {
             const fs::path cache = freshCache();
@@ -484,33 +522,51 @@ int main(int argc, char** argv)
     platform.End();
     fs::remove_all(scratch);
 
-    std::printf("gallery_bench: %d skins (%.1f MB) on %s, %d rounds; median of the per-round ratios "
-                "(10th-90th percentile)\n",
-                files, static_cast<double>(folderBytes) / 1e6, platform.Name(), rounds);
+    // The bounds are set for a folder of a given size; at another the figure says so.
+    const auto setFor = [&](std::initializer_list<int> sizes) {
+        if (std::find(sizes.begin(), sizes.end(), files) != sizes.end())
+            return std::string();
+        std::string text = "(bound set for";
+        const char* joint = " ";
+        for (int size : sizes) {
+            text += joint + std::to_string(size);
+            joint = " and ";
+        }
+        return text + " skins)";
+    };
+    std::printf("gallery_bench: %d skins (%.1f MB) on %s, %d rounds, the minimal window the fastest of %d starts "
+                "in each; median of the per-round ratios (10th-90th percentile)\n",
+                files, static_cast<double>(folderBytes) / 1e6, platform.Name(), rounds, minimalStarts);
     PrintFigure("1. first screenful of thumbnails, cold / minimal window", Summarize(firstScreen), 1.5);
-    PrintFigure("2. all known, cold / cat of the folder", Summarize(allKnown), 2.5);
+    PrintFigure("2. all known, cold / cat of the folder (page cache warm)", Summarize(allKnown), 1.3,
+                setFor({1000}));
     if (canDrop) {
         PrintFigure("   page cache dropped: all known, cold / cat of the folder", Summarize(dropped), 2.5);
-        std::printf("   (cat with the page cache dropped / cat: %.2f)\n", Median(droppedRead));
+        const RatioSummary cold = Summarize(droppedRead);
+        std::printf("   (cat with the page cache dropped / cat: %.2f (%.2f-%.2f))\n", cold.median, cold.low,
+                    cold.high);
     } else {
         std::printf("   page cache not dropped: %s\n",
                     dropCaches ? "/proc/sys/vm/drop_caches cannot be written here" : "--keep-page-cache");
     }
-    PrintFigure("3. all known, warm / all known, cold", Summarize(warm), 0.5);
-    const RatioSummary typing = Summarize(keys);
-    std::printf("%-64s %5.2f (%.2f-%.2f)  bound %.2f  %s\n", "4. search key while loading / once all known",
-                typing.median, typing.low, typing.high, 1.5, typing.median <= 1.5 ? "PASS" : "OVER");
-    std::printf("   (%.0f presses while loading and %zu once known per round, medians; all presses pooled: "
-                "median %.2f, 90th percentile %.2f)\n",
-                Median(loadingCounts), idlePresses.size() / static_cast<std::size_t>(rounds),
+    PrintFigure("3. all known, warm / all known, cold", Summarize(warm), 0.35, setFor({1000, 10000}));
+    PrintFigure("   first screenful, warm / first screenful, cold", Summarize(warmScreenToCold), 1.0,
+                setFor({10000}));
+    PrintFigure("4. search key while loading / once all known", Summarize(keys), 1.5);
+    std::printf("   (per round, medians: %.0f presses while loading and %.0f once known, in %.0f starts; all presses "
+                "pooled: median %.2f, 90th percentile %.2f)\n",
+                Median(loadingCounts), Median(idleCounts), Median(typingStarts),
                 Median(loadingPresses) / Median(idlePresses),
                 Summarize(loadingPresses).high / Summarize(idlePresses).high);
     const double extra = Median(memory);
-    std::printf("%-64s %+5.1f MiB  bound +64 MiB%s  %s\n", "5. peak memory, gallery all known - editor on one skin",
-                extra, files == 1000 ? "" : " (set for 1,000 skins)", extra <= 64 ? "PASS" : "OVER");
+    const RatioSummary extraSpread = Summarize(memory);
+    std::printf("%-64s %+5.1f MiB (%+.1f-%+.1f)  bound +64 MiB  %s  %s\n",
+                "5. peak memory, gallery all known - editor on one skin", extra, extraSpread.low, extraSpread.high,
+                extra <= 64 ? "PASS" : "OVER", setFor({10000}).c_str());
     std::printf("   (gallery %.1f MiB, editor %.1f MiB)\n", Median(galleryPeaks), Median(editorPeaks));
-    std::printf("also, each / minimal window: first screenful of thumbnails, warm %.2f; first paint of the "
-                "editor on one skin %.2f, of the editor with the gallery %.2f\n",
-                Median(warmFirstScreen), Median(editorFirstPaint), Median(galleryFirstPaint));
+    std::printf("also, each / minimal window: %s; %s; %s\n",
+                FormatRatio("first screenful of thumbnails, warm", Summarize(warmFirstScreen)).c_str(),
+                FormatRatio("first paint of the editor on one skin", Summarize(editorFirstPaint)).c_str(),
+                FormatRatio("of the editor with the gallery", Summarize(galleryFirstPaint)).c_str());
     return 0;
 }
