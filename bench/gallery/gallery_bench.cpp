@@ -13,7 +13,10 @@
 //      once all is known (measured inside the program; as many starts in a round as it
 //      takes to press at least --presses keys while loading, the round's figure the
 //      median of them against the median of the keys once known);
-//   5. peak memory of the gallery with all known, over the editor started on one skin.
+//   5. peak memory of the gallery with all known, over the editor started on one skin;
+//   6. what a file manager does: the installed thumbnailer started once per file at the
+//      file managers' usual size of 128, against cat started once per file, over the first
+//      --thumbnail-files skins (200), the two interleaved file by file.
 // The editor is the real sources plus galleryprobe.cpp; the minimal window is the start-up
 // benchmark's. Runs are interleaved round by round; each figure is the median of the
 // per-round ratios with the 10th-90th percentile, printed beside its bound. Every program
@@ -323,6 +326,7 @@ int main(int argc, char** argv)
     int rounds = 3;
     int minimalStarts = 5;
     int pressesWanted = 20;
+    int thumbnailFiles = 200;
     bool offscreen = !XvfbAvailable();
     bool dropCaches = true;
     bool verbose = false;
@@ -335,6 +339,8 @@ int main(int argc, char** argv)
             minimalStarts = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--presses") == 0 && i + 1 < argc)
             pressesWanted = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--thumbnail-files") == 0 && i + 1 < argc)
+            thumbnailFiles = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--offscreen") == 0)
             offscreen = true;
         else if (std::strcmp(argv[i], "--keep-page-cache") == 0)
@@ -344,7 +350,7 @@ int main(int argc, char** argv)
         else {
             std::fprintf(stderr,
                          "usage: gallery_bench [--files N] [--rounds N] [--minimal-starts N] [--presses N] "
-                         "[--offscreen] [--keep-page-cache] [--verbose]\n");
+                         "[--thumbnail-files N] [--offscreen] [--keep-page-cache] [--verbose]\n");
             return 2;
         }
     }
@@ -367,6 +373,7 @@ int main(int argc, char** argv)
     int written = 0;
     if (writer < 0 || waitpid(writer, &written, 0) != writer || !WIFEXITED(written) || WEXITSTATUS(written) != 0)
         Fail("cannot write the skins");
+    thumbnailFiles = std::min(thumbnailFiles, files);
     std::uintmax_t folderBytes = 0;
     for (const std::string& file : skinFiles)
         folderBytes += fs::file_size(file);
@@ -413,6 +420,23 @@ int main(int argc, char** argv)
     std::vector<std::string> catArguments = {"cat"};
     catArguments.insert(catArguments.end(), skinFiles.begin(), skinFiles.end());
     const auto readFolder = [&] { return Launch(catArguments, base, nullptr, false, timeout).seconds; };
+    // The thumbnailer as the desktop entry starts it ("-s %s %i %o"), and cat, once per file;
+    // the seconds of each, summed over the files.
+    const std::string thumbnailer = PELTWRIGHT_THUMBNAILER;
+    const auto oncePerFile = [&](const fs::path& out) {
+        fs::create_directories(out);
+        double thumbnailing = 0, reading = 0;
+        for (int i = 0; i < thumbnailFiles; ++i) {
+            const std::string& file = skinFiles[static_cast<std::size_t>(i)];
+            reading += Launch({"cat", file}, base, nullptr, false, timeout).seconds;
+            thumbnailing += Launch({thumbnailer, "thumbnail", "-s", "128", file,
+                                    (out / (std::to_string(i) + ".png")).string()},
+                                   base, nullptr, false, timeout)
+                                .seconds;
+        }
+        fs::remove_all(out);
+        return std::pair{thumbnailing, reading};
+    };
     const auto minimalFirstPaint = [&](const Run& run) {
         long long seconds = 0;
         long nanoseconds = 0;
@@ -437,13 +461,15 @@ int main(int argc, char** argv)
         minimalRun(cache);
         galleryRun(cache, "settle", skinFiles.front());
         readFolder();
+        Launch({thumbnailer, "thumbnail", "-s", "128", skinFiles.front(), (scratch / "warm-up.png").string()}, base,
+               nullptr, false, timeout);
         fs::remove_all(cache);
     }
 
     std::vector<double> firstScreen, allKnown, warm, keys, memory, warmFirstScreen, dropped, droppedRead;
     std::vector<double> editorFirstPaint, galleryFirstPaint;
     std::vector<double> galleryPeaks, editorPeaks, loadingPresses, idlePresses, loadingCounts, idleCounts, typingStarts;
-    std::vector<double> warmScreenToCold;
+    std::vector<double> warmScreenToCold, thumbnailerToCat;
     for (int round = 0; round < rounds; ++round) {
         const fs::path cold = freshCache();
         const double window = fastestMinimal(cold);
@@ -504,6 +530,12 @@ int main(int argc, char** argv)
                         1e3 * Median(loading), loading.size(), 1e3 * Median(idle), idle.size(), starts,
                         first.peakMiB, alone.peakMiB);
         fs::remove_all(cold);
+        const auto [thumbnailing, reading] = oncePerFile(scratch / "thumbnails");
+        thumbnailerToCat.push_back(thumbnailing / reading);
+        if (verbose)
+            std::printf("round %d: the thumbnailer once per file %.1f ms, cat once per file %.1f ms (%d skins)\n",
+                        round + 1, 1e3 * thumbnailing / thumbnailFiles, 1e3 * reading / thumbnailFiles,
+                        thumbnailFiles);
 
         if (canDrop) {
             const fs::path cache = freshCache();
@@ -564,6 +596,10 @@ int main(int argc, char** argv)
                 "5. peak memory, gallery all known - editor on one skin", extra, extraSpread.low, extraSpread.high,
                 extra <= 64 ? "PASS" : "OVER", setFor({10000}).c_str());
     std::printf("   (gallery %.1f MiB, editor %.1f MiB)\n", Median(galleryPeaks), Median(editorPeaks));
+    const std::string perFile = "6. thumbnailer once per file / cat once per file, " + std::to_string(thumbnailFiles) +
+                                " skins";
+    PrintFigure(perFile.c_str(), Summarize(thumbnailerToCat), 3,
+                thumbnailFiles == 200 ? std::string() : "(bound set for 200 skins)");
     std::printf("also, each / minimal window: %s; %s; %s\n",
                 FormatRatio("first screenful of thumbnails, warm", Summarize(warmFirstScreen)).c_str(),
                 FormatRatio("first paint of the editor on one skin", Summarize(editorFirstPaint)).c_str(),
