@@ -21,11 +21,13 @@
 #include <ftw.h>
 #include <memory>
 #include <mutex>
+#include <png.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 Q_DECLARE_METATYPE(TThumbnailSize)
 
@@ -127,6 +129,62 @@ QByteArray BashQuoted(const std::string& bytes)
             word += "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0');
     }
     return word + '\'';
+}
+
+
+// A PNG file's chunks, each one's type and data; `failure` names the first fault found:
+// a bad signature, a chunk cut short, or a CRC that does not match its type and data.
+struct TPngChunks {
+    QList<QPair<QByteArray, QByteArray>> chunks;
+    QString failure;
+};
+
+TPngChunks ChunksOf(const QByteArray& png)
+{
+    TPngChunks result;
+    if (!png.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8))) {
+        result.failure = QStringLiteral("no PNG signature");
+        return result;
+    }
+    const auto bigEndian = [&](qsizetype at) {
+        quint32 value = 0;
+        for (int i = 0; i < 4; ++i)
+            value = value << 8 | static_cast<unsigned char>(png[at + i]);
+        return value;
+    };
+    for (qsizetype at = 8; at < png.size();) {
+        if (png.size() - at < 12 || bigEndian(at) > quint32(png.size() - at - 12)) {
+            result.failure = QStringLiteral("a chunk cut short at %1").arg(at);
+            return result;
+        }
+        const qsizetype length = bigEndian(at);
+        const QByteArray typeAndData = png.mid(at + 4, 4 + length);
+        const auto crc = static_cast<quint32>(::crc32(0, reinterpret_cast<const Bytef*>(typeAndData.constData()),
+                                                      static_cast<uInt>(typeAndData.size())));
+        if (crc != bigEndian(at + 8 + length)) {
+            result.failure = QStringLiteral("the CRC of %1 is wrong").arg(QString::fromLatin1(typeAndData.left(4)));
+            return result;
+        }
+        result.chunks.append({typeAndData.left(4), typeAndData.mid(4)});
+        at += 12 + length;
+    }
+    return result;
+}
+
+// The PNG decoded by libpng, as ARGB32; a null image when libpng refuses it.
+QImage DecodedByLibpng(const QByteArray& png)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.constData(), static_cast<size_t>(png.size())))
+        return {};
+    // BGRA bytes are ARGB32's words on this little-endian machine; 8-bit sRGB, so libpng
+    // hands over the samples as they are, not premultiplied.
+    image.format = PNG_FORMAT_BGRA;
+    QImage decoded(static_cast<int>(image.width), static_cast<int>(image.height), QImage::Format_ARGB32);
+    const bool ok = png_image_finish_read(&image, nullptr, decoded.bits(), decoded.bytesPerLine(), nullptr);
+    png_image_free(&image);
+    return ok ? decoded : QImage();
 }
 
 // What gio says of the file: its "uri:" line and its thumbnail attributes.
@@ -346,6 +404,68 @@ private slots:
         QCOMPARE(says.isValid, QStringLiteral("TRUE"));
         QCOMPARE(ThumbnailPath(uri, TThumbnailSize::Large),
                  cacheHome_ + QStringLiteral("/thumbnails/large/") + Md5Name(uri));
+    }
+
+    // Each entry as written: every chunk's CRC right, the keys as tEXt chunks between the
+    // header and the picture, and the very pixels given, as Qt's reader and libpng decode it.
+    void encodedEntries_data()
+    {
+        QTest::addColumn<TThumbnailSize>("size");
+        QTest::addColumn<QImage>("picture");
+        QTest::newRow("1 × 1") << TThumbnailSize::Normal << Picture(1, 1);
+        QTest::newRow("the toolbar's shape") << TThumbnailSize::Normal << Picture(128, 37);
+        QTest::newRow("the whole large box") << TThumbnailSize::Large << Picture(256, 256);
+        QTest::newRow("tall") << TThumbnailSize::Large << Picture(3, 256);
+        QImage seeThrough = Picture(40, 20);
+        for (int x = 0; x < 40; ++x)
+            seeThrough.setPixel(x, x % 20, 0);
+        seeThrough.setPixel(0, 0, qRgba(255, 255, 255, 0));  // see-through, colour kept
+        seeThrough.setPixel(39, 19, qRgba(1, 2, 3, 1));
+        QTest::newRow("see-through and faint") << TThumbnailSize::Normal << seeThrough;
+        // Every byte's difference from its left neighbour wraps around.
+        QImage steps(128, 2, QImage::Format_ARGB32);
+        for (int x = 0; x < 128; ++x) {
+            steps.setPixel(x, 0, x % 2 ? qRgba(255, 0, 255, 0) : qRgba(0, 255, 0, 255));
+            steps.setPixel(x, 1, qRgba(x * 2, 255 - x * 2, x, 255 - x));
+        }
+        QTest::newRow("wrapping steps") << TThumbnailSize::Normal << steps;
+        QImage rgb32 = Picture(30, 30).convertToFormat(QImage::Format_RGB32);
+        QTest::newRow("opaque RGB32") << TThumbnailSize::Normal << rgb32;
+    }
+
+    void encodedEntries()
+    {
+        QFETCH(TThumbnailSize, size);
+        QFETCH(QImage, picture);
+        MakeFile(files_, QStringLiteral("a b.tws"));
+        const QString path = files_ + QStringLiteral("/a b.tws");
+        const TThumbnailSource file = SourceOf(path);
+        QVERIFY(WriteCachedThumbnail(file, size, picture));
+        const QByteArray bytes = ReadBytes(ThumbnailPath(ThumbnailUri(path), size));
+
+        const TPngChunks png = ChunksOf(bytes);
+        QVERIFY2(png.failure.isEmpty(), qPrintable(png.failure));
+        QStringList order;
+        QStringList keys;
+        for (const auto& [type, data] : png.chunks) {
+            if (order.isEmpty() || order.last() != QString::fromLatin1(type))
+                order << QString::fromLatin1(type);
+            if (type == "tEXt")
+                keys << QString::fromLatin1(data).replace(QLatin1Char('\0'), QLatin1Char('='));
+        }
+        QCOMPARE(order, (QStringList{"IHDR", "tEXt", "IDAT", "IEND"}));
+        QCOMPARE(keys, (QStringList{QStringLiteral("Thumb::URI=") + QString::fromLatin1(ThumbnailUri(path)),
+                                    QStringLiteral("Thumb::MTime=") + QString::number(FileMTime),
+                                    QStringLiteral("Thumb::Size=") + QString::number(FileBytes.size()),
+                                    QStringLiteral("Software=Peltwright")}));
+
+        const QImage expected = picture.convertToFormat(QImage::Format_ARGB32);
+        QImage byQt;
+        QVERIFY(byQt.loadFromData(bytes, "PNG"));
+        QCOMPARE(byQt.convertToFormat(QImage::Format_ARGB32), expected);
+        const QImage byLibpng = DecodedByLibpng(bytes);
+        QVERIFY(!byLibpng.isNull());
+        QCOMPARE(byLibpng, expected);
     }
 
     // Exactly the keys, private modes, and nothing beside the entries, also once replaced.
