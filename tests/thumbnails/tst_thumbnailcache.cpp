@@ -4,6 +4,7 @@
 #include "filefaults.h"
 #include "inchild.h"
 #include "layername.h"
+#include "pngcheck.h"
 #include "thumbnailcache.h"
 
 #include <QBuffer>
@@ -21,13 +22,11 @@
 #include <ftw.h>
 #include <memory>
 #include <mutex>
-#include <png.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-#include <zlib.h>
 
 Q_DECLARE_METATYPE(TThumbnailSize)
 
@@ -132,60 +131,6 @@ QByteArray BashQuoted(const std::string& bytes)
 }
 
 
-// A PNG file's chunks, each one's type and data; `failure` names the first fault found:
-// a bad signature, a chunk cut short, or a CRC that does not match its type and data.
-struct TPngChunks {
-    QList<QPair<QByteArray, QByteArray>> chunks;
-    QString failure;
-};
-
-TPngChunks ChunksOf(const QByteArray& png)
-{
-    TPngChunks result;
-    if (!png.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8))) {
-        result.failure = QStringLiteral("no PNG signature");
-        return result;
-    }
-    const auto bigEndian = [&](qsizetype at) {
-        quint32 value = 0;
-        for (int i = 0; i < 4; ++i)
-            value = value << 8 | static_cast<unsigned char>(png[at + i]);
-        return value;
-    };
-    for (qsizetype at = 8; at < png.size();) {
-        if (png.size() - at < 12 || bigEndian(at) > quint32(png.size() - at - 12)) {
-            result.failure = QStringLiteral("a chunk cut short at %1").arg(at);
-            return result;
-        }
-        const qsizetype length = bigEndian(at);
-        const QByteArray typeAndData = png.mid(at + 4, 4 + length);
-        const auto crc = static_cast<quint32>(::crc32(0, reinterpret_cast<const Bytef*>(typeAndData.constData()),
-                                                      static_cast<uInt>(typeAndData.size())));
-        if (crc != bigEndian(at + 8 + length)) {
-            result.failure = QStringLiteral("the CRC of %1 is wrong").arg(QString::fromLatin1(typeAndData.left(4)));
-            return result;
-        }
-        result.chunks.append({typeAndData.left(4), typeAndData.mid(4)});
-        at += 12 + length;
-    }
-    return result;
-}
-
-// The PNG decoded by libpng, as ARGB32; a null image when libpng refuses it.
-QImage DecodedByLibpng(const QByteArray& png)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, png.constData(), static_cast<size_t>(png.size())))
-        return {};
-    // BGRA bytes are ARGB32's words on this little-endian machine; 8-bit sRGB, so libpng
-    // hands over the samples as they are, not premultiplied.
-    image.format = PNG_FORMAT_BGRA;
-    QImage decoded(static_cast<int>(image.width), static_cast<int>(image.height), QImage::Format_ARGB32);
-    const bool ok = png_image_finish_read(&image, nullptr, decoded.bits(), decoded.bytesPerLine(), nullptr);
-    png_image_free(&image);
-    return ok ? decoded : QImage();
-}
 
 // What gio says of the file: its "uri:" line and its thumbnail attributes.
 struct TGioSays
