@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <random>
 
 namespace {
@@ -19,6 +20,11 @@ struct TDrawCase {
     int expectedHeight;
     int seeThroughEvery;  // every n-th pixel in the transparent colour; 0 none
 };
+
+void PrintTo(const TDrawCase& c, std::ostream* out)
+{
+    *out << c.name << " (" << c.width << " x " << c.height << " at " << c.size << ")";
+}
 
 // The same means reckoned the long way: for each thumbnail pixel, each picture pixel's
 // overlap with it in both directions, in coordinates scaled by the two extents.
