@@ -3,6 +3,9 @@
 #include "fileio.h"
 #include "fileresult.h"
 #include "layername.h"
+#ifndef _WIN32
+#include "pngencoder.h"
+#endif
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -17,7 +20,11 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
+#ifdef _WIN32
 #include <zlib.h>
+#endif
 
 namespace {
 
@@ -60,6 +67,43 @@ bool MadeFrom(const QImage& entry, const TThumbnailSource& file)
     return true;
 }
 
+// The file's keys, as the cache's readers look for them.
+std::vector<std::pair<QByteArray, QByteArray>> EntryKeys(const TThumbnailSource& file)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> keys = {
+        {"Thumb::URI", ThumbnailUri(file.Path)},
+        {"Thumb::MTime", QByteArray::number(static_cast<qlonglong>(file.MTime))}};
+    if (file.Size >= 0)
+        keys.emplace_back("Thumb::Size", QByteArray::number(static_cast<qlonglong>(file.Size)));
+    keys.emplace_back("Software", "Peltwright");
+    return keys;
+}
+
+#ifndef _WIN32
+
+// The entry's PNG: the picture's pixels and the file's keys right after the header, where
+// readers look first, encoded for speed (pngencoder.h). Empty when it cannot be made.
+QByteArray EncodedEntry(const QImage& image, const TThumbnailSource& file)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    if (argb.isNull())
+        return {};
+    twThumbnailPixels pixels;
+    pixels.Width = argb.width();
+    pixels.Height = argb.height();
+    pixels.Argb.resize(static_cast<std::size_t>(pixels.Width) * static_cast<std::size_t>(pixels.Height));
+    for (int y = 0; y < pixels.Height; ++y)
+        std::memcpy(pixels.Argb.data() + static_cast<std::size_t>(y) * pixels.Width, argb.constScanLine(y),
+                    static_cast<std::size_t>(pixels.Width) * 4);
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const auto& [key, value] : EntryKeys(file))
+        keys.emplace_back(key.toStdString(), value.toStdString());
+    const std::string png = twEncodeThumbnailPng(pixels, keys);
+    return QByteArray(png.data(), static_cast<qsizetype>(png.size()));
+}
+
+#else
+
 // The PNG checksum (ISO 3309 CRC-32) of the bytes.
 quint32 Crc32(const QByteArray& bytes)
 {
@@ -86,8 +130,9 @@ QByteArray TextChunk(const QByteArray& key, const QByteArray& value)
     return chunk;
 }
 
-// The entry's PNG: the picture's pixels, without any text of its own, and the file's keys
-// right after the header, where readers look first. Empty when it cannot be made.
+// The entry's PNG by Qt's writer, where there is no libdeflate: the picture's pixels,
+// without any text of its own, and the file's keys right after the header, where readers
+// look first. Empty when it cannot be made.
 QByteArray EncodedEntry(const QImage& image, const TThumbnailSource& file)
 {
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
@@ -104,14 +149,14 @@ QByteArray EncodedEntry(const QImage& image, const TThumbnailSource& file)
     constexpr qsizetype HeaderEnd = 8 + 4 + 4 + 13 + 4;
     if (!writer.write(pixels) || bytes.size() < HeaderEnd || bytes.mid(12, 4) != "IHDR")
         return {};
-    QByteArray keys = TextChunk("Thumb::URI", ThumbnailUri(file.Path)) +
-                      TextChunk("Thumb::MTime", QByteArray::number(static_cast<qlonglong>(file.MTime)));
-    if (file.Size >= 0)
-        keys += TextChunk("Thumb::Size", QByteArray::number(static_cast<qlonglong>(file.Size)));
-    keys += TextChunk("Software", "Peltwright");
+    QByteArray keys;
+    for (const auto& [key, value] : EntryKeys(file))
+        keys += TextChunk(key, value);
     bytes.insert(HeaderEnd, keys);
     return bytes;
 }
+
+#endif
 
 // The whole of the regular file at `path` when it holds at most `limit` bytes, without
 // blocking on a FIFO put under the name.

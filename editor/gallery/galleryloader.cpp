@@ -278,8 +278,13 @@ TGalleryResult TGalleryLoader::Run(const TJob& job)
     const twSkinPicture& picture = *report.skin->Picture;
     if (report.ok() && picture.Width() > 0 && picture.Height() > 0) {
         result.Thumbnail = MakeThumbnail(*report.skin, ThumbnailSide);
-        if (keep)
+        if (keep) {
             WriteCachedThumbnail(source, TThumbnailSize::Large, result.Thumbnail);
+            // File managers ask for normal/ at their default size: drawn from the picture
+            // as the thumbnailer draws it, not from the large one, so that both agree.
+            WriteCachedThumbnail(source, TThumbnailSize::Normal,
+                                 MakeThumbnail(*report.skin, int(TThumbnailSize::Normal)));
+        }
     } else if (keep) {
         WriteFailedThumbnail(source);
     }

@@ -27,11 +27,12 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 [[ $recommends == *qt6-translations-l10n* ]] || fail "Recommends lacks qt6-translations-l10n: $recommends"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for file in ./usr/bin/peltwright ./usr/bin/peltwright-skin "./usr/share/applications/$app_id.desktop" \
+for file in ./usr/bin/peltwright ./usr/bin/peltwright-skin ./usr/bin/peltwright-thumbnailer "./usr/share/applications/$app_id.desktop" \
     "./usr/share/metainfo/$app_id.metainfo.xml" ./usr/share/mime/packages/peltwright.xml \
     ./usr/share/thumbnailers/peltwright.thumbnailer ./usr/share/icons/hicolor/48x48/apps/peltwright.png \
     ./usr/share/icons/hicolor/scalable/apps/peltwright.svg ./usr/share/man/man1/peltwright.1.gz \
-    ./usr/share/man/man1/peltwright-skin.1.gz ./usr/share/doc/peltwright/copyright \
+    ./usr/share/man/man1/peltwright-skin.1.gz ./usr/share/man/man1/peltwright-thumbnailer.1.gz \
+    ./usr/share/doc/peltwright/copyright \
     ./usr/share/doc/peltwright/changelog.gz ./usr/share/bash-completion/completions/peltwright-skin; do
     grep -qxF "$file" <<<"$contents" || fail "the package lacks $file"
 done

@@ -14,6 +14,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=(
     bin/peltwright
     bin/peltwright-skin
+    bin/peltwright-thumbnailer
     "share/applications/$app_id.desktop"
     "share/metainfo/$app_id.metainfo.xml"
     share/mime/packages/peltwright.xml
@@ -21,6 +22,7 @@ expected=(
     share/icons/hicolor/scalable/apps/peltwright.svg
     share/man/man1/peltwright.1.gz
     share/man/man1/peltwright-skin.1.gz
+    share/man/man1/peltwright-thumbnailer.1.gz
     share/doc/peltwright/copyright
     share/doc/peltwright/changelog.gz
     share/bash-completion/completions/peltwright-skin
@@ -31,7 +33,7 @@ done
 for file in "${expected[@]}"; do
     [ -f "$prefix/$file" ] || fail "$file was not installed"
 done
-for program in peltwright peltwright-skin; do
+for program in peltwright peltwright-skin peltwright-thumbnailer; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
 done
 echo "ok: ${#expected[@]} files installed"
@@ -62,12 +64,13 @@ echo "ok: MIME database and installed tool"
 # Manual pages and the changelog are gzipped as Debian wants them: best compression (XFL 2),
 # no file name and no time stamp. The pages render without a warning, and the tool's page
 # is its own --help and --version.
-for file in share/man/man1/peltwright.1.gz share/man/man1/peltwright-skin.1.gz share/doc/peltwright/changelog.gz; do
+for file in share/man/man1/peltwright.1.gz share/man/man1/peltwright-skin.1.gz \
+    share/man/man1/peltwright-thumbnailer.1.gz share/doc/peltwright/changelog.gz; do
     header=$(od -A n -t x1 -N 9 "$prefix/$file" | tr -d ' ')
     [ "$header" = 1f8b08000000000002 ] || fail "$file has the gzip header $header, not that of gzip -9n"
     gzip -t "$prefix/$file" || fail "$file is not whole"
 done
-for page in peltwright peltwright-skin; do
+for page in peltwright peltwright-skin peltwright-thumbnailer; do
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
         man --warnings -E UTF-8 -l -Tutf8 -Z "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man warns about $page.1: $warnings"
@@ -102,7 +105,7 @@ for command in info verify export create set thumbnail journal; do
         grep -qE "^ +(-[a-z], )?$option( |,|\$)" <<<"$block" || fail "peltwright-skin.1 lacks $command $option"
     done
 done
-for page in peltwright peltwright-skin; do
+for page in peltwright peltwright-skin peltwright-thumbnailer; do
     text=$(LC_ALL=C.UTF-8 man -E UTF-8 -l "$prefix/share/man/man1/$page.1.gz" 2>/dev/null)
     for section in SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT FILES EXAMPLES; do
         grep -qx "$section" <<<"$text" || fail "$page.1 has no $section"

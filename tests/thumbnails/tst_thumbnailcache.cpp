@@ -4,6 +4,7 @@
 #include "filefaults.h"
 #include "inchild.h"
 #include "layername.h"
+#include "pngcheck.h"
 #include "thumbnailcache.h"
 
 #include <QBuffer>
@@ -128,6 +129,8 @@ QByteArray BashQuoted(const std::string& bytes)
     }
     return word + '\'';
 }
+
+
 
 // What gio says of the file: its "uri:" line and its thumbnail attributes.
 struct TGioSays
@@ -346,6 +349,68 @@ private slots:
         QCOMPARE(says.isValid, QStringLiteral("TRUE"));
         QCOMPARE(ThumbnailPath(uri, TThumbnailSize::Large),
                  cacheHome_ + QStringLiteral("/thumbnails/large/") + Md5Name(uri));
+    }
+
+    // Each entry as written: every chunk's CRC right, the keys as tEXt chunks between the
+    // header and the picture, and the very pixels given, as Qt's reader and libpng decode it.
+    void encodedEntries_data()
+    {
+        QTest::addColumn<TThumbnailSize>("size");
+        QTest::addColumn<QImage>("picture");
+        QTest::newRow("1 × 1") << TThumbnailSize::Normal << Picture(1, 1);
+        QTest::newRow("the toolbar's shape") << TThumbnailSize::Normal << Picture(128, 37);
+        QTest::newRow("the whole large box") << TThumbnailSize::Large << Picture(256, 256);
+        QTest::newRow("tall") << TThumbnailSize::Large << Picture(3, 256);
+        QImage seeThrough = Picture(40, 20);
+        for (int x = 0; x < 40; ++x)
+            seeThrough.setPixel(x, x % 20, 0);
+        seeThrough.setPixel(0, 0, qRgba(255, 255, 255, 0));  // see-through, colour kept
+        seeThrough.setPixel(39, 19, qRgba(1, 2, 3, 1));
+        QTest::newRow("see-through and faint") << TThumbnailSize::Normal << seeThrough;
+        // Every byte's difference from its left neighbour wraps around.
+        QImage steps(128, 2, QImage::Format_ARGB32);
+        for (int x = 0; x < 128; ++x) {
+            steps.setPixel(x, 0, x % 2 ? qRgba(255, 0, 255, 0) : qRgba(0, 255, 0, 255));
+            steps.setPixel(x, 1, qRgba(x * 2, 255 - x * 2, x, 255 - x));
+        }
+        QTest::newRow("wrapping steps") << TThumbnailSize::Normal << steps;
+        QImage rgb32 = Picture(30, 30).convertToFormat(QImage::Format_RGB32);
+        QTest::newRow("opaque RGB32") << TThumbnailSize::Normal << rgb32;
+    }
+
+    void encodedEntries()
+    {
+        QFETCH(TThumbnailSize, size);
+        QFETCH(QImage, picture);
+        MakeFile(files_, QStringLiteral("a b.tws"));
+        const QString path = files_ + QStringLiteral("/a b.tws");
+        const TThumbnailSource file = SourceOf(path);
+        QVERIFY(WriteCachedThumbnail(file, size, picture));
+        const QByteArray bytes = ReadBytes(ThumbnailPath(ThumbnailUri(path), size));
+
+        const TPngChunks png = ChunksOf(bytes);
+        QVERIFY2(png.failure.isEmpty(), qPrintable(png.failure));
+        QStringList order;
+        QStringList keys;
+        for (const auto& [type, data] : png.chunks) {
+            if (order.isEmpty() || order.last() != QString::fromLatin1(type))
+                order << QString::fromLatin1(type);
+            if (type == "tEXt")
+                keys << QString::fromLatin1(data).replace(QLatin1Char('\0'), QLatin1Char('='));
+        }
+        QCOMPARE(order, (QStringList{"IHDR", "tEXt", "IDAT", "IEND"}));
+        QCOMPARE(keys, (QStringList{QStringLiteral("Thumb::URI=") + QString::fromLatin1(ThumbnailUri(path)),
+                                    QStringLiteral("Thumb::MTime=") + QString::number(FileMTime),
+                                    QStringLiteral("Thumb::Size=") + QString::number(FileBytes.size()),
+                                    QStringLiteral("Software=Peltwright")}));
+
+        const QImage expected = picture.convertToFormat(QImage::Format_ARGB32);
+        QImage byQt;
+        QVERIFY(byQt.loadFromData(bytes, "PNG"));
+        QCOMPARE(byQt.convertToFormat(QImage::Format_ARGB32), expected);
+        const QImage byLibpng = DecodedByLibpng(bytes);
+        QVERIFY(!byLibpng.isNull());
+        QCOMPARE(byLibpng, expected);
     }
 
     // Exactly the keys, private modes, and nothing beside the entries, also once replaced.

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The skin MIME type as the desktop resolves it, and the thumbnailer entry run the way a
 # file manager runs it.
-# Usage: mime-thumbnailer.sh PACKAGING_DIR PELTWRIGHT_SKIN
+# Usage: mime-thumbnailer.sh PACKAGING_DIR PELTWRIGHT_SKIN PELTWRIGHT_THUMBNAILER
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/checklib.sh"
 packaging=$1
 tool=$2
+thumbnailer=$3
 
 make_scratch
 
@@ -38,6 +39,9 @@ CASES
 # The thumbnailer entry: its type, and its command with the file manager's fields filled in.
 entry="$packaging/peltwright.thumbnailer"
 grep -qx 'MimeType=application/x-peltwright-skin;' "$entry" || fail "thumbnailer MimeType"
+# The program it names is the thumbnailer, found in PATH as a file manager finds it.
+tryexec=$(sed -n 's/^TryExec=//p' "$entry")
+[ "$tryexec" = "$(basename "$thumbnailer")" ] || fail "TryExec=$tryexec, not $(basename "$thumbnailer")"
 command=$(sed -n 's/^Exec=//p' "$entry")
 # The fields become words of their own, as a thumbnail runner passes them; the scratch
 # paths are quoted so that no character of theirs means anything to the shell.
@@ -48,7 +52,7 @@ command=${command//%o/$(printf '%q' "$scratch/thumb.png")}
 # manager's to fill, so a cache folder of its own stays empty.
 mkdir "$scratch/cache"
 before=$(cd "$scratch" && find . | LC_ALL=C sort)
-XDG_CACHE_HOME="$scratch/cache" PATH="$(dirname "$tool"):$PATH" timeout 60 bash -c "$command"
+XDG_CACHE_HOME="$scratch/cache" PATH="$(dirname "$thumbnailer"):$PATH" timeout 60 bash -c "$command"
 after=$(cd "$scratch" && find . | LC_ALL=C sort)
 [ -z "$(ls -A "$scratch/cache")" ] ||
     fail "the thumbnailer wrote into the cache: $(cd "$scratch/cache" && find . -mindepth 1)"

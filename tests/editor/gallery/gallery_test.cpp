@@ -612,7 +612,13 @@ void GalleryTest::warmFolderNeedsNoReads()
     }
     for (int i = 0; i < 5; ++i) {
         const QString path = folder + QStringLiteral("/skin %1.tws").arg(i);
-        QVERIFY2(QFile::exists(ThumbnailPath(ThumbnailUri(path), TThumbnailSize::Large)), qPrintable(path));
+        // Both sizes, for file managers at either, private to the user.
+        for (const TThumbnailSize size : {TThumbnailSize::Normal, TThumbnailSize::Large}) {
+            const QString entry = ThumbnailPath(ThumbnailUri(path), size);
+            QVERIFY2(QFile::exists(entry), qPrintable(entry));
+            QCOMPARE(QFile::permissions(entry) & ~(QFile::ReadUser | QFile::WriteUser),
+                     QFile::ReadOwner | QFile::WriteOwner);
+        }
     }
     QVERIFY(QFile::exists(FailedThumbnailPath(ThumbnailUri(folder + QStringLiteral("/broken.tws")))));
     QVERIFY(QFile::exists(FailedThumbnailPath(ThumbnailUri(blank))));
@@ -871,6 +877,7 @@ void GalleryTest::changedWhileRead()
         QCOMPARE(!result.Thumbnail.isNull(), shownValid);
         // ...and kept nowhere.
         QVERIFY(!QFile::exists(entryPath));
+        QVERIFY(!QFile::exists(ThumbnailPath(uri, TThumbnailSize::Normal)));
         facts.Save();
         QVERIFY(!QFile::exists(factsFile));
         return;
@@ -886,6 +893,9 @@ void GalleryTest::changedWhileRead()
     QCOMPARE(entry.text(QStringLiteral("Thumb::Size")), QString::number(secondBytes.size()));
     QCOMPARE(entry.text(QStringLiteral("Thumb::MTime")), QString::number(secondTime / Second));
     QCOMPARE(entry.convertToFormat(QImage::Format_ARGB32), drawn);
+    const QImage normal(ThumbnailPath(uri, TThumbnailSize::Normal));
+    QCOMPARE(normal.text(QStringLiteral("Thumb::MTime")), QString::number(secondTime / Second));
+    QCOMPARE(normal.convertToFormat(QImage::Format_ARGB32), MakeThumbnail(*second, int(TThumbnailSize::Normal)));
     const std::optional<TGalleryFacts> known = facts.Find(path, now);
     QVERIFY(known);
     QVERIFY(known->Valid());
