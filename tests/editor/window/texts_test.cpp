@@ -1,5 +1,6 @@
 // The texts and the program list: the change flag, the typing limits, exact round trips
 // between the skin and the controls, and the comments' line breaks.
+#include "document/skinundo.h"
 #include "editortest.h"
 #include "skinimage.h"
 #include "fields/unicodefields.h"
@@ -9,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 #include <functional>
 
@@ -59,6 +62,59 @@ void Paste(QWidget* control, const QString& text)
         static_cast<QLineEdit*>(control)->paste();
 }
 
+// The number of characters the comments field's document holds when its text area first
+// paints.
+class TFirstPaint : public QObject
+{
+public:
+    explicit TFirstPaint(TTntMemo* memo) : memo_(memo) { memo->viewport()->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && characters < 0)
+            characters = memo_->document()->characterCount();
+        return false;
+    }
+
+    int characters = -1;
+
+private:
+    TTntMemo* memo_;
+};
+
+// Where a paragraph of the comments field stands in its text area.
+struct TMemoGeometry : TTntMemo {
+    static qreal Top(TTntMemo* memo, const QTextBlock& block)
+    {
+        return (memo->*&TMemoGeometry::blockBoundingGeometry)(block)
+            .translated((memo->*&TMemoGeometry::contentOffset)())
+            .top();
+    }
+};
+
+// The lines the comments field shows, as wrapped. Each must end within the text area.
+QStringList VisibleLines(TTntMemo* memo)
+{
+    QStringList lines;
+    const int width = memo->viewport()->width();
+    const int height = memo->viewport()->height();
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+        const qreal top = TMemoGeometry::Top(memo, block);
+        if (top >= height)
+            break;
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (top + line.y() >= height)
+                break;
+            if (line.naturalTextWidth() > width)
+                return {QStringLiteral("a line of %1 px in %2").arg(line.naturalTextWidth()).arg(width)};
+            lines << block.text().mid(line.textStart(), line.textLength());
+        }
+    }
+    return lines;
+}
+
 }  // namespace
 
 class TextsTest : public QObject
@@ -78,6 +134,9 @@ private slots:
     void commentsLineBreaks();
     void emptyNameIsSavedAsNoName();
     void hugeTextsWithoutBlanksShowQuickly();
+    void veryLongCommentsOpenUnchanged_data();
+    void veryLongCommentsOpenUnchanged();
+    void veryLongCommentsFillATallField();
 };
 
 void TextsTest::changeFlag_data()
@@ -358,6 +417,91 @@ void TextsTest::hugeTextsWithoutBlanksShowQuickly()
     QCoreApplication::processEvents();
     QCOMPARE(form.TntMemo1->SkinText().size(), 2000000);
     QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TextsTest::veryLongCommentsOpenUnchanged_data()
+{
+    QTest::addColumn<QString>("comments");
+    const QString w(4095, QLatin1Char('w'));
+    QTest::newRow("one line of 2,000,000") << QString(2000000, QLatin1Char('w'));
+    QTest::newRow("CR LF where the beginning ends") << w + QStringLiteral("\r\n") + QString(200000, u'v');
+    QTest::newRow("surrogate pair where the beginning ends")
+        << w + QStringLiteral("\U0001D11E") + QString(200000, u'v');
+    QString breaks;
+    for (int i = 0; i < 20000; ++i)
+        breaks += QStringLiteral("ab\r\ncd\nef\rg\u2028h\u2029");
+    QTest::newRow("line breaks of every kind") << breaks;
+    QTest::newRow("a zero code unit past the beginning")
+        << QString(100000, u'w') + QChar(0) + QStringLiteral("end");
+}
+
+// A skin whose comments run to hundreds of thousands of characters opens with its first
+// lines shown, without laying out the rest first; the skin stays unchanged, and the
+// field wraps, edits and saves as for any text once the user reaches into it.
+void TextsTest::veryLongCommentsOpenUnchanged()
+{
+    QFETCH(QString, comments);
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    skin->Comments = SkinTextFromQString(comments);
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+    TTntMemo* memo = form.TntMemo1;
+    TFirstPaint firstPaint(memo);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(firstPaint.characters >= 0);
+    QVERIFY2(firstPaint.characters < 10000, qPrintable(QString::number(firstPaint.characters)));
+
+    const QStringList shown = VisibleLines(memo);
+    QVERIFY2(shown.size() > 1 && shown.size() < memo->document()->characterCount() / 2, qPrintable(shown.join(u'|')));
+    QCOMPARE(memo->SkinText(), comments);
+    QVERIFY(!form.Document->SkinChanged());
+    QVERIFY(!form.Undo->CanUndo());
+
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(memo->document()->characterCount() > comments.size() / 2);
+    QCOMPARE(VisibleLines(memo), shown);
+    QCOMPARE(memo->SkinText(), comments);
+    QVERIFY(!form.Document->SkinChanged());
+    QVERIFY(!form.Undo->CanUndo());
+
+    // Over the typing limit: no lengthening, but shortening.
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, QStringLiteral("x"));
+    QCOMPARE(memo->SkinText(), comments);
+    QVERIFY(!form.Document->SkinChanged());
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Delete);
+    QCOMPARE(memo->SkinText(), comments.mid(1));
+    QVERIFY(form.Document->SkinChanged());
+
+    const QString path = fixture.Path(QStringLiteral("long.tws"));
+    fixture.dialogs.fileAnswers = {path};
+    form.Save1Click();
+    QCOMPARE(QStringFromSkinText(ReadSkinFile(path)->Comments), comments.mid(1));
+}
+
+// A field taller than the beginning reaches shows the whole text.
+void TextsTest::veryLongCommentsFillATallField()
+{
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    const QString comments(2000000, QLatin1Char('w'));
+    skin->Comments = SkinTextFromQString(comments);
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+    TTntMemo* memo = form.TntMemo1;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(memo->document()->characterCount() < 10000);
+
+    memo->resize(memo->width(), 20000);
+    memo->viewport()->repaint();
+    QVERIFY(memo->document()->characterCount() > comments.size() / 2);
+    QVERIFY(VisibleLines(memo).size() > 100);
+    QCOMPARE(memo->SkinText(), comments);
+    QVERIFY(!form.Document->SkinChanged());
 }
 
 QTEST_MAIN(TextsTest)
