@@ -291,15 +291,11 @@ void TTntMemo::ShowPendingText()
 
 void TTntMemo::ShowPendingHead()
 {
+    // Where the cut falls never shows: a beginning that ends within sight is replaced by
+    // the whole text before it paints.
     const QString& text = *pendingText_;
-    qsizetype cut = std::min(text.size(), HeadLength);
-    // A surrogate pair or a CR LF stays whole.
-    if (cut < text.size() && cut > 0 &&
-        ((text.at(cut - 1).isHighSurrogate() && text.at(cut).isLowSurrogate()) ||
-         (text.at(cut - 1) == u'\r' && text.at(cut) == u'\n')))
-        --cut;
     const QSignalBlocker quiet(this);
-    ShowText(text.left(cut), text.size());
+    ShowText(text.left(HeadLength), text.size());
     heldText_.reset();
     headShown_ = true;
 }

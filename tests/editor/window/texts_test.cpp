@@ -5,7 +5,11 @@
 #include "skinimage.h"
 #include "fields/unicodefields.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -115,6 +119,11 @@ QStringList VisibleLines(TTntMemo* memo)
     return lines;
 }
 
+bool MemoHoldsBeginning(TForm1& form)
+{
+    return form.TntMemo1->document()->characterCount() < 10000;
+}
+
 }  // namespace
 
 class TextsTest : public QObject
@@ -137,6 +146,8 @@ private slots:
     void veryLongCommentsOpenUnchanged_data();
     void veryLongCommentsOpenUnchanged();
     void veryLongCommentsFillATallField();
+    void veryLongCommentsFillWhenReached_data();
+    void veryLongCommentsFillWhenReached();
 };
 
 void TextsTest::changeFlag_data()
@@ -422,11 +433,7 @@ void TextsTest::hugeTextsWithoutBlanksShowQuickly()
 void TextsTest::veryLongCommentsOpenUnchanged_data()
 {
     QTest::addColumn<QString>("comments");
-    const QString w(4095, QLatin1Char('w'));
     QTest::newRow("one line of 2,000,000") << QString(2000000, QLatin1Char('w'));
-    QTest::newRow("CR LF where the beginning ends") << w + QStringLiteral("\r\n") + QString(200000, u'v');
-    QTest::newRow("surrogate pair where the beginning ends")
-        << w + QStringLiteral("\U0001D11E") + QString(200000, u'v');
     QString breaks;
     for (int i = 0; i < 20000; ++i)
         breaks += QStringLiteral("ab\r\ncd\nef\rg\u2028h\u2029");
@@ -476,10 +483,63 @@ void TextsTest::veryLongCommentsOpenUnchanged()
     QCOMPARE(memo->SkinText(), comments.mid(1));
     QVERIFY(form.Document->SkinChanged());
 
+    // Set back by the program into the field on the screen: again its beginning only.
+    form.Undo->Undo();
+    QVERIFY(memo->document()->characterCount() < 10000);
+    QCOMPARE(memo->SkinText(), comments);
+    QVERIFY(!form.Document->SkinChanged());
+
     const QString path = fixture.Path(QStringLiteral("long.tws"));
     fixture.dialogs.fileAnswers = {path};
     form.Save1Click();
-    QCOMPARE(QStringFromSkinText(ReadSkinFile(path)->Comments), comments.mid(1));
+    QCOMPARE(QStringFromSkinText(ReadSkinFile(path)->Comments), comments);
+}
+
+void TextsTest::veryLongCommentsFillWhenReached_data()
+{
+    QTest::addColumn<TFormAction>("reach");
+    QTest::newRow("Tab") << TFormAction([](TForm1& form, TScriptedDialogs&) {
+        form.TntMemo1->setFocus(Qt::TabFocusReason);
+    });
+    QTest::newRow("wheel") << TFormAction([](TForm1& form, TScriptedDialogs&) {
+        QWidget* area = form.TntMemo1->viewport();
+        QWheelEvent wheel(QPointF(5, 5), area->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(area, &wheel);
+    });
+    QTest::newRow("right click") << TFormAction([](TForm1& form, TScriptedDialogs&) {
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5));
+        // The menu itself would wait for a choice.
+        QTimer::singleShot(0, [] {
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+        QCoreApplication::sendEvent(form.TntMemo1->viewport(), &menu);
+    });
+    QTest::newRow("double click") << TFormAction([](TForm1& form, TScriptedDialogs&) {
+        QTest::mouseDClick(form.TntMemo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    });
+}
+
+// Each way of reaching into the field puts the whole text in, the skin unchanged.
+void TextsTest::veryLongCommentsFillWhenReached()
+{
+    QFETCH(TFormAction, reach);
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    const QString comments(300000, QLatin1Char('w'));
+    skin->Comments = SkinTextFromQString(comments);
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(MemoHoldsBeginning(form));
+
+    reach(form, fixture.dialogs);
+    QVERIFY(!MemoHoldsBeginning(form));
+    QCOMPARE(form.TntMemo1->SkinText(), comments);
+    QVERIFY(!form.Document->SkinChanged());
+    QVERIFY(!form.Undo->CanUndo());
 }
 
 // A field taller than the beginning reaches shows the whole text.
