@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QtTest>
+#include <cmath>
 #include <functional>
 
 using TFormAction = std::function<void(TForm1&, TScriptedDialogs&)>;
@@ -542,7 +543,8 @@ void TextsTest::veryLongCommentsFillWhenReached()
     QVERIFY(!form.Undo->CanUndo());
 }
 
-// A field taller than the beginning reaches shows the whole text.
+// A field grown so tall that the beginning's last line, which the cut shortens, comes into
+// sight shows the whole text.
 void TextsTest::veryLongCommentsFillATallField()
 {
     TFormFixture fixture;
@@ -554,12 +556,23 @@ void TextsTest::veryLongCommentsFillATallField()
     TTntMemo* memo = form.TntMemo1;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(memo->document()->characterCount() < 10000);
+    QVERIFY(MemoHoldsBeginning(form));
 
-    memo->resize(memo->width(), 20000);
+    const QTextBlock last = memo->document()->lastBlock();
+    const QTextLayout* layout = last.layout();
+    QVERIFY(layout->lineCount() > 1);
+    const qreal lastLineTop = TMemoGeometry::Top(memo, last) + layout->lineAt(layout->lineCount() - 1).y();
+    const int frame = memo->height() - memo->viewport()->height();
+    memo->resize(memo->width(), int(std::floor(lastLineTop)) + frame);
     memo->viewport()->repaint();
-    QVERIFY(memo->document()->characterCount() > comments.size() / 2);
-    QVERIFY(VisibleLines(memo).size() > 100);
+    QVERIFY(MemoHoldsBeginning(form));
+
+    memo->resize(memo->width(), int(std::floor(lastLineTop)) + 1 + frame);
+    memo->viewport()->repaint();
+    QVERIFY(!MemoHoldsBeginning(form));
+    const QStringList shown = VisibleLines(memo);
+    QVERIFY(shown.size() > 100);
+    QCOMPARE(shown.last(), shown.first());
     QCOMPARE(memo->SkinText(), comments);
     QVERIFY(!form.Document->SkinChanged());
 }
