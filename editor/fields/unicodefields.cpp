@@ -343,12 +343,6 @@ void TTntMemo::mousePressEvent(QMouseEvent* event)
     QPlainTextEdit::mousePressEvent(event);
 }
 
-void TTntMemo::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    ShowPendingText();
-    QPlainTextEdit::mouseDoubleClickEvent(event);
-}
-
 void TTntMemo::wheelEvent(QWheelEvent* event)
 {
     ShowPendingText();

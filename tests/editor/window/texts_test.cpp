@@ -486,7 +486,13 @@ void TextsTest::veryLongCommentsOpenUnchanged()
 
     // Set back by the program into the field on the screen: again its beginning only.
     form.Undo->Undo();
-    QVERIFY(memo->document()->characterCount() < 10000);
+    QVERIFY(MemoHoldsBeginning(form));
+    QCOMPARE(memo->SkinText(), comments);
+    QVERIFY(!form.Document->SkinChanged());
+    // A click into the field that has the focus already.
+    QVERIFY(memo->hasFocus());
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!MemoHoldsBeginning(form));
     QCOMPARE(memo->SkinText(), comments);
     QVERIFY(!form.Document->SkinChanged());
 
@@ -516,9 +522,6 @@ void TextsTest::veryLongCommentsFillWhenReached_data()
                 popup->close();
         });
         QCoreApplication::sendEvent(form.TntMemo1->viewport(), &menu);
-    });
-    QTest::newRow("double click") << TFormAction([](TForm1& form, TScriptedDialogs&) {
-        QTest::mouseDClick(form.TntMemo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     });
 }
 
