@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QComboBox>
@@ -439,6 +440,11 @@ void TextsTest::veryLongCommentsOpenUnchanged_data()
     for (int i = 0; i < 20000; ++i)
         breaks += QStringLiteral("ab\r\ncd\nef\rg\u2028h\u2029");
     QTest::newRow("line breaks of every kind") << breaks;
+    QString words;
+    while (words.size() < 300000)
+        words += QStringLiteral("lorem ipsum dolor sit amet ");
+    // Wrapped anywhere, as any text this long: the beginning alone would wrap at blanks.
+    QTest::newRow("words with blanks") << words;
     QTest::newRow("a zero code unit past the beginning")
         << QString(100000, u'w') + QChar(0) + QStringLiteral("end");
 }
@@ -466,11 +472,17 @@ void TextsTest::veryLongCommentsOpenUnchanged()
     QCOMPARE(memo->SkinText(), comments);
     QVERIFY(!form.Document->SkinChanged());
     QVERIFY(!form.Undo->CanUndo());
+    const QString path = fixture.Path(QStringLiteral("long.tws"));
+    fixture.dialogs.fileAnswers = {path, path};
+    form.Save1Click();
+    QCOMPARE(QStringFromSkinText(ReadSkinFile(path)->Comments), comments);
 
+    QSignalSpy changes(memo, &QPlainTextEdit::textChanged);
     QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(memo->document()->characterCount() > comments.size() / 2);
+    QVERIFY(!MemoHoldsBeginning(form));
     QCOMPARE(VisibleLines(memo), shown);
     QCOMPARE(memo->SkinText(), comments);
+    QCOMPARE(changes.count(), 0);
     QVERIFY(!form.Document->SkinChanged());
     QVERIFY(!form.Undo->CanUndo());
 
@@ -484,22 +496,32 @@ void TextsTest::veryLongCommentsOpenUnchanged()
     QCOMPARE(memo->SkinText(), comments.mid(1));
     QVERIFY(form.Document->SkinChanged());
 
-    // Set back by the program into the field on the screen: again its beginning only.
+    // Set back by the program into the field on the screen, which keeps the focus: again
+    // its beginning only, until a key or a click.
+    QVERIFY(memo->hasFocus());
+    changes.clear();
     form.Undo->Undo();
+    QCOMPARE(changes.count(), 1);
     QVERIFY(MemoHoldsBeginning(form));
     QCOMPARE(memo->SkinText(), comments);
     QVERIFY(!form.Document->SkinChanged());
-    // A click into the field that has the focus already.
-    QVERIFY(memo->hasFocus());
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(!MemoHoldsBeginning(form));
+    QVERIFY(memo->textCursor().atEnd());
+    QCOMPARE(memo->SkinText(), comments);
+
+    form.Undo->Redo();
+    QVERIFY(MemoHoldsBeginning(form));
+    QCOMPARE(memo->SkinText(), comments.mid(1));
     QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(!MemoHoldsBeginning(form));
-    QCOMPARE(memo->SkinText(), comments);
-    QVERIFY(!form.Document->SkinChanged());
+    QCOMPARE(memo->SkinText(), comments.mid(1));
+    QCOMPARE(changes.count(), 2);
+    QVERIFY(form.Document->SkinChanged());
 
-    const QString path = fixture.Path(QStringLiteral("long.tws"));
-    fixture.dialogs.fileAnswers = {path};
     form.Save1Click();
-    QCOMPARE(QStringFromSkinText(ReadSkinFile(path)->Comments), comments);
+    QCOMPARE(QStringFromSkinText(ReadSkinFile(path)->Comments), comments.mid(1));
+    QVERIFY(!form.Document->SkinChanged());
 }
 
 void TextsTest::veryLongCommentsFillWhenReached_data()
