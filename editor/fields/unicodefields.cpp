@@ -411,7 +411,7 @@ void TTntMemo::ShowText(const QString& text, qsizetype fullLength)
     // Wrapping at word boundaries takes time that grows with the square of a word's
     // length; a skin's comments can hold millions of characters without a blank.
     setWordWrapMode(fullLength > LongTextLength ? QTextOption::WrapAnywhere
-                                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
+                                                : QTextOption::WrapAtWordBoundaryOrAnywhere);
     settingText_ = true;
     setPlainText(plain);
     QTextBlock block = document()->begin();

@@ -86,7 +86,9 @@ private:
     int typingLimit_ = 0;
     bool settingText_ = false;
     std::optional<QString> heldText_;     // a skin's text that the document cannot hold exactly
-    std::optional<QString> pendingText_;  // a long text set while hidden, shown with the field
+    // A long text set while hidden, shown with the field; or a very long one of which the
+    // field shows only the beginning (headShown_) until the user reaches into it.
+    std::optional<QString> pendingText_;
     bool headShown_ = false;              // the document holds only the beginning of pendingText_
 };
 
