@@ -537,13 +537,14 @@ void TextsTest::veryLongCommentsFillWhenReached_data()
         QCoreApplication::sendEvent(area, &wheel);
     });
     QTest::newRow("right click") << TFormAction([](TForm1& form, TScriptedDialogs&) {
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QWidget* area = form.TntMemo1->viewport();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), area->mapToGlobal(QPoint(5, 5)));
         // The menu itself would wait for a choice.
         QTimer::singleShot(0, [] {
             if (QWidget* popup = QApplication::activePopupWidget())
                 popup->close();
         });
-        QCoreApplication::sendEvent(form.TntMemo1->viewport(), &menu);
+        QCoreApplication::sendEvent(area, &menu);
     });
 }
 
