@@ -4,6 +4,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -18,7 +20,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QValidator>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -91,6 +95,10 @@ void TTntEdit::SetSkinText(const QString& text)
 namespace {
 
 const qsizetype LongTextLength = 16384;
+// A text longer than this shows its first HeadLength characters until the user reaches
+// into the field: laying out one paragraph of millions of characters takes seconds.
+const qsizetype VeryLongTextLength = 65536;
+const qsizetype HeadLength = 4096;
 
 // The line break that ends a paragraph, kept as the paragraph's user state. A paragraph
 // the user made by typing has the document's default state, -1, which is stored as CR LF.
@@ -251,14 +259,23 @@ void TTntMemo::SetSkinText(const QString& text)
     if (text == SkinText())
         return;
     // A long text is laid out in one piece, and a hidden field lays it out again once it
-    // has its final size; so it waits until the field is shown or edited.
+    // has its final size; so it waits until the field is shown or edited. A very long one
+    // waits longer: the field shows only its beginning until the user reaches into it.
+    if (text.size() > VeryLongTextLength && isVisible()) {
+        pendingText_ = text;
+        ShowPendingHead();
+        emit textChanged();
+        return;
+    }
     if (text.size() > LongTextLength && !isVisible()) {
         pendingText_ = text;
+        headShown_ = false;
         emit textChanged();
         return;
     }
     pendingText_.reset();
-    ShowText(text);
+    headShown_ = false;
+    ShowText(text, text.size());
 }
 
 void TTntMemo::ShowPendingText()
@@ -266,15 +283,82 @@ void TTntMemo::ShowPendingText()
     if (!pendingText_)
         return;
     const QString text = *std::exchange(pendingText_, std::nullopt);
+    headShown_ = false;
     // The change was announced when the text was set.
     const QSignalBlocker quiet(this);
-    ShowText(text);
+    ShowText(text, text.size());
+}
+
+void TTntMemo::ShowPendingHead()
+{
+    // Where the cut falls never shows: a beginning that ends within sight is replaced by
+    // the whole text before it paints.
+    const QString& text = *pendingText_;
+    const QSignalBlocker quiet(this);
+    ShowText(text.left(HeadLength), text.size());
+    heldText_.reset();
+    headShown_ = true;
+}
+
+// Whether the beginning shown reaches below the field's bottom edge, its last line (which
+// the cut may have shortened) out of sight.
+bool TTntMemo::HeadFillsField()
+{
+    const QTextBlock last = document()->lastBlock();
+    const QRectF box = blockBoundingGeometry(last).translated(contentOffset());
+    const QTextLayout* layout = last.layout();
+    if (!layout || layout->lineCount() == 0)
+        return false;
+    return box.top() + layout->lineAt(layout->lineCount() - 1).y() >= viewport()->height();
 }
 
 void TTntMemo::showEvent(QShowEvent* event)
 {
-    ShowPendingText();
+    if (pendingText_ && pendingText_->size() > VeryLongTextLength && !QAccessible::isActive())
+        ShowPendingHead();
+    else
+        ShowPendingText();
     QPlainTextEdit::showEvent(event);
+}
+
+bool TTntMemo::viewportEvent(QEvent* event)
+{
+    // A screen reader reads the whole text, and a field grown taller than the beginning
+    // shows more of it.
+    if (headShown_ && event->type() == QEvent::Paint && (QAccessible::isActive() || !HeadFillsField()))
+        ShowPendingText();
+    return QPlainTextEdit::viewportEvent(event);
+}
+
+// Whatever lets the user see or touch more than the beginning puts the whole text in.
+void TTntMemo::focusInEvent(QFocusEvent* event)
+{
+    ShowPendingText();
+    QPlainTextEdit::focusInEvent(event);
+}
+
+void TTntMemo::mousePressEvent(QMouseEvent* event)
+{
+    ShowPendingText();
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void TTntMemo::wheelEvent(QWheelEvent* event)
+{
+    ShowPendingText();
+    QPlainTextEdit::wheelEvent(event);
+}
+
+void TTntMemo::contextMenuEvent(QContextMenuEvent* event)
+{
+    ShowPendingText();
+    QPlainTextEdit::contextMenuEvent(event);
+}
+
+void TTntMemo::dragEnterEvent(QDragEnterEvent* event)
+{
+    ShowPendingText();
+    QPlainTextEdit::dragEnterEvent(event);
 }
 
 bool TTntMemo::event(QEvent* event)
@@ -292,7 +376,7 @@ void TTntMemo::resizeEvent(QResizeEvent* event)
     frameOnTop_->raise();
 }
 
-void TTntMemo::ShowText(const QString& text)
+void TTntMemo::ShowText(const QString& text, qsizetype fullLength)
 {
     // Each line break becomes a paragraph end, its kind remembered with the paragraph.
     QString plain;
@@ -326,8 +410,8 @@ void TTntMemo::ShowText(const QString& text)
     plain += QStringView(text).mid(start);
     // Wrapping at word boundaries takes time that grows with the square of a word's
     // length; a skin's comments can hold millions of characters without a blank.
-    setWordWrapMode(text.size() > LongTextLength ? QTextOption::WrapAnywhere
-                                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setWordWrapMode(fullLength > LongTextLength ? QTextOption::WrapAnywhere
+                                                : QTextOption::WrapAtWordBoundaryOrAnywhere);
     settingText_ = true;
     setPlainText(plain);
     QTextBlock block = document()->begin();

@@ -57,14 +57,25 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class TMemoFrame;
-    void ShowText(const QString& text);
+    // Fills the document from `text`, wrapped as a text of `fullLength` characters is.
+    void ShowText(const QString& text, qsizetype fullLength);
     void ShowPendingText();
+    // Puts only the beginning of a very long pending text in the document, enough to fill
+    // the field; the rest waits until the user reaches into the field.
+    void ShowPendingHead();
+    bool HeadFillsField();
     QString DisplayedSkinText() const;
     // The part of `text` that fits when it replaces the selection.
     QString FittingPart(const QString& text) const;
@@ -75,7 +86,10 @@ private:
     int typingLimit_ = 0;
     bool settingText_ = false;
     std::optional<QString> heldText_;     // a skin's text that the document cannot hold exactly
-    std::optional<QString> pendingText_;  // a long text set while hidden, shown with the field
+    // A long text set while hidden, shown with the field; or a very long one of which the
+    // field shows only the beginning (headShown_) until the user reaches into it.
+    std::optional<QString> pendingText_;
+    bool headShown_ = false;              // the document holds only the beginning of pendingText_
 };
 
 // An image control: shows its picture from the top-left corner, unscaled and opaque,

@@ -1,15 +1,24 @@
 // The texts and the program list: the change flag, the typing limits, exact round trips
 // between the skin and the controls, and the comments' line breaks.
+#include "document/skinundo.h"
 #include "editortest.h"
 #include "skinimage.h"
 #include "fields/unicodefields.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
+#include <cmath>
 #include <functional>
 
 using TFormAction = std::function<void(TForm1&, TScriptedDialogs&)>;
@@ -59,6 +68,64 @@ void Paste(QWidget* control, const QString& text)
         static_cast<QLineEdit*>(control)->paste();
 }
 
+// The number of characters the comments field's document holds when its text area first
+// paints.
+class TFirstPaint : public QObject
+{
+public:
+    explicit TFirstPaint(TTntMemo* memo) : memo_(memo) { memo->viewport()->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && characters < 0)
+            characters = memo_->document()->characterCount();
+        return false;
+    }
+
+    int characters = -1;
+
+private:
+    TTntMemo* memo_;
+};
+
+// Where a paragraph of the comments field stands in its text area.
+struct TMemoGeometry : TTntMemo {
+    static qreal Top(TTntMemo* memo, const QTextBlock& block)
+    {
+        return (memo->*&TMemoGeometry::blockBoundingGeometry)(block)
+            .translated((memo->*&TMemoGeometry::contentOffset)())
+            .top();
+    }
+};
+
+// The lines the comments field shows, as wrapped. Each must end within the text area.
+QStringList VisibleLines(TTntMemo* memo)
+{
+    QStringList lines;
+    const int width = memo->viewport()->width();
+    const int height = memo->viewport()->height();
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+        const qreal top = TMemoGeometry::Top(memo, block);
+        if (top >= height)
+            break;
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (top + line.y() >= height)
+                break;
+            if (line.naturalTextWidth() > width)
+                return {QStringLiteral("a line of %1 px in %2").arg(line.naturalTextWidth()).arg(width)};
+            lines << block.text().mid(line.textStart(), line.textLength());
+        }
+    }
+    return lines;
+}
+
+bool MemoHoldsBeginning(TForm1& form)
+{
+    return form.TntMemo1->document()->characterCount() < 10000;
+}
+
 }  // namespace
 
 class TextsTest : public QObject
@@ -78,6 +145,11 @@ private slots:
     void commentsLineBreaks();
     void emptyNameIsSavedAsNoName();
     void hugeTextsWithoutBlanksShowQuickly();
+    void veryLongCommentsOpenUnchanged_data();
+    void veryLongCommentsOpenUnchanged();
+    void veryLongCommentsFillATallField();
+    void veryLongCommentsFillWhenReached_data();
+    void veryLongCommentsFillWhenReached();
 };
 
 void TextsTest::changeFlag_data()
@@ -358,6 +430,177 @@ void TextsTest::hugeTextsWithoutBlanksShowQuickly()
     QCoreApplication::processEvents();
     QCOMPARE(form.TntMemo1->SkinText().size(), 2000000);
     QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TextsTest::veryLongCommentsOpenUnchanged_data()
+{
+    QTest::addColumn<QString>("comments");
+    QTest::newRow("one line of 2,000,000") << QString(2000000, QLatin1Char('w'));
+    QString breaks;
+    for (int i = 0; i < 20000; ++i)
+        breaks += QStringLiteral("ab\r\ncd\nef\rg\u2028h\u2029");
+    QTest::newRow("line breaks of every kind") << breaks;
+    QString words;
+    while (words.size() < 300000)
+        words += QStringLiteral("lorem ipsum dolor sit amet ");
+    // Wrapped anywhere, as any text this long: the beginning alone would wrap at blanks.
+    QTest::newRow("words with blanks") << words;
+    QTest::newRow("a zero code unit past the beginning")
+        << QString(100000, u'w') + QChar(0) + QStringLiteral("end");
+}
+
+// A skin whose comments run to hundreds of thousands of characters opens with its first
+// lines shown, without laying out the rest first; the skin stays unchanged, and the
+// field wraps, edits and saves as for any text once the user reaches into it.
+void TextsTest::veryLongCommentsOpenUnchanged()
+{
+    QFETCH(QString, comments);
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    skin->Comments = SkinTextFromQString(comments);
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+    TTntMemo* memo = form.TntMemo1;
+    TFirstPaint firstPaint(memo);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(firstPaint.characters >= 0);
+    QVERIFY2(firstPaint.characters < 10000, qPrintable(QString::number(firstPaint.characters)));
+
+    const QStringList shown = VisibleLines(memo);
+    QVERIFY2(shown.size() > 1 && shown.size() < memo->document()->characterCount() / 2, qPrintable(shown.join(u'|')));
+    QCOMPARE(memo->SkinText(), comments);
+    QVERIFY(!form.Document->SkinChanged());
+    QVERIFY(!form.Undo->CanUndo());
+    const QString path = fixture.Path(QStringLiteral("long.tws"));
+    fixture.dialogs.fileAnswers = {path, path};
+    form.Save1Click();
+    QCOMPARE(QStringFromSkinText(ReadSkinFile(path)->Comments), comments);
+
+    QSignalSpy changes(memo, &QPlainTextEdit::textChanged);
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!MemoHoldsBeginning(form));
+    QCOMPARE(VisibleLines(memo), shown);
+    QCOMPARE(memo->SkinText(), comments);
+    QCOMPARE(changes.count(), 0);
+    QVERIFY(!form.Document->SkinChanged());
+    QVERIFY(!form.Undo->CanUndo());
+
+    // Over the typing limit: no lengthening, but shortening.
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, QStringLiteral("x"));
+    QCOMPARE(memo->SkinText(), comments);
+    QVERIFY(!form.Document->SkinChanged());
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Delete);
+    QCOMPARE(memo->SkinText(), comments.mid(1));
+    QVERIFY(form.Document->SkinChanged());
+
+    // Set back by the program into the field on the screen, which keeps the focus: again
+    // its beginning only, until a key or a click.
+    QVERIFY(memo->hasFocus());
+    changes.clear();
+    form.Undo->Undo();
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(MemoHoldsBeginning(form));
+    QCOMPARE(memo->SkinText(), comments);
+    QVERIFY(!form.Document->SkinChanged());
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(!MemoHoldsBeginning(form));
+    QVERIFY(memo->textCursor().atEnd());
+    QCOMPARE(memo->SkinText(), comments);
+
+    form.Undo->Redo();
+    QVERIFY(MemoHoldsBeginning(form));
+    QCOMPARE(memo->SkinText(), comments.mid(1));
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!MemoHoldsBeginning(form));
+    QCOMPARE(memo->SkinText(), comments.mid(1));
+    QCOMPARE(changes.count(), 2);
+    QVERIFY(form.Document->SkinChanged());
+
+    form.Save1Click();
+    QCOMPARE(QStringFromSkinText(ReadSkinFile(path)->Comments), comments.mid(1));
+    QVERIFY(!form.Document->SkinChanged());
+}
+
+void TextsTest::veryLongCommentsFillWhenReached_data()
+{
+    QTest::addColumn<TFormAction>("reach");
+    QTest::newRow("Tab") << TFormAction([](TForm1& form, TScriptedDialogs&) {
+        form.TntMemo1->setFocus(Qt::TabFocusReason);
+    });
+    QTest::newRow("wheel") << TFormAction([](TForm1& form, TScriptedDialogs&) {
+        QWidget* area = form.TntMemo1->viewport();
+        QWheelEvent wheel(QPointF(5, 5), area->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(area, &wheel);
+    });
+    QTest::newRow("right click") << TFormAction([](TForm1& form, TScriptedDialogs&) {
+        QWidget* area = form.TntMemo1->viewport();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), area->mapToGlobal(QPoint(5, 5)));
+        // The menu itself would wait for a choice.
+        QTimer::singleShot(0, [] {
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+        QCoreApplication::sendEvent(area, &menu);
+    });
+}
+
+// Each way of reaching into the field puts the whole text in, the skin unchanged.
+void TextsTest::veryLongCommentsFillWhenReached()
+{
+    QFETCH(TFormAction, reach);
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    const QString comments(300000, QLatin1Char('w'));
+    skin->Comments = SkinTextFromQString(comments);
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(MemoHoldsBeginning(form));
+
+    reach(form, fixture.dialogs);
+    QVERIFY(!MemoHoldsBeginning(form));
+    QCOMPARE(form.TntMemo1->SkinText(), comments);
+    QVERIFY(!form.Document->SkinChanged());
+    QVERIFY(!form.Undo->CanUndo());
+}
+
+// A field grown so tall that the beginning's last line, which the cut shortens, comes into
+// sight shows the whole text.
+void TextsTest::veryLongCommentsFillATallField()
+{
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    const QString comments(2000000, QLatin1Char('w'));
+    skin->Comments = SkinTextFromQString(comments);
+    fixture.PutStartupSkin(*skin);
+    TForm1& form = fixture.Start();
+    TTntMemo* memo = form.TntMemo1;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(MemoHoldsBeginning(form));
+
+    const QTextBlock last = memo->document()->lastBlock();
+    const QTextLayout* layout = last.layout();
+    QVERIFY(layout->lineCount() > 1);
+    const qreal lastLineTop = TMemoGeometry::Top(memo, last) + layout->lineAt(layout->lineCount() - 1).y();
+    const int frame = memo->height() - memo->viewport()->height();
+    memo->resize(memo->width(), int(std::floor(lastLineTop)) + frame);
+    memo->viewport()->repaint();
+    QVERIFY(MemoHoldsBeginning(form));
+
+    memo->resize(memo->width(), int(std::floor(lastLineTop)) + 1 + frame);
+    memo->viewport()->repaint();
+    QVERIFY(!MemoHoldsBeginning(form));
+    const QStringList shown = VisibleLines(memo);
+    QVERIFY(shown.size() > 100);
+    QCOMPARE(shown.last(), shown.first());
+    QCOMPARE(memo->SkinText(), comments);
+    QVERIFY(!form.Document->SkinChanged());
 }
 
 QTEST_MAIN(TextsTest)
