@@ -216,6 +216,10 @@ void TGalleryLoader::Work()
         TGalleryResult result;
         if (generation == generation_.load())
             result = Run(job);
+        // Only a thumbnail asked for travels to the window: the others of a folder being read
+        // would wait in the window's queue by the hundred, 75 KB each, to be dropped there.
+        if (!job.Thumbnail)
+            result.Thumbnail = QImage();
         Deliver(generation, result);
     }
     // The last worker to stop may do so after the last batch went: the loader is idle now.

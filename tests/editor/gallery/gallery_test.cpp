@@ -662,7 +662,8 @@ void GalleryTest::warmFolderNeedsNoReads()
     QVERIFY(Shown(*changed.Model()).contains(QStringLiteral("Changed")));
 }
 
-// Only the thumbnails the view shows are asked for and kept decoded.
+// Only the thumbnails the view shows are asked for and kept decoded; of a folder being
+// read, only those asked for come to the window (each is 75 KB, and thousands are drawn).
 void GalleryTest::thumbnailsOnlyForWhatIsShown()
 {
     TFormFixture fixture;
@@ -670,7 +671,19 @@ void GalleryTest::thumbnailsOnlyForWhatIsShown()
     PutNumberedSkins(folder, 200);
     TForm1& form = fixture.Start();
     TSkinGallery gallery(fixture.dialogs, &form);
+    int unasked = 0;
+    QStringList unaskedWithThumbnail;
+    connect(gallery.Loader(), &TGalleryLoader::Examined, this, [&](const QVector<TGalleryResult>& results) {
+        for (const TGalleryResult& result : results) {
+            unasked += result.WithThumbnail ? 0 : 1;
+            if (!result.WithThumbnail && !result.Thumbnail.isNull())
+                unaskedWithThumbnail << result.Path;
+        }
+    });
     QVERIFY(ShowFolder(gallery, folder));
+    // Drawn for the desktop's cache, every one of them, and not sent.
+    QVERIFY(unasked > 0);
+    QVERIFY2(unaskedWithThumbnail.isEmpty(), qPrintable(unaskedWithThumbnail.join(u' ')));
     QTRY_VERIFY(gallery.Model()->ThumbnailsKept() > 0);
     // Those of the first screenful that came before the view said what it shows stay too:
     // how many came by then depends on how many workers the machine has.
