@@ -275,6 +275,7 @@ void TSkinGallery::SetFolder(const QString& folder)
     unreadable_.clear();
     listed_ = false;
     watchDue_ = false;
+    filesWatched_ = false;
     loader_->Restart();
     watch_->Stop();
     model_->SetFiles({});
@@ -306,9 +307,12 @@ void TSkinGallery::Listed(const QString& folder, const QStringList& files, const
     // The loader looks at every file listed again: the cache answers for those that did
     // not change. Every folder read is watched, empty ones too, for the files to come; of
     // the files, the first ones, for the system's watches are few and the user's to share.
-    // Thousands of watches take a while: they are set once the list has painted the files
-    // (at once for a list not on the screen, which paints nothing).
+    // Thousands of watches take a while: the files' are set once the list has painted them
+    // (at once for a list not on the screen, which paints nothing). The folders', a few,
+    // are set now the first time, so that no file added meanwhile goes unseen.
     if (error.isEmpty()) {
+        if (!filesWatched_)
+            watch_->Watch(folders, {});
         watchFolders_ = folders;
         watchFiles_ = files.mid(0, TGalleryWatch::MaxFileWatches);
         watchDue_ = true;
@@ -327,6 +331,7 @@ void TSkinGallery::WatchListed()
     if (!std::exchange(watchDue_, false))
         return;
     watch_->Watch(watchFolders_, watchFiles_);
+    filesWatched_ = true;
     watchFolders_.clear();
     watchFiles_.clear();
 }
@@ -587,6 +592,7 @@ void TSkinGallery::closeEvent(QCloseEvent* event)
     // Nothing works for a gallery no one sees; the folder is read again when it comes back.
     loader_->Restart();
     watchDue_ = false;
+    filesWatched_ = false;
     watch_->Stop();
     facts_->Save();
     folder_.clear();

@@ -95,6 +95,7 @@ private:
     QStringList watchFiles_;
     bool watchDue_ = false;   // set on the next turn after a paint of the list
     bool watchSoon_ = false;  // that turn is planned
+    bool filesWatched_ = false;  // since the folder was chosen
     QString currentBeforeReset_;
     int scrollBeforeReset_ = 0;
     bool placeRemembered_ = false;

@@ -237,6 +237,7 @@ private slots:
     void programFilterNamesWhatTheTilesSay();
     void enterOpensThroughOpen();
     void openSkinIsMarked();
+    void followsTheFolder_data();
     void followsTheFolder();
     void warmFolderNeedsNoReads();
     void thumbnailsOnlyForWhatIsShown();
@@ -523,14 +524,25 @@ void GalleryTest::openSkinIsMarked()
 
 // Files added, rewritten in place, renamed and removed by other programs show without a
 // reload.
+void GalleryTest::followsTheFolder_data()
+{
+    QTest::addColumn<bool>("shown");
+    // On the screen the watches are set once the list has painted the files.
+    QTest::newRow("gallery shown") << true;
+    QTest::newRow("gallery not shown") << false;
+}
+
 void GalleryTest::followsTheFolder()
 {
+    QFETCH(bool, shown);
     TFormFixture fixture;
     const QString folder = fixture.Path(QStringLiteral("skins"));
     PutSkin(folder + QStringLiteral("/a.tws"), QStringLiteral("Autumn"));
     PutSkin(folder + QStringLiteral("/b.tws"), QStringLiteral("Blossom"));
     TForm1& form = fixture.Start();
     TSkinGallery gallery(fixture.dialogs, &form);
+    if (shown)
+        QVERIFY(ShowFolder(gallery, folder));
     gallery.SetFolder(folder);
     QVERIFY(WaitLoaded(gallery));
     TGalleryModel& model = *gallery.Model();
