@@ -39,8 +39,9 @@ bool TAfterPaint::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Paint && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == window_ && window_->isVisible()) {
         QCoreApplication::instance()->removeEventFilter(this);
-        // After this paint and the rest of it, and the window's flush to the screen.
-        QTimer::singleShot(0, this, &TAfterPaint::RunWaiting);
+        // After this paint and the rest of it, and the window's flush to the screen; and
+        // after whatever was waiting by then (a key already typed goes first).
+        QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, &TAfterPaint::RunWaiting); });
     }
     return false;
 }
