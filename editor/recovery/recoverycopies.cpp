@@ -530,7 +530,8 @@ void TRecoveryCopies::RemoveOwnCopy()
 QList<TRecoveryCopies::TCopy> TRecoveryCopies::LeftBehind()
 {
     QList<TCopy> copies;
-    if (folder_.isEmpty())
+    // A folder without copies of this editor's (none may be kept there) is not looked into.
+    if (!usable_ && !lockDue_)
         return copies;
     const QFileInfoList files =
         QDir(folder_).entryInfoList({QStringLiteral("*.tws")}, QDir::Files | QDir::Hidden, QDir::NoSort);
