@@ -5,6 +5,7 @@
 #include "fileresult.h"
 #include "languages.h"
 #include "mainunit.h"
+#include "widgets/afterpaint.h"
 #include "widgets/userdialogs.h"
 
 #include <QApplication>
@@ -145,11 +146,14 @@ int main(int argc, char* argv[])
         else if (!files.isEmpty())
             Form1->SetStartupSkinFile(QFileInfo(files.first()).absoluteFilePath());
         Form1->FormCreate();
-        aboutBox = std::make_unique<TAboutBox>();
-        AboutBox = aboutBox.get();
-        Form1->SetAboutBox(AboutBox);
 
         Form1->show();
+        // The about box and its icons once the window has shown.
+        TAfterPaint::Of(Form1)->Then([&] {
+            aboutBox = std::make_unique<TAboutBox>();
+            AboutBox = aboutBox.get();
+            Form1->SetAboutBox(AboutBox);
+        });
         ReportInterruptedWrites(dialogs, Form1, interrupted);
         QApplication::exec();
     });

@@ -27,6 +27,7 @@
 #include "gallery/skingallery.h"
 #include "save/skinsave.h"
 #include "startup/startupskin.h"
+#include "widgets/afterpaint.h"
 #include "widgets/captionfont.h"
 #include "widgets/messageboxes.h"
 #include "widgets/windowplace.h"
@@ -198,6 +199,7 @@ void TForm1::SetUpForm()
     QWidget::setTabOrder(Edit1, TntImage1);
     connect(TntImage1, &TTntImage::KeyPick, colourPicker_, &TColourPicker::KeyPicked);
     SetUpAccessibility();
+    TAfterPaint::Of(this);
     new TFileDrop(this, TntImage1,
                   {[this](const QString& path) { OpenSkinFile(path); },
                    [this](const QString& path) { LoadPictureFile(path); },
@@ -312,6 +314,7 @@ void TForm1::FormCreate()
     // Asked and opened once the event loop runs, so that a question or an error box stands
     // over the window.
     QTimer::singleShot(0, this, [this] {
+        TAfterPaint::Of(this)->Then([this] { Recovery->TakeLock(); });
         Guarded([&] { RecoveryOffer->Offer(this, dialogs_); });
         // A file named at start whose unsaved work was just recovered is shown already.
         if (TStartupSkin::OpensNamedFile(startupSkinFile_, *Document))
@@ -580,8 +583,11 @@ void TForm1::OpenSkinFile(const QString& path)
             return;
         // Shown on a blank picture: nothing of an earlier one may show through or cut it.
         Document->Load(*opened, path, facts);
-        Recent->Add(path);
-        RememberFolderOf(TRememberedFolder::Skin, path);
+        // The settings are written once the window has shown (a skin named at start).
+        TAfterPaint::Of(this)->Then([this, path] {
+            Recent->Add(path);
+            RememberFolderOf(TRememberedFolder::Skin, path);
+        });
     });
 }
 

@@ -37,7 +37,8 @@ public:
     std::optional<TGalleryFacts> Find(const QString& path, const twFileIdentity& identity) const;
     void Put(const QString& path, const twFileIdentity& identity, const TGalleryFacts& facts);
 
-    // Reads the file once; a missing, foreign or damaged file is an empty cache.
+    // Reads the file once, on any thread (one that comes meanwhile waits for it); a missing,
+    // foreign or damaged file is an empty cache.
     void Load();
     // Writes what changed since Load, keeping at most MaxEntries (those used last); a
     // failure only costs the next start its full reads. A save that fails is said on

@@ -99,6 +99,9 @@ void TGalleryLoader::List(const QString& folder, bool recursive)
         std::lock_guard<std::mutex> lock(mutex_);
         ++listing_;
     }
+    // The verdicts kept of earlier looks are read beside the listing, off the window's
+    // thread; a worker that needs them first waits for them.
+    pool_.start([this] { facts_->Load(); });
     pool_.start([this, folder, recursive, generation] {
         LowerThisThread();
         // A walk through a large tree stops as soon as the gallery moves on.
@@ -216,6 +219,10 @@ void TGalleryLoader::Work()
         TGalleryResult result;
         if (generation == generation_.load())
             result = Run(job);
+        // Only a thumbnail asked for travels to the window: the others of a folder being read
+        // would wait in the window's queue by the hundred, 75 KB each, to be dropped there.
+        if (!job.Thumbnail)
+            result.Thumbnail = QImage();
         Deliver(generation, result);
     }
     // The last worker to stop may do so after the last batch went: the loader is idle now.
@@ -240,6 +247,7 @@ TGalleryResult TGalleryLoader::Run(const TJob& job)
         result.Facts.Verdict.File = looked;
         return result;
     }
+    facts_->Load();
     if (const std::optional<TGalleryFacts> known = facts_->Find(job.Path, result.Identity)) {
         result.Facts = *known;
         if (!job.Thumbnail || !known->Valid())

@@ -23,8 +23,7 @@ struct TGalleryResult {
     QString Path;
     twFileIdentity Identity;  // Size -1: the file could not be looked at
     TGalleryFacts Facts;
-    // For the files asked for with a thumbnail when they have one, and for every file read
-    // and drawn anew.
+    // For the files asked for with a thumbnail, when they have one.
     QImage Thumbnail;
     bool WithThumbnail = false;  // asked for with its thumbnail
 };

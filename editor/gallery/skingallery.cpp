@@ -274,7 +274,8 @@ void TSkinGallery::SetFolder(const QString& folder)
     folderError_.clear();
     unreadable_.clear();
     listed_ = false;
-    facts_->Load();
+    watchDue_ = false;
+    filesWatched_ = false;
     loader_->Restart();
     watch_->Stop();
     model_->SetFiles({});
@@ -306,10 +307,33 @@ void TSkinGallery::Listed(const QString& folder, const QStringList& files, const
     // The loader looks at every file listed again: the cache answers for those that did
     // not change. Every folder read is watched, empty ones too, for the files to come; of
     // the files, the first ones, for the system's watches are few and the user's to share.
-    if (error.isEmpty())
-        watch_->Watch(folders, files.mid(0, TGalleryWatch::MaxFileWatches));
+    // Thousands of watches take a while: the files' are set once the list has painted them
+    // (at once for a list not on the screen, which paints nothing). The folders', a few,
+    // are set now the first time, so that no file added meanwhile goes unseen.
+    if (error.isEmpty()) {
+        if (!filesWatched_)
+            watch_->Watch(folders, {});
+        watchFolders_ = folders;
+        watchFiles_ = files.mid(0, TGalleryWatch::MaxFileWatches);
+        watchDue_ = true;
+        if (ui_->SkinList->viewport()->isVisible())
+            ui_->SkinList->viewport()->update();
+        else
+            WatchListed();
+    }
     if (files.isEmpty())
         ShowCounts();
+}
+
+void TSkinGallery::WatchListed()
+{
+    watchSoon_ = false;
+    if (!std::exchange(watchDue_, false))
+        return;
+    watch_->Watch(watchFolders_, watchFiles_);
+    filesWatched_ = true;
+    watchFolders_.clear();
+    watchFiles_.clear();
 }
 
 bool TSkinGallery::Loaded() const
@@ -467,6 +491,8 @@ bool TSkinGallery::eventFilter(QObject* watched, QEvent* event)
         while (last + 1 < model_->rowCount() && list->visualRect(model_->index(last + 1)).top() <= area.bottom())
             ++last;
         model_->SetShownRows(first.isValid() ? first.row() : 0, last);
+        if (watchDue_ && !std::exchange(watchSoon_, true))
+            QTimer::singleShot(0, this, &TSkinGallery::WatchListed);
         return false;
     }
     if (watched == ui_->SkinList && event->type() == QEvent::FocusIn) {
@@ -565,6 +591,8 @@ void TSkinGallery::closeEvent(QCloseEvent* event)
     SaveSettings();
     // Nothing works for a gallery no one sees; the folder is read again when it comes back.
     loader_->Restart();
+    watchDue_ = false;
+    filesWatched_ = false;
     watch_->Stop();
     facts_->Save();
     folder_.clear();

@@ -77,6 +77,8 @@ private:
     // Hides the tooltip of a skin that is no longer where it was shown.
     void CheckToolTip();
     void SaveSettings() const;
+    // Sets the watches of the folders and files listed last, unless another folder came since.
+    void WatchListed();
 
     TUserDialogs& dialogs_;
     std::unique_ptr<Ui::TSkinGallery> ui_;
@@ -88,6 +90,12 @@ private:
     QString folderError_;
     QStringList unreadable_;
     bool listed_ = false;
+    // What the listing asks to be watched, set once the list has painted it.
+    QStringList watchFolders_;
+    QStringList watchFiles_;
+    bool watchDue_ = false;   // set on the next turn after a paint of the list
+    bool watchSoon_ = false;  // that turn is planned
+    bool filesWatched_ = false;  // since the folder was chosen
     QString currentBeforeReset_;
     int scrollBeforeReset_ = 0;
     bool placeRemembered_ = false;

@@ -274,13 +274,10 @@ TRecoveryCopies::TRecoveryCopies(TSkinDocument* document, const QString& folder,
         untrusted_ = CheckFolders();
         if (!untrusted_.isEmpty())
             Reported(untrusted_);
-        usable_ = making.isEmpty() && untrusted_.isEmpty() && lock_.tryLock(0);
-        if (!usable_ && untrusted_.isEmpty())
-            unusable_ = !making.isEmpty() ? making : Reported(LockFailure(lock_));
+        lockDue_ = making.isEmpty() && untrusted_.isEmpty();
+        if (!making.isEmpty() && untrusted_.isEmpty())
+            unusable_ = making;
     }
-    // The folder of copies set aside, when an earlier start made it.
-    if (usable_ && QFileInfo(folder_ + QStringLiteral("/unreadable")).isDir())
-        MakeFolder(folder_ + QStringLiteral("/unreadable"));
     writer_.setMaxThreadCount(1);
     idle_.setSingleShot(true);
     latest_.setSingleShot(true);
@@ -306,6 +303,21 @@ TRecoveryCopies::~TRecoveryCopies()
     // this object).
     recovered_.clear();
     RemoveOwnCopy();
+}
+
+bool TRecoveryCopies::TakeLock()
+{
+    if (!std::exchange(lockDue_, false))
+        return usable_;
+    usable_ = lock_.tryLock(0);
+    if (!usable_) {
+        unusable_ = Reported(LockFailure(lock_));
+        return false;
+    }
+    // The folder of copies set aside, when an earlier start made it.
+    if (QFileInfo(folder_ + QStringLiteral("/unreadable")).isDir())
+        MakeFolder(folder_ + QStringLiteral("/unreadable"));
+    return true;
 }
 
 QString TRecoveryCopies::DefaultFolder()
@@ -346,6 +358,7 @@ bool TRecoveryCopies::Trusted()
         untrusted_ = CheckFolders();
     if (untrusted_.isEmpty())
         return true;
+    lockDue_ = false;
     if (usable_) {
         // Found so while the editor runs: no copy goes there any more.
         usable_ = false;
@@ -407,7 +420,7 @@ void TRecoveryCopies::Schedule()
 {
     if (!document_->SkinChanged())
         return;
-    if (!usable_) {
+    if (!TakeLock()) {
         if (!unusable_.isEmpty())
             TellWriteFailure(unusable_);
         return;
@@ -441,7 +454,7 @@ void TRecoveryCopies::StartWrite()
 {
     idle_.stop();
     latest_.stop();
-    if (!usable_ || !document_->SkinChanged())
+    if (!document_->SkinChanged() || !TakeLock())
         return;
     if (!Trusted()) {
         TellUntrustedWhileWorking();
@@ -517,10 +530,14 @@ void TRecoveryCopies::RemoveOwnCopy()
 QList<TRecoveryCopies::TCopy> TRecoveryCopies::LeftBehind()
 {
     QList<TCopy> copies;
-    if (!usable_ || !Trusted())
+    // A folder without copies of this editor's (none may be kept there) is not looked into.
+    if (!usable_ && !lockDue_)
         return copies;
     const QFileInfoList files =
         QDir(folder_).entryInfoList({QStringLiteral("*.tws")}, QDir::Files | QDir::Hidden, QDir::NoSort);
+    // Nothing left: the start need not wait for this editor's lock.
+    if (files.isEmpty() || !TakeLock() || !Trusted())
+        return copies;
     for (const QFileInfo& file : files) {
         const QString id = file.completeBaseName();
         // The copy recovered last stays until this editor's own copy of it is whole; it is

@@ -52,6 +52,12 @@ public:
     static QString DefaultFolder();
 
     QString Folder() const { return folder_; }
+    // Takes this editor's lock beside its copy, once; whether copies can be kept. The lock
+    // file is synced to the disk, so it is not taken while the window comes up: the first
+    // copy takes it before it is written, as does a look at what gone editors left, and the
+    // window takes it once it has shown. Until then no copy of this editor exists, and a
+    // crash loses nothing.
+    bool TakeLock();
     // Where a copy learns what the skin's file was as the editor last knew it, for the note
     // beside it (the changed-on-disk watch's knowledge).
     void SetFileFacts(std::function<TFileFacts()> source) { fileFacts_ = std::move(source); }
@@ -148,6 +154,7 @@ private:
     QString id_;
     QLockFile lock_;
     bool usable_ = false;
+    bool lockDue_ = false;  // the folder can hold copies; the lock is not taken yet
     // Why no copy can be kept in a folder that is the user's (it cannot be made, or this
     // editor's lock cannot be taken there): told when the skin first needs a copy.
     QString unusable_;

@@ -237,6 +237,7 @@ private slots:
     void programFilterNamesWhatTheTilesSay();
     void enterOpensThroughOpen();
     void openSkinIsMarked();
+    void followsTheFolder_data();
     void followsTheFolder();
     void warmFolderNeedsNoReads();
     void thumbnailsOnlyForWhatIsShown();
@@ -523,14 +524,25 @@ void GalleryTest::openSkinIsMarked()
 
 // Files added, rewritten in place, renamed and removed by other programs show without a
 // reload.
+void GalleryTest::followsTheFolder_data()
+{
+    QTest::addColumn<bool>("shown");
+    // On the screen the watches are set once the list has painted the files.
+    QTest::newRow("gallery shown") << true;
+    QTest::newRow("gallery not shown") << false;
+}
+
 void GalleryTest::followsTheFolder()
 {
+    QFETCH(bool, shown);
     TFormFixture fixture;
     const QString folder = fixture.Path(QStringLiteral("skins"));
     PutSkin(folder + QStringLiteral("/a.tws"), QStringLiteral("Autumn"));
     PutSkin(folder + QStringLiteral("/b.tws"), QStringLiteral("Blossom"));
     TForm1& form = fixture.Start();
     TSkinGallery gallery(fixture.dialogs, &form);
+    if (shown)
+        QVERIFY(ShowFolder(gallery, folder));
     gallery.SetFolder(folder);
     QVERIFY(WaitLoaded(gallery));
     TGalleryModel& model = *gallery.Model();
@@ -668,7 +680,8 @@ void GalleryTest::warmFolderNeedsNoReads()
     QVERIFY(Shown(*changed.Model()).contains(QStringLiteral("Changed")));
 }
 
-// Only the thumbnails the view shows are asked for and kept decoded.
+// Only the thumbnails the view shows are asked for and kept decoded; of a folder being
+// read, only those asked for come to the window (each is 75 KB, and thousands are drawn).
 void GalleryTest::thumbnailsOnlyForWhatIsShown()
 {
     TFormFixture fixture;
@@ -676,7 +689,19 @@ void GalleryTest::thumbnailsOnlyForWhatIsShown()
     PutNumberedSkins(folder, 200);
     TForm1& form = fixture.Start();
     TSkinGallery gallery(fixture.dialogs, &form);
+    int unasked = 0;
+    QStringList unaskedWithThumbnail;
+    connect(gallery.Loader(), &TGalleryLoader::Examined, this, [&](const QVector<TGalleryResult>& results) {
+        for (const TGalleryResult& result : results) {
+            unasked += result.WithThumbnail ? 0 : 1;
+            if (!result.WithThumbnail && !result.Thumbnail.isNull())
+                unaskedWithThumbnail << result.Path;
+        }
+    });
     QVERIFY(ShowFolder(gallery, folder));
+    // Drawn for the desktop's cache, every one of them, and not sent.
+    QVERIFY(unasked > 0);
+    QVERIFY2(unaskedWithThumbnail.isEmpty(), qPrintable(unaskedWithThumbnail.join(u' ')));
     QTRY_VERIFY(gallery.Model()->ThumbnailsKept() > 0);
     // Those of the first screenful that came before the view said what it shows stay too:
     // how many came by then depends on how many workers the machine has.

@@ -10,6 +10,7 @@
 #include "recovery/recoverycopies.h"
 #include "recovery/recoverydialog.h"
 #include "recovery/recoveryoffer.h"
+#include "document/skindocument.h"
 #include "document/skinundo.h"
 #include "skinimage.h"
 #include "fields/unicodefields.h"
@@ -72,6 +73,20 @@ int RunChildEditor()
     TForm1 form(dialogs);
     form.SetProgramFolder(qEnvironmentVariable("RECOVERY_TEST_FOLDER"));
     form.FormCreate();
+    if (qEnvironmentVariableIsSet("RECOVERY_TEST_AT_START")) {
+        // As a user who types the moment the window shows, before it has painted: the copy
+        // comes by its own delay, and its lock is there before it.
+        form.Recovery->SetDelays(50, 200);
+        QObject::connect(form.Recovery, &TRecoveryCopies::CopyWritten, &form, [&form] {
+            QString lock = form.Recovery->CopyPath();
+            lock.replace(lock.size() - 4, 4, QStringLiteral(".lock"));
+            std::fputs(QFileInfo::exists(lock) ? "ready\n" : "copy without its lock\n", stdout);
+            std::fflush(stdout);
+        });
+        form.show();
+        form.TntEdit1->setText(qEnvironmentVariable("RECOVERY_TEST_CHILD"));
+        return app.exec();
+    }
     form.TntEdit1->setText(qEnvironmentVariable("RECOVERY_TEST_CHILD"));
     form.Recovery->WriteNow();
     std::fputs("ready\n", stdout);
@@ -112,6 +127,10 @@ private slots:
     void recoveredFileNamedAtStart_data();
     void recoveredFileNamedAtStart();
     void liveEditorsKeepTheirCopies();
+    void editAtStartIsCopied();
+    void lockComesBeforeTheCopy_data();
+    void lockComesBeforeTheCopy();
+    void firstCopyTakesTheLock();
     void unreadableCopyIsSetAside();
     void leftCopyThatStaysIsReported_data();
     void leftCopyThatStaysIsReported();
@@ -139,7 +158,7 @@ private:
     // A child editor that was killed once its copy was written; the skin it edited was
     // `skinFile` (empty: a new one).
     void KillChildEditor(const QString& name, const QString& folder);
-    QProcess* StartChildEditor(const QString& name, const QString& folder);
+    QProcess* StartChildEditor(const QString& name, const QString& folder, bool atStart = false);
 };
 
 void RecoveryTest::cleanup()
@@ -147,10 +166,12 @@ void RecoveryTest::cleanup()
     QDir(RecoveryFolder()).removeRecursively();
 }
 
-QProcess* RecoveryTest::StartChildEditor(const QString& name, const QString& folder)
+QProcess* RecoveryTest::StartChildEditor(const QString& name, const QString& folder, bool atStart)
 {
     auto* child = new QProcess(this);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (atStart)
+        environment.insert(QStringLiteral("RECOVERY_TEST_AT_START"), QStringLiteral("1"));
     environment.insert(QStringLiteral("RECOVERY_TEST_CHILD"), name);
     environment.insert(QStringLiteral("RECOVERY_TEST_FOLDER"), folder);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -401,6 +422,88 @@ void RecoveryTest::recoveredFileNamedAtStart()
     QCOMPARE(form.TntEdit1->text(), QStringLiteral("Lost Work"));
     QVERIFY(form.Document->SkinChanged());
     QCOMPARE(form.Document->SkinFileName(), skinFile);
+}
+
+// An edit typed as the window shows, before anything else has happened, is copied by the
+// copy's own delay with the editor's lock beside it, and a kill then loses nothing.
+void RecoveryTest::editAtStartIsCopied()
+{
+    QTemporaryDir childFolder;
+    auto skin = MakeSkin();
+    WriteSkinFile(childFolder.filePath(QStringLiteral("default_jd.tws")), *skin);
+    QProcess* child = StartChildEditor(QStringLiteral("Typed At Once"), childFolder.path(), true);
+    QCOMPARE(child->readLine(), QByteArray("ready\n"));
+    child->kill();
+    QVERIFY(child->waitForFinished(10000));
+
+    TFormFixture fixture;
+    fixture.dialogs.modalAnswer = [](QDialog&) { return int(TRecoveryDialog::Recover); };
+    TForm1& form = fixture.Start();
+    QTRY_COMPARE(form.TntEdit1->text(), QStringLiteral("Typed At Once"));
+    QVERIFY(form.Document->SkinChanged());
+}
+
+void RecoveryTest::lockComesBeforeTheCopy_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("window shown") << true;
+    QTest::newRow("window never shown") << false;
+}
+
+// No lock is taken while the window comes up, and no copy is written without it: a shown
+// window takes it once it has painted, a first copy before it is written.
+void RecoveryTest::lockComesBeforeTheCopy()
+{
+    QFETCH(bool, shown);
+    TFormFixture fixture;
+    auto skin = MakeSkin();
+    fixture.PutStartupSkin(*skin);
+    auto form = std::make_unique<TForm1>(fixture.dialogs);
+    form->SetProgramFolder(fixture.folder.path());
+    form->FormCreate();
+    QString lock = form->Recovery->CopyPath();
+    lock.replace(lock.size() - 4, 4, QStringLiteral(".lock"));
+    QVERIFY(!QFile::exists(lock));
+    // Nothing left behind to look at: the look takes no lock either.
+    QVERIFY(form->Recovery->LeftBehind().isEmpty());
+    QVERIFY(!QFile::exists(lock));
+    form->Recovery->SetDelays(20, 100);
+    bool lockedAtCopy = false;
+    connect(form->Recovery, &TRecoveryCopies::CopyWritten, this, [&] { lockedAtCopy = QFile::exists(lock); });
+    if (shown) {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(QFile::exists(lock));
+        QVERIFY(!QFile::exists(form->Recovery->CopyPath()));
+    }
+    QTest::keyClicks(form->TntEdit1, QStringLiteral("x"));
+    QTRY_VERIFY(QFile::exists(form->Recovery->CopyPath()));
+    form->Recovery->WaitForWrites();
+    QVERIFY(lockedAtCopy);
+    // Another editor does not take a live one's copy.
+    TRecoveryCopies other(form->Document, RecoveryFolder());
+    QVERIFY(other.LeftBehind().isEmpty());
+    QVERIFY(QFile::exists(form->Recovery->CopyPath()));
+}
+
+// The same without a window that takes the lock: an edit's copy takes it before it is
+// written.
+void RecoveryTest::firstCopyTakesTheLock()
+{
+    TSkinDocument document;
+    auto skin = MakeSkin();
+    document.Load(*skin, QString());
+    TRecoveryCopies copies(&document, RecoveryFolder());
+    copies.SetDelays(20, 100);
+    QString lock = copies.CopyPath();
+    lock.replace(lock.size() - 4, 4, QStringLiteral(".lock"));
+    bool lockedAtCopy = false;
+    connect(&copies, &TRecoveryCopies::CopyWritten, this, [&] { lockedAtCopy = QFile::exists(lock); });
+    QVERIFY(!QFile::exists(lock));
+    document.SetText(TSkinDocument::SkinName, QStringLiteral("edited"));
+    QTRY_VERIFY(QFile::exists(copies.CopyPath()));
+    copies.WaitForWrites();
+    QVERIFY(lockedAtCopy);
 }
 
 // Two editors at once never take each other's copy; once one is killed, the other start

@@ -1,6 +1,8 @@
 // The ways into the editor besides the Skin menu: a skin named on the command line, files
 // dropped on the window, and the title that says which file is open.
 #include "editortest.h"
+#include "settings/editorsettings.h"
+#include "settings/recentskins.h"
 #include "skinimage.h"
 #include "fields/unicodefields.h"
 
@@ -64,6 +66,7 @@ class OpeningTest : public QObject
     Q_OBJECT
 
 private slots:
+    void commandLineOpensTheFile_data();
     void commandLineOpensTheFile();
     void commandLineFailureStartsEmpty();
     void title();
@@ -73,18 +76,32 @@ private slots:
     void plainTextStillDropsIntoFields();
 };
 
+void OpeningTest::commandLineOpensTheFile_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("window shown") << true;
+    QTest::newRow("window never shown") << false;
+}
+
+// The file shows, and goes into the recent skins and the remembered folder as any file
+// opened does (written once the window has shown).
 void OpeningTest::commandLineOpensTheFile()
 {
+    QFETCH(bool, shown);
     TFormFixture fixture;
     auto skin = MakeSkin();
     skin->SkinName = u"Named";
     const QString path = fixture.Path(QStringLiteral("named.tws"));
     WriteSkinFile(path, *skin);
     TForm1& form = StartWithFile(fixture, path);
+    if (shown)
+        form.show();
     QTRY_COMPARE(form.Document->SkinFileName(), path);
     QCOMPARE(form.TntEdit1->text(), QStringLiteral("Named"));
     QVERIFY(fixture.dialogs.messages.isEmpty());
     QVERIFY(!form.Document->SkinChanged());
+    QTRY_COMPARE(form.Recent->Files(), QStringList{path});
+    QCOMPARE(RememberedFolder(TRememberedFolder::Skin), fixture.folder.path());
 }
 
 // Open's error box, and a window as without a start-up skin: the default skin beside the
