@@ -420,19 +420,18 @@ int main(int argc, char** argv)
     std::vector<std::string> catArguments = {"cat"};
     catArguments.insert(catArguments.end(), skinFiles.begin(), skinFiles.end());
     const auto readFolder = [&] { return Launch(catArguments, base, nullptr, false, timeout).seconds; };
-    // The thumbnailer as the desktop entry starts it ("-s %s %i %o"), and cat, once per file;
+    // The thumbnailer as the desktop entry starts it ("%s %i %o"), and cat, once per file;
     // the seconds of each, summed over the files.
-    const std::string thumbnailer = PELTWRIGHT_THUMBNAILER;
+    const auto thumbnail = [&](const std::string& file, const fs::path& png) {
+        return Launch({PELTWRIGHT_THUMBNAILER, "128", file, png.string()}, base, nullptr, false, timeout).seconds;
+    };
     const auto oncePerFile = [&](const fs::path& out) {
         fs::create_directories(out);
         double thumbnailing = 0, reading = 0;
         for (int i = 0; i < thumbnailFiles; ++i) {
             const std::string& file = skinFiles[static_cast<std::size_t>(i)];
             reading += Launch({"cat", file}, base, nullptr, false, timeout).seconds;
-            thumbnailing += Launch({thumbnailer, "thumbnail", "-s", "128", file,
-                                    (out / (std::to_string(i) + ".png")).string()},
-                                   base, nullptr, false, timeout)
-                                .seconds;
+            thumbnailing += thumbnail(file, out / (std::to_string(i) + ".png"));
         }
         fs::remove_all(out);
         return std::pair{thumbnailing, reading};
@@ -461,8 +460,7 @@ int main(int argc, char** argv)
         minimalRun(cache);
         galleryRun(cache, "settle", skinFiles.front());
         readFolder();
-        Launch({thumbnailer, "thumbnail", "-s", "128", skinFiles.front(), (scratch / "warm-up.png").string()}, base,
-               nullptr, false, timeout);
+        thumbnail(skinFiles.front(), scratch / "warm-up.png");
         fs::remove_all(cache);
     }
 
